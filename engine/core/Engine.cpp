@@ -1,0 +1,334 @@
+#include "engine/core/Engine.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "engine/core/Log.h"
+
+namespace engine {
+
+namespace {
+Engine* gCurrent = nullptr;
+}
+
+Engine* Engine::current() { return gCurrent; }
+
+Engine::Engine(Clock& clock, unsigned workerThreads)
+    : clock_(clock),
+      workers_(std::make_unique<WorkerPool>(workerThreads)),
+      resources_(*this),
+      activeScene_(std::make_unique<Scene>("", -1)),
+      persistentScene_("DontDestroyOnLoad", -1),
+      routines_(time_, clock_),
+      sceneManager_(*this) {
+    assert(gCurrent == nullptr && "only one engine may exist at a time");
+    gCurrent = this;
+    time_.realtime_ = clock_.now();
+}
+
+Engine::~Engine() {
+    workers_.reset();  // join first: no task may outlive what it posts to
+    routines_.stopAll();
+    for (auto* scene : {activeScene_.get(), &persistentScene_})
+        for (auto& root : scene->roots_) teardownObject(root.get());
+    for (auto* scene : {activeScene_.get(), &persistentScene_})
+        while (!scene->roots_.empty()) {
+            objectGraveyard_.push_back(std::move(scene->roots_.back()));
+            scene->roots_.pop_back();
+        }
+    routines_.stopAll();  // anything an onDestroy started
+    objectGraveyard_.clear();
+    componentGraveyard_.clear();
+    gCurrent = nullptr;
+}
+
+SceneObject* Engine::createObject(std::string name, SceneObject* parent) {
+    auto obj = std::make_unique<SceneObject>(*this, std::move(name));
+    SceneObject* raw = obj.get();
+    if (parent) {
+        raw->parent_ = parent;
+        parent->children_.push_back(std::move(obj));
+    } else {
+        raw->scene_ = activeScene_.get();
+        activeScene_->roots_.push_back(std::move(obj));
+    }
+    return raw;
+}
+
+void Engine::registerComponent(Component* c) {
+    c->slot_ = components_.size();
+    components_.push_back(c);
+    ++liveComponents_;
+    if (constructing()) {
+        constructed_.emplace_back(c);
+        return;
+    }
+    if (c->object().activeInHierarchy()) createAndEnable(c);
+}
+
+void Engine::createAndEnable(Component* c) {
+    Ref<Component> ref(c);
+    if (!c->created_) {
+        c->created_ = true;
+        c->onCreate();
+        if (!ref) return;  // destroyed itself (a duplicate singleton, say)
+    }
+    if (c->destroyPending_ || c->destroyed_) return;
+    if (c->enabled_ && !c->live_ && c->object().activeInHierarchy()) {
+        c->live_ = true;
+        c->onEnable();
+    }
+}
+
+void Engine::disableComponent(Component* c) {
+    if (!c->live_) return;
+    c->live_ = false;
+    c->onDisable();
+}
+
+void Engine::endConstruction() {
+    if (--constructionDepth_ > 0) return;
+    auto built = std::move(constructed_);
+    constructed_.clear();
+    for (auto& ref : built) {
+        Component* c = ref.get();
+        if (c && !c->destroyed_ && c->object().activeInHierarchy()) createAndEnable(c);
+    }
+}
+
+void Engine::onObjectActivationChanged(SceneObject& object, bool nowActive) {
+    // Snapshot: hooks may add or remove components and children.
+    std::vector<Ref<Component>> comps;
+    for (auto& c : object.components_) comps.emplace_back(c.get());
+    for (auto& ref : comps) {
+        Component* c = ref.get();
+        if (!c || c->destroyed_) continue;
+        if (nowActive) {
+            if (!c->created_ && constructing()) continue;  // created at scope end
+            createAndEnable(c);
+        } else {
+            disableComponent(c);
+            if (ref) c->stopAllRoutines();
+        }
+    }
+    std::vector<Ref<SceneObject>> kids;
+    for (auto& ch : object.children_) kids.emplace_back(ch.get());
+    for (auto& ref : kids) {
+        SceneObject* ch = ref.get();
+        if (ch && ch->activeSelf_ && !ch->destroyPending_) onObjectActivationChanged(*ch, nowActive);
+    }
+}
+
+void Engine::teardownComponent(Component* c) {
+    if (c->destroyed_) return;
+    disableComponent(c);
+    c->stopAllRoutines();
+    if (c->created_) {
+        c->destroyed_ = true;
+        c->onDestroy();
+        c->stopAllRoutines();  // in case onDestroy started one
+    }
+    c->destroyed_ = true;
+    if (c->slot_ < components_.size() && components_[c->slot_] == c) {
+        components_[c->slot_] = nullptr;
+        --liveComponents_;
+        componentsNeedCompact_ = true;
+    }
+}
+
+void Engine::teardownObject(SceneObject* o) {
+    o->destroyPending_ = true;
+    std::vector<Component*> comps;
+    for (auto& c : o->components_) comps.push_back(c.get());
+    for (Component* c : comps) disableComponent(c);
+    for (Component* c : comps) teardownComponent(c);
+    std::vector<SceneObject*> kids;
+    for (auto& ch : o->children_) kids.push_back(ch.get());
+    for (SceneObject* ch : kids) teardownObject(ch);
+}
+
+std::unique_ptr<SceneObject> Engine::detach(SceneObject* o) {
+    if (o->parent_) return o->parent_->detachChild(o);
+    Scene* scene = o->scene_;
+    if (!scene) return nullptr;
+    auto& roots = scene->roots_;
+    for (auto it = roots.begin(); it != roots.end(); ++it) {
+        if (it->get() == o) {
+            auto owned = std::move(*it);
+            roots.erase(it);
+            return owned;
+        }
+    }
+    return nullptr;
+}
+
+namespace {
+void markDead(SceneObject* o) {
+    o->lifeToken()->alive = false;
+    for (auto& c : o->components()) c->lifeToken()->alive = false;
+    for (size_t i = 0; i < o->childCount(); ++i) markDead(o->child(i));
+}
+}  // namespace
+
+void Engine::destroy(SceneObject* object) {
+    if (!object || object->destroyPending_) return;
+    object->destroyPending_ = true;
+    pendingObjectDestroys_.emplace_back(object);
+}
+
+void Engine::destroy(Component* component) {
+    if (!component || component->destroyPending_ || component->destroyed_) return;
+    component->destroyPending_ = true;
+    pendingComponentDestroys_.emplace_back(component);
+}
+
+void Engine::destroyImmediate(SceneObject* object) {
+    if (!object || !object->lifeToken()->alive) return;
+    teardownObject(object);
+    auto owned = detach(object);
+    markDead(object);
+    if (owned) objectGraveyard_.push_back(std::move(owned));
+}
+
+void Engine::destroyImmediate(Component* c) {
+    if (!c || !c->lifeToken()->alive) return;
+    teardownComponent(c);
+    c->lifeToken()->alive = false;
+    auto& comps = c->object_->components_;
+    for (auto it = comps.begin(); it != comps.end(); ++it) {
+        if (it->get() == c) {
+            componentGraveyard_.push_back(std::move(*it));
+            comps.erase(it);
+            break;
+        }
+    }
+}
+
+void Engine::markPersistent(SceneObject* object) {
+    if (!object) return;
+    SceneObject& root = object->root();
+    if (root.scene_ == &persistentScene_) return;
+    Scene* from = root.scene_;
+    if (!from) return;
+    auto& roots = from->roots_;
+    for (auto it = roots.begin(); it != roots.end(); ++it) {
+        if (it->get() == &root) {
+            root.scene_ = &persistentScene_;
+            persistentScene_.roots_.push_back(std::move(*it));
+            roots.erase(it);
+            return;
+        }
+    }
+}
+
+SceneObject* Engine::findObject(std::string_view nameOrPath) const {
+    std::string_view first = nameOrPath.substr(0, nameOrPath.find('/'));
+    std::string_view rest = first.size() < nameOrPath.size() ? nameOrPath.substr(first.size() + 1) : "";
+    for (SceneObject* root : allRoots()) {
+        if (root->destroyPending_ || !root->activeInHierarchy()) continue;
+        if (root->name() == first) {
+            if (rest.empty()) return root;
+            if (SceneObject* o = root->find(rest)) return o;
+        }
+    }
+    return nullptr;
+}
+
+std::vector<SceneObject*> Engine::allRoots() const {
+    std::vector<SceneObject*> out = activeScene_->rootObjects();
+    for (SceneObject* r : persistentScene_.rootObjects()) out.push_back(r);
+    return out;
+}
+
+void Engine::swapScene(const std::string& name, int buildIndex, const std::function<void(Engine&)>& build) {
+    Scene& old = *activeScene_;
+    std::vector<SceneObject*> roots = old.rootObjects();
+    for (SceneObject* r : roots) teardownObject(r);
+    for (SceneObject* r : roots) markDead(r);
+    for (auto& r : old.roots_) objectGraveyard_.push_back(std::move(r));
+    old.roots_.clear();
+    activeScene_ = std::make_unique<Scene>(name, buildIndex);
+    // Objects that were being built in the old scene went with it.
+    if (build) {
+        ConstructionScope scope(*this);
+        build(*this);
+    }
+    sceneSwapped_.invoke(name);
+}
+
+void Engine::runFrame(double unscaledDelta) {
+    if (unscaledDelta < 0) unscaledDelta = 0;
+    ++time_.frameCount_;
+    time_.realtime_ = clock_.now();
+    time_.unscaledDeltaTime_ = unscaledDelta;
+    time_.unscaledTime_ += unscaledDelta;
+    time_.deltaTime_ = std::min(unscaledDelta, time_.maximumDeltaTime_) * time_.timeScale_;
+    time_.time_ += time_.deltaTime_;
+    input_.beginFrame();
+
+    mainThread_.drain();
+    sceneManager_.update();
+
+    // Components added during a pass are first seen in the next pass.
+    size_t n = components_.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = components_[i];
+        if (c && c->live_ && !c->started_) {
+            c->started_ = true;
+            c->onStart();
+        }
+    }
+
+    time_.fixedAccumulator_ += time_.deltaTime_;
+    while (time_.fixedAccumulator_ >= time_.fixedDeltaTime_) {
+        time_.fixedAccumulator_ -= time_.fixedDeltaTime_;
+        time_.fixedTime_ += time_.fixedDeltaTime_;
+        time_.inFixedStep_ = true;
+        n = components_.size();
+        for (size_t i = 0; i < n; ++i) {
+            Component* c = components_[i];
+            if (c && c->live_ && c->started_) c->onFixedUpdate();
+        }
+        time_.inFixedStep_ = false;
+    }
+
+    n = components_.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = components_[i];
+        if (c && c->live_ && c->started_) c->onUpdate();
+    }
+
+    routines_.resumeReady();
+
+    n = components_.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = components_[i];
+        if (c && c->live_ && c->started_) c->onLateUpdate();
+    }
+
+    renderStage_.invoke();
+    flush();
+}
+
+void Engine::flush() {
+    // Destroys requested during the flush (by onDestroy hooks) run in it too.
+    while (!pendingObjectDestroys_.empty() || !pendingComponentDestroys_.empty()) {
+        auto comps = std::move(pendingComponentDestroys_);
+        pendingComponentDestroys_.clear();
+        for (auto& ref : comps)
+            if (Component* c = ref.get()) destroyImmediate(c);
+        auto objs = std::move(pendingObjectDestroys_);
+        pendingObjectDestroys_.clear();
+        for (auto& ref : objs)
+            if (SceneObject* o = ref.get()) destroyImmediate(o);
+    }
+    objectGraveyard_.clear();
+    componentGraveyard_.clear();
+    if (componentsNeedCompact_) {
+        components_.erase(std::remove(components_.begin(), components_.end(), nullptr), components_.end());
+        for (size_t i = 0; i < components_.size(); ++i) components_[i]->slot_ = i;
+        componentsNeedCompact_ = false;
+    }
+}
+
+}  // namespace engine

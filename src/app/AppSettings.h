@@ -1,0 +1,41 @@
+#pragma once
+// Development settings of the desktop build: built-in defaults, overridden by
+// environment variables and then by command-line flags (see CommandLine).
+// There is no configuration file. One instance per process, read by the
+// configuration at start; tests reset it with AppSettings::Reset().
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+enum class Edition { China = 0, Overseas = 1, Test = 2 };
+
+struct AppSettings {
+    // Default content-service base URLs of the three editions; each ends in "/".
+    std::string chinaServerUrl = "https://cn.content.vyrspace.dev/";
+    std::string overseasServerUrl = "https://global.content.vyrspace.dev/";
+    std::string testServerUrl = "https://test.content.vyrspace.dev/";
+    // Replaces the chosen edition's default when set.
+    std::string serverUrlOverride;
+    // Edition the scene sets on the configuration.
+    Edition edition = Edition::China;
+    // Development token, 8-4-4-4-12 hexadecimal.
+    std::string devToken = "3f6c2a1e-8b4d-4c7a-9e2f-5d1b7a0c4e93";
+    std::string saveDir;               // downloaded videos
+    std::vector<std::string> scanDirs; // local videos
+    std::string startInstruction;      // JSON, the development start instruction
+    std::string caFile;                // extra trust anchor, added to the system's
+    bool logEnabled = false;           // the switchable application log
+    std::string deviceSimSocket;       // run as on the device, through this socket
+    std::string sdcardRoot;            // where "/sdcard/..." maps with the device sim
+
+    // Folders under the user's data and cache folders.
+    static std::string UserDataDir();
+    static std::string UserCacheDir();
+
+    static AppSettings& Current();
+    static void Reset();
+};
+
+}  // namespace app

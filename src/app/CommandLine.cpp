@@ -1,0 +1,177 @@
+#include "app/CommandLine.h"
+
+#include <cstdlib>
+#include <functional>
+#include <sstream>
+
+namespace app {
+
+namespace {
+
+struct Flag {
+    const char* name;
+    const char* env;
+    const char* arg;  // nullptr: a switch
+    const char* help;
+    bool repeatable = false;
+};
+
+const std::vector<Flag>& flags() {
+    static const std::vector<Flag> f = {
+        {"--help", nullptr, nullptr, "show this text and exit"},
+        {"--version", nullptr, nullptr, "print the version and exit"},
+        {"--headless", "VYR_HEADLESS", nullptr, "run without a window"},
+        {"--frames", "VYR_FRAMES", "N", "run N frames, then exit 0"},
+        {"--screenshot", "VYR_SCREENSHOT", "PATH", "write a PNG of the last frame"},
+        {"--scene", "VYR_SCENE", "NAME", "start in this scene (for example gallery)"},
+        {"--server-url", "VYR_SERVER_URL", "URL", "content-service base URL, ending in \"/\""},
+        {"--edition", "VYR_EDITION", "china|overseas|test", "edition the scene sets"},
+        {"--token", "VYR_TOKEN", "T", "development token used off the device"},
+        {"--save-dir", "VYR_SAVE_DIR", "DIR", "folder for downloaded videos"},
+        {"--scan-dir", "VYR_SCAN_DIR", "DIR", "folder scanned for local videos (repeatable; env: ':'-separated)", true},
+        {"--start-instruction", "VYR_START_INSTRUCTION", "JSON", "development start instruction"},
+        {"--ca-file", "VYR_CA_FILE", "PATH", "extra trust anchor, added to the system's"},
+        {"--log", "VYR_LOG", nullptr, "turn the switchable application log on"},
+        {"--device-sim", "VYR_DEVICE_SIM", "SOCKET", "run as on the device, through this socket"},
+        {"--sdcard-root", "VYR_SDCARD_ROOT", "DIR", "where /sdcard maps with the device sim"},
+        {"--device-token", "VYR_DEVICE_TOKEN", "T", "token the simulated device hands out"},
+        {"--device-start-data", "VYR_DEVICE_START_DATA", "JSON", "start instruction of the simulated device"},
+        {"--device-app-type", "VYR_DEVICE_APP_TYPE", "S", "app type of the simulated device"},
+        {"--device-host", "VYR_DEVICE_HOST", "URL", "host of the simulated device"},
+        {"--device-language", "VYR_DEVICE_LANGUAGE", "CODE", "language of the simulated device"},
+        {"--device-autoplay", "VYR_DEVICE_AUTOPLAY", "true|false", "auto-play flag of the simulated device"},
+    };
+    return f;
+}
+
+const Flag* findFlag(const std::string& name) {
+    for (auto& f : flags())
+        if (name == f.name) return &f;
+    return nullptr;
+}
+
+bool truthy(const std::string& v) { return !(v.empty() || v == "0" || v == "false" || v == "no"); }
+
+// Applies one flag's value; returns an error text or "".
+std::string apply(const Flag& f, const std::string& value, AppSettings& s, RunOptions& o, bool fromEnv) {
+    std::string n = f.name;
+    if (n == "--help") o.help = true;
+    else if (n == "--version") o.version = true;
+    else if (n == "--headless") o.headless = fromEnv ? truthy(value) : true;
+    else if (n == "--log") s.logEnabled = fromEnv ? truthy(value) : true;
+    else if (n == "--frames") {
+        char* end = nullptr;
+        long v = std::strtol(value.c_str(), &end, 10);
+        if (value.empty() || *end || v < 0) return "--frames needs a whole number, got \"" + value + "\"";
+        o.frames = v;
+    } else if (n == "--screenshot") o.screenshot = value;
+    else if (n == "--scene") o.scene = value;
+    else if (n == "--server-url") {
+        if (value.empty() || value.back() != '/') return "--server-url must end with \"/\", got \"" + value + "\"";
+        s.serverUrlOverride = value;
+    } else if (n == "--edition") {
+        if (value == "china") s.edition = Edition::China;
+        else if (value == "overseas") s.edition = Edition::Overseas;
+        else if (value == "test") s.edition = Edition::Test;
+        else return "--edition must be china, overseas or test, got \"" + value + "\"";
+    } else if (n == "--token") s.devToken = value;
+    else if (n == "--save-dir") s.saveDir = value;
+    else if (n == "--scan-dir") {
+        if (fromEnv) {
+            s.scanDirs.clear();
+            std::stringstream ss(value);
+            std::string part;
+            while (std::getline(ss, part, ':'))
+                if (!part.empty()) s.scanDirs.push_back(part);
+        } else {
+            s.scanDirs.push_back(value);
+        }
+    } else if (n == "--start-instruction") s.startInstruction = value;
+    else if (n == "--ca-file") s.caFile = value;
+    else if (n == "--device-sim") s.deviceSimSocket = value;
+    else if (n == "--sdcard-root") s.sdcardRoot = value;
+    else if (n.rfind("--device-", 0) == 0) o.device[n.substr(9)] = value;
+    return "";
+}
+
+}  // namespace
+
+std::string UsageText() {
+    std::ostringstream out;
+    out << "Usage: vyrspace [options]\n\nOptions (environment variable in brackets; the flag wins):\n";
+    for (auto& f : flags()) {
+        std::string left = std::string("  ") + f.name + (f.arg ? std::string(" ") + f.arg : "");
+        out << left;
+        if (left.size() < 34) out << std::string(34 - left.size(), ' ');
+        else out << "\n" << std::string(34, ' ');
+        out << f.help;
+        if (f.env) out << " [" << f.env << "]";
+        out << "\n";
+    }
+    return out.str();
+}
+
+ParseResult ParseCommandLine(const std::vector<std::string>& args, AppSettings& settings,
+                             const std::function<const char*(const char*)>& envLookup) {
+    ParseResult r;
+    auto env = envLookup ? envLookup : [](const char* k) -> const char* { return std::getenv(k); };
+
+    std::vector<std::pair<const Flag*, std::string>> given;
+    for (size_t i = 0; i < args.size(); ++i) {
+        std::string a = args[i];
+        std::string value;
+        bool inlineValue = false;
+        if (auto eq = a.find('='); a.rfind("--", 0) == 0 && eq != std::string::npos) {
+            value = a.substr(eq + 1);
+            a = a.substr(0, eq);
+            inlineValue = true;
+        }
+        const Flag* f = findFlag(a);
+        if (!f) {
+            r.ok = false;
+            r.error = "unknown option \"" + args[i] + "\"";
+            return r;
+        }
+        if (f->arg && !inlineValue) {
+            if (i + 1 >= args.size()) {
+                r.ok = false;
+                r.error = std::string(f->name) + " needs a value (" + f->arg + ")";
+                return r;
+            }
+            value = args[++i];
+        }
+        given.emplace_back(f, value);
+    }
+
+    // Environment first, so flags override it.
+    for (auto& f : flags()) {
+        if (!f.env) continue;
+        bool flagged = false;
+        for (auto& g : given) flagged |= g.first == &f;
+        if (flagged) continue;
+        if (const char* v = env(f.env); v && *v) {
+            std::string err = apply(f, v, settings, r.options, true);
+            if (!err.empty()) {
+                r.ok = false;
+                r.error = std::string(f.env) + ": " + err;
+                return r;
+            }
+        }
+    }
+    bool scanFromFlags = false;
+    for (auto& [f, value] : given) {
+        if (std::string(f->name) == "--scan-dir" && !scanFromFlags) {
+            settings.scanDirs.clear();  // flags replace the default list
+            scanFromFlags = true;
+        }
+        std::string err = apply(*f, value, settings, r.options, false);
+        if (!err.empty()) {
+            r.ok = false;
+            r.error = err;
+            return r;
+        }
+    }
+    return r;
+}
+
+}  // namespace app

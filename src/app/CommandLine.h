@@ -1,0 +1,38 @@
+#pragma once
+// The command line of vyrspace. Every flag has an environment variable that
+// applies when the flag is absent (the flag wins). Parsing fills the process
+// settings (AppSettings) and returns what to run.
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/AppSettings.h"
+
+namespace app {
+
+struct RunOptions {
+    bool help = false;
+    bool version = false;
+    bool headless = false;
+    long frames = -1;           // -1: until quit
+    std::string screenshot;     // PNG written after the last frame
+    std::string scene;          // start scene instead of the first one
+    // Values the simulated device hands out (--device-*), by flag name without
+    // the "--device-" prefix.
+    std::map<std::string, std::string> device;
+};
+
+struct ParseResult {
+    bool ok = true;
+    std::string error;  // for standard error, with the usage
+    RunOptions options;
+};
+
+// env: a lookup for environment variables (getenv by default).
+ParseResult ParseCommandLine(const std::vector<std::string>& args, AppSettings& settings,
+                             const std::function<const char*(const char*)>& env = nullptr);
+std::string UsageText();
+
+}  // namespace app

@@ -1,0 +1,27 @@
+#pragma once
+// Static helpers: the token last fetched from the system service, and the
+// display texts of counts and upload times.
+#include <chrono>
+#include <cstdint>
+#include <string>
+
+class VyrSpaceData {
+public:
+    static inline std::string _localToken;
+
+    // Asks the system service's auth module again on every read.
+    static std::string localToken();
+
+    // Local date-time as milliseconds on the local wall clock since 1970-01-01.
+    static std::int64_t GetTimeLocalByTimestamp(std::int64_t timestampMs);
+    // |local now - local(t)|, with local(t) cut to whole seconds.
+    static std::chrono::milliseconds GetTimeInterval(std::int64_t createTimestampMs);
+    static std::int64_t GetTimestamp();
+    static std::string GetNumStr(int num);
+    static std::string GetStrCreateTimeInfo(std::int64_t createtimeMs);
+    // "yyyy-MM-dd" of a local wall-clock value.
+    static std::string FormatDate(std::int64_t localMs);
+
+    // Sets up the request layer (connection limit); called by the configuration.
+    static void InitRequestLayer();
+};

@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Installs the dependencies, builds, and runs the whole test suite with CTest.
+#   ./test.sh          plain build (build/)
+#   ./test.sh --asan   AddressSanitizer + UndefinedBehaviorSanitizer (build-asan/)
+#   ./test.sh --tsan   ThreadSanitizer (build-tsan/)
+# Extra arguments after the mode go to ctest (for example -R Routine).
+set -euo pipefail
+cd "$(dirname "$0")"
+
+mode=plain
+if [ "${1:-}" = "--asan" ]; then mode=asan; shift; fi
+if [ "${1:-}" = "--tsan" ]; then mode=tsan; shift; fi
+
+scripts/install-deps
+
+case "$mode" in
+  plain) dir=build; sanitize=none ;;
+  asan) dir=build-asan; sanitize=address ;;
+  tsan) dir=build-tsan; sanitize=thread ;;
+esac
+
+jobs=$(nproc)
+cmake -S . -B "$dir" -G Ninja -DVYR_SANITIZE="$sanitize" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$dir" -j "$jobs"
+
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
+# No sound card in tests; real GL through the offscreen driver.
+export SDL_AUDIODRIVER=dummy
+cd "$dir"
+ctest --output-on-failure -j "$jobs" "$@"
