@@ -92,6 +92,18 @@ TEST_F(RoutineTest, WaitUntilGoesOnAtOnceWhenTheConditionHolds) {
     EXPECT_TRUE(done);
 }
 
+TEST_F(RoutineTest, CapturingLambdaTemporaryInsideCoAwaitIsDestroyedOnce) {
+    // Regression: a compiler that destroys this temporary twice corrupts the
+    // shared count (seen with GCC 12; the build uses clang).
+    auto shared = std::make_shared<int>(0);
+    auto r = [](std::shared_ptr<int> p) -> Routine { co_await WaitUntil{[p] { return *p > 0; }}; };
+    host->startRoutine(r(shared));
+    tick();
+    *shared = 1;
+    frames(2);
+    EXPECT_EQ(shared.use_count(), 1);
+}
+
 TEST_F(RoutineTest, NestedRoutineRunsOnTheOuterScheduleAndResumesIt) {
     auto inner = [&]() -> Routine {
         steps.push_back("inner.begin");
@@ -124,7 +136,7 @@ TEST_F(RoutineTest, AsyncOperationCompletedOnAnotherThreadResumesOnTheMainThread
     std::thread worker([done = done] { done.complete(42); });
     worker.join();
     EXPECT_EQ(got, 0) << "nothing happens off the main thread";
-    ASSERT_TRUE(tickUntil([&] { return got == 42; }, 10));
+    ASSERT_TRUE(tickUntilReal([&] { return got == 42; }));
     EXPECT_EQ(resumedOn, std::this_thread::get_id());
 }
 
@@ -132,7 +144,7 @@ TEST_F(RoutineTest, WorkerPoolResultsComeBackThroughTheQueue) {
     int got = 0;
     auto r = [&]() -> Routine { got = co_await engine.workers().run(engine.mainThread(), [] { return 7 * 6; }); };
     host->startRoutine(r());
-    ASSERT_TRUE(tickUntil([&] { return got == 42; }, 500));
+    ASSERT_TRUE(tickUntilReal([&] { return got == 42; }));
 }
 
 struct EndCase {

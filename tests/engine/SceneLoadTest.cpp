@@ -62,10 +62,10 @@ TEST_F(SceneLoadTest, HeldActivationStopsProgressAtNineTenths) {
                                    }});
     auto op = engine.scenes().loadSceneAsync("Heavy");
     op->allowSceneActivation = false;
-    ASSERT_TRUE(tickUntil([&] { return op->progress() >= 0.45f; }, 1000));
+    ASSERT_TRUE(tickUntilReal([&] { return op->progress() >= 0.45f; }));
     EXPECT_LT(op->progress(), 0.9f);
     release = true;
-    ASSERT_TRUE(tickUntil([&] { return op->progress() >= 0.9f; }, 1000));
+    ASSERT_TRUE(tickUntilReal([&] { return op->progress() >= 0.9f; }));
     frames(5);
     EXPECT_FLOAT_EQ(op->progress(), 0.9f);
     EXPECT_FALSE(op->isDone());
