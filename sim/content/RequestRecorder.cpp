@@ -1,5 +1,6 @@
 #include "RequestRecorder.h"
 
+#include <chrono>
 #include <nlohmann/json.hpp>
 
 namespace sim {
@@ -23,6 +24,7 @@ void RequestRecorder::Record(const SimRequest& request) {
         hex += digits[c & 15];
     }
     nlohmann::ordered_json j;
+    j["time"] = std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
     j["method"] = request.method;
     j["target"] = request.target;
     j["headers"] = nlohmann::ordered_json::array();

@@ -1,6 +1,6 @@
 #pragma once
 // Appends every request the service receives to a file, one JSON object per
-// line: method, target, headers in order, and the body (as text and as hex,
+// line: arrival time (Unix seconds), method, target, headers in order, and the body (as text and as hex,
 // so that tests can compare the exact bytes).
 #include <cstdio>
 #include <mutex>
