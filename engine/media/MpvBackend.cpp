@@ -122,7 +122,10 @@ struct MpvBackend::Impl {
     int64_t currentEntry = -1;  // playlist entry of the last load; events of older ones are ignored
     bool entryStarted = false;
     bool rejected = false;      // the last load was refused before reaching mpv
-    bool seekInFlight = false;
+    bool restarted = false;     // first playback restart of the file seen: seeks may go out
+    double deferredSeek = -1;
+    int seeksRequested = 0;     // sent, not yet started by mpv
+    bool seekInFlight = false;  // started, waiting for playback to restart
 
     VideoImage image;
     uint64_t version = 0;
@@ -138,7 +141,16 @@ struct MpvBackend::Impl {
     void resetMedia() {
         state = PlaybackState{};
         entryStarted = false;
+        seeksRequested = 0;
         seekInFlight = false;
+        restarted = false;
+        deferredSeek = -1;
+    }
+
+    void sendSeek(double seconds) {
+        std::string t = std::to_string(seconds);
+        const char* cmd[] = {"seek", t.c_str(), "absolute+exact", nullptr};
+        if (mpv_command(mpv, cmd) >= 0) ++seeksRequested;
     }
 
     void handleProperty(const mpv_event_property& p, uint64_t id, std::vector<BackendEvent>& out) {
@@ -193,6 +205,15 @@ struct MpvBackend::Impl {
             case MPV_EVENT_FILE_LOADED:
                 if (!entryStarted || state.loaded) break;
                 state.loaded = true;
+                // Read the metadata now: its change notices may still be queued, and
+                // a frame seek right after Opened needs the rate.
+                mpv_get_property(mpv, "duration", MPV_FORMAT_DOUBLE, &state.duration);
+                mpv_get_property(mpv, "container-fps", MPV_FORMAT_DOUBLE, &state.frameRate);
+                {
+                    int64_t w = 0, h = 0;
+                    if (mpv_get_property(mpv, "dwidth", MPV_FORMAT_INT64, &w) >= 0) state.width = int(w);
+                    if (mpv_get_property(mpv, "dheight", MPV_FORMAT_INT64, &h) >= 0) state.height = int(h);
+                }
                 out.push_back({VideoEventType::Opened});
                 if (!state.paused) out.push_back({VideoEventType::Started});
                 break;
@@ -218,9 +239,28 @@ struct MpvBackend::Impl {
                 }
                 break;
             }
+            case MPV_EVENT_SEEK:
+                // Only seeks asked for here count; the start of a file restarts playback too.
+                if (seeksRequested > 0) {
+                    --seeksRequested;
+                    seekInFlight = true;
+                }
+                break;
             case MPV_EVENT_PLAYBACK_RESTART:
-                if (seekInFlight) {
+                if (!restarted && state.loaded) {
+                    // A seek sent before this would race the file's own start.
+                    restarted = true;
+                    if (deferredSeek >= 0) {
+                        sendSeek(deferredSeek);
+                        deferredSeek = -1;
+                    }
+                    break;
+                }
+                if (seekInFlight && seeksRequested == 0) {
                     seekInFlight = false;
+                    // The position may not have been announced yet.
+                    double t = 0;
+                    if (mpv_get_property(mpv, "time-pos", MPV_FORMAT_DOUBLE, &t) >= 0) state.time = t;
                     out.push_back({VideoEventType::SeekDone});
                 }
                 break;
@@ -400,9 +440,11 @@ void MpvBackend::setLoop(bool loop) {
 
 void MpvBackend::seek(double seconds) {
     if (!impl_->state.loaded) return;
-    std::string t = std::to_string(seconds);
-    const char* cmd[] = {"seek", t.c_str(), "absolute+exact", nullptr};
-    if (mpv_command(impl_->mpv, cmd) >= 0) impl_->seekInFlight = true;
+    if (!impl_->restarted) {
+        impl_->deferredSeek = seconds;
+        return;
+    }
+    impl_->sendSeek(seconds);
 }
 
 void MpvBackend::poll(std::vector<BackendEvent>& out) {
