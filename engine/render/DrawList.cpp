@@ -36,6 +36,16 @@ void DrawList::addFan(const std::vector<Vertex>& points, const Texture* texture,
     c.indexCount += uint32_t(points.size() - 2) * 3;
 }
 
+void DrawList::addTriangles(const std::vector<Vertex>& verts, const std::vector<uint32_t>& localIndices,
+                            const Texture* texture, const std::optional<glm::ivec4>& scissor) {
+    if (localIndices.empty()) return;
+    DrawCommand& c = commandFor(texture, scissor);
+    uint32_t base = uint32_t(vertices.size());
+    vertices.insert(vertices.end(), verts.begin(), verts.end());
+    for (uint32_t i : localIndices) indices.push_back(base + i);
+    c.indexCount += uint32_t(localIndices.size());
+}
+
 void DrawList::addMesh(const Mesh& mesh, const glm::mat4& model, const glm::vec4& color, const DrawCommand& state) {
     DrawCommand c = state;
     c.firstIndex = uint32_t(indices.size());

@@ -39,6 +39,9 @@ struct DrawList {
                  const Texture* texture, const std::optional<glm::ivec4>& scissor);
     // A triangle fan around vertex 0 of points (a polygon's outline).
     void addFan(const std::vector<Vertex>& points, const Texture* texture, const std::optional<glm::ivec4>& scissor);
+    // Already transformed vertices with local indices.
+    void addTriangles(const std::vector<Vertex>& verts, const std::vector<uint32_t>& localIndices,
+                      const Texture* texture, const std::optional<glm::ivec4>& scissor);
     void addMesh(const Mesh& mesh, const glm::mat4& model, const glm::vec4& color, const DrawCommand& state);
 
 private:
