@@ -1,6 +1,7 @@
 #pragma once
 // A selectable that raises onClick on a pointer click or a submit.
 #include "engine/core/Event.h"
+#include "engine/ui/EventData.h"
 #include "engine/ui/Selectable.h"
 
 namespace engine::ui {
