@@ -84,7 +84,10 @@ TEST_F(OverlaysTest, LoadingIndicatorFadesBothWaysAndFlickerNeverFillsIt) {
     }
 }
 
-TEST_F(OverlaysTest, MissingIndicatorTemplateLogsAndReturnsNone) {
+// Without the application's templates registered.
+using BareEngineTest = vyrtest::EngineTest;
+
+TEST_F(BareEngineTest, MissingIndicatorTemplateLogsAndReturnsNone) {
     EXPECT_EQ(AnimLoading::AddAnimLoading(engine.createObject("Page")), nullptr);
     EXPECT_TRUE(log.contains(engine::LogLevel::Error, "Prefabs/Anim/PreAnimLoading"));
 }
