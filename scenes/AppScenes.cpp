@@ -6,6 +6,7 @@
 #include "app/VyrSpaceConfig.h"
 #include "engine/core/Engine.h"
 #include "engine/ui/Image.h"
+#include "scenes/GalleryScene.h"
 
 namespace scenes {
 
@@ -39,6 +40,7 @@ void RegisterAppScenes(engine::Engine& e) {
     scenes.registerScene({"VyrPlayerLocal", BuildPlayerScene, {}});
     scenes.registerScene({"VyrFilm", BuildPlayerScene, {}});
     scenes.registerScene({"VyrInteractiveVideo", BuildPlayerScene, {}});
+    scenes.registerScene({"gallery", BuildGallery, {}});
 }
 
 }  // namespace scenes

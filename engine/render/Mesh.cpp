@@ -15,7 +15,7 @@ std::shared_ptr<Mesh> Mesh::insideOutSphere(float radius, int lonSegments, int l
         for (int lon = 0; lon <= lonSegments; ++lon) {
             float u = float(lon) / lonSegments;
             float phi = u * 2.0f * pi;
-            glm::vec3 p{-std::sin(theta) * std::sin(phi), std::cos(theta), std::sin(theta) * std::cos(phi)};
+            glm::vec3 p{std::sin(theta) * std::sin(phi), std::cos(theta), std::sin(theta) * std::cos(phi)};
             m->vertices.push_back({p * radius, {u, v}, glm::vec4(1.0f)});
         }
     }
@@ -24,7 +24,7 @@ std::shared_ptr<Mesh> Mesh::insideOutSphere(float radius, int lonSegments, int l
         for (int lon = 0; lon < lonSegments; ++lon) {
             uint32_t a = lat * row + lon, b = a + 1, c = a + row, d = c + 1;
             // Wound so the front faces the centre.
-            m->indices.insert(m->indices.end(), {a, b, c, b, d, c});
+            m->indices.insert(m->indices.end(), {a, c, b, b, c, d});
         }
     }
     return m;

@@ -176,43 +176,50 @@ struct TextRasterizer::State {
         return total;
     }
 
-    // Lines as cluster ranges, trailing spaces excluded.
+    // Lines as cluster ranges, trailing spaces excluded. Greedy: a line
+    // breaks at the last opportunity before it outgrows the wrap width; a
+    // single word wider than the width stays whole on its own line.
     std::vector<std::pair<size_t, size_t>> lines(std::string_view s, const std::vector<Cluster>& cl, int wrap,
                                                  int weight, int size) {
         std::vector<std::pair<size_t, size_t>> out;
-        size_t start = 0;
         auto trimEnd = [&](size_t a, size_t b) {
             while (b > a && cl[b - 1].space) --b;
             return b;
         };
-        size_t i = 0;
-        size_t lastBreak = 0;  // cluster index where the line may break
-        while (i <= cl.size()) {
+        auto skipSpaces = [&](size_t i) {
+            while (i < cl.size() && cl[i].space) ++i;
+            return i;
+        };
+        size_t start = 0, lastBreak = 0;
+        // Emits [start, end) after breaking it as often as the width needs.
+        auto flushTo = [&](size_t end) {
+            while (wrap > 0 && lastBreak > start && lastBreak < end &&
+                   width(s, cl, start, trimEnd(start, end), weight, size) > wrap) {
+                out.emplace_back(start, trimEnd(start, lastBreak));
+                start = skipSpaces(lastBreak);
+                // Find the last opportunity that still fits on the new line.
+                size_t best = start;
+                for (size_t k = start + 1; k < end; ++k)
+                    if (cl[k].breakBefore) {
+                        if (best > start && width(s, cl, start, trimEnd(start, k), weight, size) > wrap) break;
+                        best = k;
+                    }
+                lastBreak = best;
+            }
+            out.emplace_back(start, trimEnd(start, end));
+        };
+        for (size_t i = 0; i <= cl.size(); ++i) {
             if (i == cl.size() || cl[i].newline) {
-                out.emplace_back(start, trimEnd(start, i));
-                start = i + 1;
-                lastBreak = start;
-                ++i;
+                flushTo(i);
+                start = lastBreak = i + 1;
                 continue;
             }
             if (wrap > 0 && i > start && cl[i].breakBefore) {
                 if (width(s, cl, start, trimEnd(start, i), weight, size) > wrap && lastBreak > start) {
                     out.emplace_back(start, trimEnd(start, lastBreak));
-                    start = lastBreak;
-                    while (start < cl.size() && cl[start].space) ++start;
+                    start = skipSpaces(lastBreak);
                 }
                 lastBreak = i;
-            }
-            ++i;
-        }
-        // The last word may still overflow the wrap width.
-        if (wrap > 0 && !out.empty()) {
-            auto [a, b] = out.back();
-            if (b > a && lastBreak > a && lastBreak < b && width(s, cl, a, b, weight, size) > wrap) {
-                out.back() = {a, trimEnd(a, lastBreak)};
-                size_t n = lastBreak;
-                while (n < b && cl[n].space) ++n;
-                out.emplace_back(n, b);
             }
         }
         return out;

@@ -47,6 +47,7 @@ void Dropdown::show() {
     if (!canvas) return;
     SceneObject& root = canvas->object();
     Engine& e = engine();
+    canvas->layout();  // the box's corners must be current
 
     // Where the box's lower-left corner is, in the canvas's space.
     RectTransform& self = rectOf(object());

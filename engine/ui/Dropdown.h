@@ -20,7 +20,7 @@ struct DropdownStyle {
     glm::vec4 itemHighlight{0.30f, 0.55f, 1.0f, 0.35f};
     glm::vec4 itemTextColor{0.92f, 0.93f, 0.96f, 1.0f};
     glm::vec4 selectedTextColor{0.45f, 0.68f, 1.0f, 1.0f};
-    float itemHeight = 56.0f;
+    float itemHeight = 48.0f;
     float fontSize = 26.0f;
 };
 

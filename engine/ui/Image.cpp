@@ -9,8 +9,11 @@ void Image::populate(GraphicMesh& mesh, float) {
     Rect r = rectTransform().rect();
     glm::vec4 c = drawColor();
     mesh.texture = sprite_ ? sprite_->texture.get() : nullptr;
-    if (type_ == ImageType::Sliced && sprite_ && sprite_->border != glm::vec4(0.0f)) {
-        populateSliced(mesh, r, c);
+    bool sliceable = sprite_ && sprite_->border != glm::vec4(0.0f);
+    if (type_ == ImageType::Sliced && sliceable) {
+        populateSliced(mesh, r, c, r.x + r.width);
+    } else if (type_ == ImageType::Filled && fillMethod_ == FillMethod::Horizontal && sliceable) {
+        if (fillAmount_ > 0) populateSliced(mesh, r, c, r.x + r.width * fillAmount_);
     } else if (type_ == ImageType::Filled && fillMethod_ == FillMethod::Radial360) {
         populateRadial(mesh, r, c);
     } else if (type_ == ImageType::Filled) {
@@ -21,7 +24,7 @@ void Image::populate(GraphicMesh& mesh, float) {
     }
 }
 
-void Image::populateSliced(GraphicMesh& mesh, const Rect& r, const glm::vec4& c) {
+void Image::populateSliced(GraphicMesh& mesh, const Rect& r, const glm::vec4& c, float clipX) {
     const glm::vec4 b = sprite_->border;  // left, bottom, right, top (pixels)
     float w = float(sprite_->width()), h = float(sprite_->height());
     // Borders shrink evenly when the rectangle is smaller than both together.
@@ -34,8 +37,10 @@ void Image::populateSliced(GraphicMesh& mesh, const Rect& r, const glm::vec4& c)
     float vs[4] = {1, 1 - b.y / h, b.w / h, 0};  // v from the top
     for (int iy = 0; iy < 3; ++iy)
         for (int ix = 0; ix < 3; ++ix) {
-            if (xs[ix + 1] <= xs[ix] || ys[iy + 1] <= ys[iy]) continue;
-            mesh.addQuad({xs[ix], ys[iy]}, {xs[ix + 1], ys[iy + 1]}, {us[ix], vs[iy + 1]}, {us[ix + 1], vs[iy]}, c);
+            if (xs[ix + 1] <= xs[ix] || ys[iy + 1] <= ys[iy] || xs[ix] >= clipX) continue;
+            float x1 = std::min(xs[ix + 1], clipX);
+            float u1 = us[ix] + (us[ix + 1] - us[ix]) * (x1 - xs[ix]) / (xs[ix + 1] - xs[ix]);
+            mesh.addQuad({xs[ix], ys[iy]}, {x1, ys[iy + 1]}, {us[ix], vs[iy + 1]}, {u1, vs[iy]}, c);
         }
 }
 

@@ -28,7 +28,8 @@ public:
     void populate(GraphicMesh& mesh, float pixelsPerUnit) override;
 
 private:
-    void populateSliced(GraphicMesh& mesh, const Rect& r, const glm::vec4& color);
+    // clipX: nothing right of it (a horizontal fill of a sliced sprite).
+    void populateSliced(GraphicMesh& mesh, const Rect& r, const glm::vec4& color, float clipX);
     void populateRadial(GraphicMesh& mesh, const Rect& r, const glm::vec4& color);
 
     SpritePtr sprite_;

@@ -62,6 +62,8 @@ public:
 
 protected:
     void onEnable() override { applyState(true); }
+    // Colours may be set after the target; show the state they give.
+    void onStart() override { applyState(true); }
     void onDisable() override;
     void onUpdate() override;
     void applyState(bool instant);
