@@ -104,6 +104,7 @@ struct HttpClient::Impl {
     long maxPerHost = 0;
     bool maxPerHostChanged = false;
     std::string caFile;       // combined bundle, "" for the system's alone
+    std::string extraCaSource;  // the anchor file caFile was made from
     std::vector<std::string> ownedCaFiles;  // bundles we wrote; transfers may still read them
     size_t active = 0;
 
@@ -452,7 +453,12 @@ bool HttpClient::setExtraCaFile(const std::string& path) {
     if (path.empty()) {
         std::lock_guard lock(impl_->mutex);
         impl_->caFile.clear();
+        impl_->extraCaSource.clear();
         return true;
+    }
+    {
+        std::lock_guard lock(impl_->mutex);
+        if (path == impl_->extraCaSource && !impl_->caFile.empty()) return true;  // already combined
     }
     std::string extra = readFile(path);
     if (extra.find("-----BEGIN CERTIFICATE-----") == std::string::npos) return false;
@@ -474,6 +480,7 @@ bool HttpClient::setExtraCaFile(const std::string& path) {
     }
     std::lock_guard lock(impl_->mutex);
     impl_->caFile = name.data();
+    impl_->extraCaSource = path;
     impl_->ownedCaFiles.push_back(impl_->caFile);
     return true;
 }

@@ -95,8 +95,16 @@ bool MediaGenerator::Ensure(const std::string& mediaDir, const std::vector<std::
         return false;
     }
     std::ofstream(scratch / kMarker) << "made by ffmpeg\n";
-    fs::remove_all(mediaDir, ec);
+    // Another instance on the same folder may have finished first: keep its copy.
+    auto theirs = [&] {
+        if (!fs::exists(fs::path(mediaDir) / kMarker)) return false;
+        fs::remove_all(scratch, ec);
+        return true;
+    };
+    if (theirs()) return true;
+    fs::remove_all(mediaDir, ec);  // an unfinished leftover
     fs::rename(scratch, mediaDir, ec);
+    if (ec && theirs()) return true;
     if (ec) {
         error = "cannot move media into " + mediaDir + ": " + ec.message();
         return false;
