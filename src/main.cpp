@@ -1,5 +1,6 @@
 // vyrspace: the application's entry point on the desktop.
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -8,7 +9,9 @@
 #include "engine/core/Engine.h"
 #include "engine/core/FramePump.h"
 #include "engine/core/Log.h"
+#include "engine/platform/Platform.h"
 #include "scenes/AppScenes.h"
+#include "sim/device/SimulatedDevice.h"
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
@@ -28,8 +31,22 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+    // With the simulated device the program runs as on the glasses.
+    std::unique_ptr<vyrsim::SimulatedDevice> device;
+    if (!settings.deviceSimSocket.empty()) {
+        vyrsim::DeviceConfig deviceConfig;
+        std::string error;
+        if (!vyrsim::DeviceConfig::FromOptions(opts.device, deviceConfig, error) ||
+            !(device = vyrsim::SimulatedDevice::Start(settings.deviceSimSocket, deviceConfig, error))) {
+            std::fprintf(stderr, "vyrspace: %s\n", error.c_str());
+            return 2;
+        }
+        engine::Platform::setSdcardRoot(settings.sdcardRoot);
+    }
+
     engine::SteadyClock clock;
     engine::Engine engine(clock);
+    if (device) device->setOnFinish([&engine] { engine.requestQuit(); });
     scenes::RegisterAppScenes(engine);
     std::string first = opts.scene.empty() ? "VyrSpace" : opts.scene;
     if (!engine.scenes().loadScene(first)) return 2;
