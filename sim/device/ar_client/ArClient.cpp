@@ -143,6 +143,11 @@ void VyrSimArSetReportedCount(std::int32_t n) {
     state().reportedCount = n;
 }
 
+bool VyrSimArIsInited() {
+    std::lock_guard lock(state().mutex);
+    return state().inited;
+}
+
 void VyrSimArReset() {
     State& s = state();
     std::lock_guard lock(s.mutex);
