@@ -1,5 +1,9 @@
 #include "tools/ToolFileCache.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <cctype>
 #include <cerrno>
@@ -29,18 +33,33 @@ constexpr std::string_view kFilePrefix = "file://";
 
 ToolFileCache::FetchResult readLocal(const std::string& path) {
     ToolFileCache::FetchResult r;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
         r.error = "cannot open " + path + ": " + std::strerror(errno);
         return r;
     }
-    r.data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        r.error = "cannot read " + path;
-        r.data.clear();
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        r.error = "not a readable file: " + path;
+        ::close(fd);
         return r;
     }
-    r.ok = true;
+    r.data.reserve(size_t(st.st_size));
+    std::uint8_t buffer[65536];
+    for (;;) {
+        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n > 0) {
+            r.data.insert(r.data.end(), buffer, buffer + n);
+        } else if (n == 0) {
+            r.ok = true;
+            break;
+        } else if (errno != EINTR) {
+            r.error = "cannot read " + path + ": " + std::strerror(errno);
+            r.data.clear();
+            break;
+        }
+    }
+    ::close(fd);
     return r;
 }
 
