@@ -1,65 +1,36 @@
 // The WebSocket client component against a loopback server (plain and TLS).
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 
 #include "app/AppSettings.h"
 #include "danmu/WebSocketClient.h"
+#include "support/ChildProcess.h"
 #include "support/EngineFixture.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// Runs tests/danmu/ws_server.py as a child and reads its port.
+// tests/danmu/ws_server.py as a child; it prints its port, then "GOT <text>"
+// for every text frame it receives.
 class ServerProcess {
 public:
-    explicit ServerProcess(const std::vector<std::string>& extra = {}) {
-        int out[2];
-        if (pipe(out) != 0) return;
-        pid_ = fork();
-        if (pid_ == 0) {
-            dup2(out[1], STDOUT_FILENO);
-            close(out[0]);
-            std::string script = std::string(VYR_SOURCE_DIR) + "/tests/danmu/ws_server.py";
-            std::vector<const char*> argv{"python3", script.c_str()};
-            for (auto& e : extra) argv.push_back(e.c_str());
-            argv.push_back(nullptr);
-            execvp("python3", const_cast<char* const*>(argv.data()));
-            _exit(127);
-        }
-        close(out[1]);
-        stdout_ = fdopen(out[0], "r");
-        char line[128] = {};
-        if (stdout_ && fgets(line, sizeof line, stdout_)) std::sscanf(line, "PORT %d", &port_);
-    }
-    ~ServerProcess() {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-        }
-        if (stdout_) fclose(stdout_);
-    }
+    explicit ServerProcess(std::vector<std::string> extra = {})
+        : child_(vyrtest::ChildProcess::pythonScript("danmu/ws_server.py", std::move(extra))),
+          port_(vyrtest::readPortLine(child_)) {}
     int port() const { return port_; }
-    // Next "GOT <text>" line the server printed.
     std::string nextReceived() {
-        char line[4096] = {};
-        if (!stdout_ || !fgets(line, sizeof line, stdout_)) return "";
-        std::string s(line);
-        if (!s.empty() && s.back() == '\n') s.pop_back();
+        std::string s = child_.readLine();
         return s.rfind("GOT ", 0) == 0 ? s.substr(4) : s;
     }
 
 private:
-    pid_t pid_ = -1;
-    int port_ = 0;
-    FILE* stdout_ = nullptr;
+    vyrtest::ChildProcess child_;
+    int port_;
 };
 
 class WebSocketClientTest : public vyrtest::EngineTest {

@@ -1,14 +1,12 @@
 // The resumable downloader against a loopback server with Range support.
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 
+#include "support/ChildProcess.h"
 #include "support/EngineFixture.h"
 #include "tools/FileDownloader.h"
 
@@ -16,72 +14,24 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// tests/tools_download/range_server.py as a child; it prints its port, then
+// "<METHOD> <Range or ->" for every request.
 class RangeServer {
 public:
-    explicit RangeServer(long size, bool noLength = false, int chunkDelayMs = 0) {
-        int out[2];
-        if (pipe(out) != 0) return;
-        pid_ = fork();
-        if (pid_ == 0) {
-            dup2(out[1], STDOUT_FILENO);
-            close(out[0]);
-            std::string script = std::string(VYR_SOURCE_DIR) + "/tests/tools_download/range_server.py";
-            std::string sz = std::to_string(size), delay = std::to_string(chunkDelayMs);
-            if (noLength) execlp("python3", "python3", script.c_str(), "--size", sz.c_str(), "--no-length", nullptr);
-            else execlp("python3", "python3", script.c_str(), "--size", sz.c_str(), "--chunk-delay-ms", delay.c_str(), nullptr);
-            _exit(127);
-        }
-        close(out[1]);
-        fd_ = out[0];
-        auto first = readLines(5000);
-        if (!first.empty()) std::sscanf(first.front().c_str(), "PORT %d", &port_);
-        pending_.assign(first.size() > 1 ? first.begin() + 1 : first.end(), first.end());
-    }
-    ~RangeServer() {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-        }
-        if (fd_ >= 0) close(fd_);
-    }
+    explicit RangeServer(long size, bool noLength = false, int chunkDelayMs = 0)
+        : child_(vyrtest::ChildProcess::pythonScript("tools_download/range_server.py", args(size, noLength, chunkDelayMs))),
+          port_(vyrtest::readPortLine(child_)) {}
     std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/big.bin"; }
-    // The request lines printed so far.
-    std::vector<std::string> requests() {
-        auto lines = std::move(pending_);
-        pending_.clear();
-        for (auto& l : readLines(300)) lines.push_back(l);
-        return lines;
-    }
+    std::vector<std::string> requests() { return child_.drainLines(); }
 
 private:
-    // Complete lines that arrive before the pipe stays quiet for quietMs.
-    std::vector<std::string> readLines(int quietMs) {
-        std::vector<std::string> lines;
-        for (;;) {
-            fd_set set;
-            FD_ZERO(&set);
-            FD_SET(fd_, &set);
-            timeval tv{quietMs / 1000, (quietMs % 1000) * 1000};
-            if (select(fd_ + 1, &set, nullptr, nullptr, &tv) <= 0) break;
-            char buf[512];
-            ssize_t n = read(fd_, buf, sizeof buf);
-            if (n <= 0) break;
-            partial_.append(buf, size_t(n));
-            size_t nl;
-            while ((nl = partial_.find('\n')) != std::string::npos) {
-                lines.push_back(partial_.substr(0, nl));
-                partial_.erase(0, nl + 1);
-            }
-            if (!lines.empty() && quietMs >= 1000) break;  // the PORT line
-        }
-        return lines;
+    static std::vector<std::string> args(long size, bool noLength, int delay) {
+        std::vector<std::string> a{"--size", std::to_string(size), "--chunk-delay-ms", std::to_string(delay)};
+        if (noLength) a.push_back("--no-length");
+        return a;
     }
-
-    pid_t pid_ = -1;
-    int port_ = 0;
-    int fd_ = -1;
-    std::string partial_;
-    std::vector<std::string> pending_;
+    vyrtest::ChildProcess child_;
+    int port_;
 };
 
 bool expectedContent(const fs::path& p, long size) {
