@@ -105,6 +105,19 @@ double nodeDouble(const mpv_node* n) {
     return 0;
 }
 
+// Commands sent during playback do not wait for the core: while a picture
+// waits to be drawn on this thread, a synchronous call would stall until
+// mpv gives up waiting for the picture.
+void setAsync(mpv_handle* mpv, const char* name, const char* value) {
+    const char* cmd[] = {"set", name, value, nullptr};
+    mpv_command_async(mpv, 0, cmd);
+}
+
+void stopAsync(mpv_handle* mpv) {
+    const char* cmd[] = {"stop", nullptr};
+    mpv_command_async(mpv, 0, cmd);
+}
+
 struct FreeDeleter {
     void operator()(uint8_t* p) const { std::free(p); }
 };
@@ -115,6 +128,8 @@ struct MpvBackend::Impl {
     mpv_handle* mpv = nullptr;
     mpv_render_context* render = nullptr;
     std::atomic<bool> frameDue{false};
+    bool framePending = false;     // mpv has a picture that was not drawn yet
+    bool redrawWhenSized = false;  // drawn before its size was known
     int maxSide = 1920;
 
     PlaybackState state;
@@ -145,12 +160,14 @@ struct MpvBackend::Impl {
         seekInFlight = false;
         restarted = false;
         deferredSeek = -1;
+        framePending = false;
+        redrawWhenSized = false;
     }
 
     void sendSeek(double seconds) {
         std::string t = std::to_string(seconds);
         const char* cmd[] = {"seek", t.c_str(), "absolute+exact", nullptr};
-        if (mpv_command(mpv, cmd) >= 0) ++seeksRequested;
+        if (mpv_command_async(mpv, 0, cmd) >= 0) ++seeksRequested;
     }
 
     void handleProperty(const mpv_event_property& p, uint64_t id, std::vector<BackendEvent>& out) {
@@ -205,6 +222,7 @@ struct MpvBackend::Impl {
             case MPV_EVENT_FILE_LOADED:
                 if (!entryStarted || state.loaded) break;
                 state.loaded = true;
+                renderFrame();
                 // Read the metadata now: its change notices may still be queued, and
                 // a frame seek right after Opened needs the rate.
                 mpv_get_property(mpv, "duration", MPV_FORMAT_DOUBLE, &state.duration);
@@ -260,6 +278,7 @@ struct MpvBackend::Impl {
                     seekInFlight = false;
                     // The position may not have been announced yet.
                     double t = 0;
+                    renderFrame();
                     if (mpv_get_property(mpv, "time-pos", MPV_FORMAT_DOUBLE, &t) >= 0) state.time = t;
                     out.push_back({VideoEventType::SeekDone});
                 }
@@ -278,11 +297,44 @@ struct MpvBackend::Impl {
         }
     }
 
+    bool drawInto(uint8_t* pixels, int w, int h, size_t stride) {
+        int size[2] = {w, h};
+        char format[] = "rgb0";
+        mpv_render_param params[] = {
+            {MPV_RENDER_PARAM_SW_SIZE, size},
+            {MPV_RENDER_PARAM_SW_FORMAT, format},
+            {MPV_RENDER_PARAM_SW_STRIDE, &stride},
+            {MPV_RENDER_PARAM_SW_POINTER, pixels},
+            {MPV_RENDER_PARAM_INVALID, nullptr},
+        };
+        return mpv_render_context_render(render, params) >= 0;
+    }
+
+    void drawPlaceholder() {
+        alignas(64) static thread_local uint8_t scratch[16 * 16 * 4];
+        drawInto(scratch, 16, 16, 64);
+        framePending = false;
+        redrawWhenSized = true;
+    }
+
     void renderFrame() {
-        if (!render || !frameDue.exchange(false)) return;
-        uint64_t flags = mpv_render_context_update(render);
-        if (!(flags & MPV_RENDER_UPDATE_FRAME)) return;
-        if (!state.loaded || state.width <= 0 || state.height <= 0) return;
+        if (!render) return;
+        if (frameDue.exchange(false)) {
+            if (mpv_render_context_update(render) & MPV_RENDER_UPDATE_FRAME) framePending = true;
+        }
+        if (redrawWhenSized && state.loaded && state.width > 0 && state.height > 0) {
+            redrawWhenSized = false;
+            framePending = true;
+        }
+        if (!framePending) return;
+        if (!state.loaded || state.width <= 0 || state.height <= 0) {
+            // The first picture can come before its size is announced, and mpv
+            // announces nothing until the picture is drawn: draw it small, unseen,
+            // and draw it again once the size is known.
+            drawPlaceholder();
+            return;
+        }
+        framePending = false;
         int w = state.width, h = state.height;
         if (std::max(w, h) > maxSide) {
             double s = double(maxSide) / std::max(w, h);
@@ -296,16 +348,7 @@ struct MpvBackend::Impl {
             surfaceBytes = surface ? bytes : 0;
             if (!surface) return;
         }
-        int size[2] = {w, h};
-        char format[] = "rgb0";
-        mpv_render_param params[] = {
-            {MPV_RENDER_PARAM_SW_SIZE, size},
-            {MPV_RENDER_PARAM_SW_FORMAT, format},
-            {MPV_RENDER_PARAM_SW_STRIDE, &stride},
-            {MPV_RENDER_PARAM_SW_POINTER, surface.get()},
-            {MPV_RENDER_PARAM_INVALID, nullptr},
-        };
-        if (mpv_render_context_render(render, params) < 0) return;
+        if (!drawInto(surface.get(), w, h, stride)) return;
         image.width = w;
         image.height = h;
         image.rgba.resize(size_t(w) * size_t(h) * 4);
@@ -403,10 +446,11 @@ bool MpvBackend::load(const std::string& pathOrUrl, bool paused) {
     m.rejected = false;
     if (!isAllowedSource(pathOrUrl)) {
         Log::warning("MediaPlayer==>refused media source: " + pathOrUrl);
-        mpv_command_string(m.mpv, "stop");
+        stopAsync(m.mpv);
         m.rejected = true;
         return true;  // reported as a load failure, like any other unplayable source
     }
+    m.renderFrame();  // a picture waiting to be drawn would hold up the commands below
     mpv_set_property_string(m.mpv, "pause", paused ? "yes" : "no");
     m.state.paused = paused;
     const char* cmd[] = {"loadfile", pathOrUrl.c_str(), "replace", nullptr};
@@ -426,16 +470,16 @@ void MpvBackend::unload() {
     impl_->resetMedia();
     impl_->currentEntry = -1;
     impl_->rejected = false;
-    mpv_command_string(impl_->mpv, "stop");
+    stopAsync(impl_->mpv);
 }
 
 void MpvBackend::setPaused(bool paused) {
-    mpv_set_property_string(impl_->mpv, "pause", paused ? "yes" : "no");
+    setAsync(impl_->mpv, "pause", paused ? "yes" : "no");
 }
 
 void MpvBackend::setLoop(bool loop) {
     impl_->loop = loop;
-    mpv_set_property_string(impl_->mpv, "loop-file", loop ? "inf" : "no");
+    setAsync(impl_->mpv, "loop-file", loop ? "inf" : "no");
 }
 
 void MpvBackend::seek(double seconds) {
