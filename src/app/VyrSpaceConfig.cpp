@@ -73,6 +73,8 @@ void VyrSpaceConfig::Init() {
     Log::info("VyrSpaceConfig==>vyrServerAPI刷新：【" + m_DataLumoraHelper.vyrServerAPI + "】");
 
     VyrSpaceData::InitRequestLayer();
+    // The request layer installs its user poll above; take it unless a test set one.
+    if (!userInfoRequest) userInfoRequest = DefaultUserInfoRequest();
 
     m_DataLumoraHelper.isAutoPlayNext = helper.IsAutoPlay();
     Log::info(std::string("VyrSpaceConfig==>短视频模块是否自动播放下一个：【") +
