@@ -366,9 +366,14 @@ struct HttpClient::Impl {
     void run() {
         std::vector<Job*> jobs;  // worker-owned: every job not yet over
         auto sweep = [&] {
-            for (Job* j : jobs)
-                if (j->over) delete j;
-            jobs.erase(std::remove_if(jobs.begin(), jobs.end(), [](Job* j) { return j->over; }), jobs.end());
+            // Deleted inside the predicate, so no finished job is read after it is freed.
+            jobs.erase(std::remove_if(jobs.begin(), jobs.end(),
+                                      [](Job* j) {
+                                          if (!j->over) return false;
+                                          delete j;
+                                          return true;
+                                      }),
+                       jobs.end());
             std::lock_guard lock(mutex);
             active = jobs.size() + pending.size();
         };
