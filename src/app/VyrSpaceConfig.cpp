@@ -4,6 +4,7 @@
 
 #include "app/AppSettings.h"
 #include "app/CanvasRetarget.h"
+#include "app/Debug.h"
 #include "app/GameSceneManager.h"
 #include "app/LumoraHelper.h"
 #include "app/ToolDeviceState.h"
@@ -31,6 +32,7 @@ VyrSpaceConfig::UserInfoRequest& VyrSpaceConfig::DefaultUserInfoRequest() {
 }
 
 void VyrSpaceConfig::OnSingletonCreate() {
+    Tools::Debug::isEnableLog = app::AppSettings::Current().logEnabled;
     engine().markPersistent(&object());
     engine().time().setTargetFrameRate(60);
     if (!userInfoRequest) userInfoRequest = DefaultUserInfoRequest();

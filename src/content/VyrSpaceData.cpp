@@ -7,6 +7,7 @@
 #include "app/VyrSpaceConfig.h"
 #include "content/VyrVideoAPI.h"
 #include "i18n/VyrSpaceLanguage.h"
+#include "service/VyrXRManager.h"
 
 namespace {
 long utcOffsetSeconds(std::time_t at) {
@@ -18,7 +19,7 @@ long utcOffsetSeconds(std::time_t at) {
 
 std::string VyrSpaceData::localToken() {
     // The auth module answers "" while the system service is unavailable.
-    _localToken = "";
+    _localToken = VyrSDK::VyrXRManager::Instance().AuthModule->getToken();
     return _localToken;
 }
 
