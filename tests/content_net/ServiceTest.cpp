@@ -15,6 +15,7 @@
 #include "WssProbe.h"
 #include "content/ToolWebRequest.h"
 #include "engine/net/WebRequest.h"
+#include "engine/render/Texture.h"
 
 using LumoraSpace::RequestCallback;
 using LumoraSpace::VyrVideoAPI;
@@ -276,6 +277,34 @@ TEST_F(ServiceTest, DownloadUtilitySavesFilesAndReportsFailures) {
     EXPECT_FALSE(bytes);
     EXPECT_TRUE(log.contains(engine::LogLevel::Error, "ProtocolError："));
     fs::remove_all(folder);
+}
+
+TEST_F(ServiceTest, TexturesDecodeOrFailOnBothTransports) {
+    using LumoraSpace::ToolWebRequest;
+    struct Case {
+        const char* name;
+        std::string url;
+        int clientCode, engineCode;
+    };
+    for (const Case& c : {Case{"cover", Media("covers/pano.jpg"), 1, 1}, Case{"avatar", Media("avatars/1002.png"), 1, 1},
+                          Case{"missing", Media("covers/none.jpg"), -1, 3},
+                          Case{"not a picture", Media("hls/film/index.m3u8"), -1, 4}}) {
+        for (bool client : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (client ? " client" : " engine"));
+            ToolWebRequest::useHttpClient = client;
+            int code = 0;
+            std::shared_ptr<engine::render::Texture> texture;
+            runner->startRoutine(ToolWebRequest::IEDownLoadTexture(c.url, [&](int k, auto t) {
+                code = k;
+                texture = t;
+            }));
+            ASSERT_TRUE(tickUntilReal([&] { return code != 0; }, 15));
+            EXPECT_EQ(code, client ? c.clientCode : c.engineCode);
+            EXPECT_EQ(texture != nullptr, code == 1);
+            if (texture) EXPECT_GT(texture->width(), 0);
+        }
+    }
+    ToolWebRequest::useHttpClient = true;
 }
 
 TEST(SavePath, KeepsTheUrlsTailButNeverLeavesTheFolder) {
