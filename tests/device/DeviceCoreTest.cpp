@@ -215,3 +215,21 @@ TEST(DeviceConfigOptions, FlagsMapToTheDeviceValues) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SdcardRoot, DevicePathsMapUnderTheRootAndNothingElseDoes) {
+    engine::Platform::setSdcardRoot("/tmp/card/");
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"/sdcard", "/tmp/card"},
+        {"/sdcard/Movies/VyrVideos/a.mp4", "/tmp/card/Movies/VyrVideos/a.mp4"},
+        {"/sdcardx/a", "/sdcardx/a"},
+        {"/data/sdcard/a", "/data/sdcard/a"},
+        {"relative/sdcard", "relative/sdcard"},
+    };
+    for (auto& [in, out] : cases) EXPECT_EQ(engine::Platform::mapDevicePath(in), out) << in;
+    engine::Platform::setSdcardRoot("");
+    EXPECT_EQ(engine::Platform::mapDevicePath("/sdcard/DCIM"), "/sdcard/DCIM");
+}
+
+}  // namespace
