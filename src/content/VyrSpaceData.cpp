@@ -5,6 +5,7 @@
 #include <ctime>
 
 #include "app/VyrSpaceConfig.h"
+#include "content/VyrVideoAPI.h"
 #include "i18n/VyrSpaceLanguage.h"
 #include "service/VyrXRManager.h"
 
@@ -80,4 +81,4 @@ std::string VyrSpaceData::GetStrCreateTimeInfo(std::int64_t createtime) {
     return std::to_string(n) + " " + word;
 }
 
-void VyrSpaceData::InitRequestLayer() {}
+void VyrSpaceData::InitRequestLayer() { LumoraSpace::VyrVideoAPI::Init(); }
