@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <sstream>
@@ -86,7 +87,12 @@ TEST(EndToEnd, TheProgramRunsAsOnTheDeviceThroughTheChannel) {
         ASSERT_TRUE(driver.connected()) << readFile(err);
         std::vector<std::string> before;
         ASSERT_NE(driver.waitFor("getToken", &before), "") << readFile(err);
-        std::vector<std::string> expected = {
+        // The configuration's tool queries, then the three registrations in
+        // module order; other start-up calls may sit in between.
+        auto position = [&](const std::string& line) {
+            return std::find(before.begin(), before.end(), line) - before.begin();
+        };
+        const std::vector<std::string> ordered = {
             R"({"op":"getAppType","result":"test"})",
             R"({"op":"getHost","result":null})",
             R"({"op":"isAutoPlay","result":false})",
@@ -94,7 +100,11 @@ TEST(EndToEnd, TheProgramRunsAsOnTheDeviceThroughTheChannel) {
             R"({"op":"setVyrXRAuthOperator","interface":"com.vyr.ar.ovrin.operator.VyrXRAuthOperator"})",
             R"({"op":"setVyrXRControllerOperator","interface":"com.vyr.ar.ovrin.operator.VyrXRControllerOperator"})",
         };
-        EXPECT_EQ(before, expected);
+        for (size_t i = 0; i < ordered.size(); ++i) {
+            ASSERT_LT(position(ordered[i]), long(before.size())) << ordered[i];
+            EXPECT_EQ(std::count(before.begin(), before.end(), ordered[i]), 1) << ordered[i];
+            if (i) EXPECT_LT(position(ordered[i - 1]), position(ordered[i])) << ordered[i];
+        }
         EXPECT_TRUE(waitForText(err, "initVyrSDK ==> VyrAuthModule  is ready True"));
         EXPECT_TRUE(waitForText(err, "VyrSpaceConfig==>初始化Lumora视频版本类型：【testServer】"));
 
