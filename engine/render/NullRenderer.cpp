@@ -1,17 +1,22 @@
 #include "engine/render/NullRenderer.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace engine::render {
 
 namespace {
 void fill(std::vector<uint8_t>& px, size_t count, const glm::vec4& c) {
     px.resize(count * 4);
-    for (size_t i = 0; i < count; ++i) {
-        px[i * 4] = uint8_t(std::clamp(c.r, 0.0f, 1.0f) * 255 + 0.5f);
-        px[i * 4 + 1] = uint8_t(std::clamp(c.g, 0.0f, 1.0f) * 255 + 0.5f);
-        px[i * 4 + 2] = uint8_t(std::clamp(c.b, 0.0f, 1.0f) * 255 + 0.5f);
-        px[i * 4 + 3] = uint8_t(std::clamp(c.a, 0.0f, 1.0f) * 255 + 0.5f);
+    if (count == 0) return;
+    const uint8_t one[4] = {uint8_t(std::clamp(c.r, 0.0f, 1.0f) * 255 + 0.5f), uint8_t(std::clamp(c.g, 0.0f, 1.0f) * 255 + 0.5f),
+                            uint8_t(std::clamp(c.b, 0.0f, 1.0f) * 255 + 0.5f), uint8_t(std::clamp(c.a, 0.0f, 1.0f) * 255 + 0.5f)};
+    // Doubling copies: a full-screen clear every frame stays cheap in tests.
+    std::memcpy(px.data(), one, 4);
+    for (size_t done = 4, total = count * 4; done < total;) {
+        size_t n = std::min(done, total - done);
+        std::memcpy(px.data() + done, px.data(), n);
+        done += n;
     }
 }
 }  // namespace
