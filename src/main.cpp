@@ -8,6 +8,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/FramePump.h"
 #include "engine/core/Log.h"
+#include "engine/media/MediaSettings.h"
 #include "scenes/AppScenes.h"
 
 int main(int argc, char** argv) {
@@ -27,6 +28,9 @@ int main(int argc, char** argv) {
         std::printf("vyrspace %s\n", VYR_VERSION);
         return 0;
     }
+
+    // Media streams trust the same extra anchor as the content service.
+    engine::media::MediaSettings::current().caFile = settings.caFile;
 
     engine::SteadyClock clock;
     engine::Engine engine(clock);
