@@ -34,6 +34,22 @@ const Clips& Clips::get() {
                   run(ff + "-f lavfi -i testsrc2=s=160x90:r=25:d=6 -c:v libx264 -pix_fmt yuv420p -g 25 "
                            "-movflags +faststart " + c.longClip);
         std::ofstream(c.notMedia) << "This is a shopping list, not a video.\n";
+        std::string plain = (c.dir / "plain.mp4").string();
+        ok = ok && run(ff + "-f lavfi -i testsrc2=s=160x90:r=25:d=1 -c:v libx264 -pix_fmt yuv420p -movflags +faststart " + plain);
+        c.garbled = (c.dir / "garbled.mp4").string();
+        if (ok) {
+            std::ifstream in(plain, std::ios::binary);
+            std::string bytes((std::istreambuf_iterator<char>(in)), {});
+            std::string garbled = bytes;
+            size_t mdat = garbled.find("mdat");
+            uint32_t x = 12345;
+            for (size_t i = mdat + 8; mdat != std::string::npos && i < garbled.size(); ++i) {
+                x = x * 1103515245u + 12345u;
+                garbled[i] = char(x >> 24);
+            }
+            std::ofstream(c.garbled, std::ios::binary) << garbled;
+            ok = mdat != std::string::npos;
+        }
         c.ok = ok;
         return h;
     }();
