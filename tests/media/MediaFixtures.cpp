@@ -81,10 +81,3 @@ int RealPlayerTest::count(engine::media::VideoEventType type) const {
 }
 
 }  // namespace mediatest
-
-// libmpv and the FFmpeg libraries keep a few process-lifetime allocations
-// (codec tables, the mpv core's global state) that are never freed at exit.
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libmpv.so\nleak:libavcodec.so\nleak:libavformat.so\nleak:libavutil.so\n"
-           "leak:libavfilter.so\nleak:libfontconfig.so\nleak:libgnutls.so\nleak:libp11-kit.so\n";
-}
