@@ -1,10 +1,12 @@
 #include "scenes/AppScenes.h"
 
+#include "app/AnimLoading.h"
 #include "app/AppSettings.h"
 #include "app/GameSceneManagerForVyrSpace.h"
 #include "app/VyrSpaceConfig.h"
 #include "engine/core/Engine.h"
 #include "engine/ui/Image.h"
+#include "scenes/GalleryScene.h"
 
 namespace scenes {
 
@@ -32,11 +34,13 @@ void BuildPlayerScene(engine::Engine& e) { BuildPersistentShell(e); }
 }  // namespace
 
 void RegisterAppScenes(engine::Engine& e) {
+    AnimLoading::RegisterTemplate(e);
     auto& scenes = e.scenes();
     scenes.registerScene({"VyrSpace", BuildVyrSpace, {}});
     scenes.registerScene({"VyrPlayerLocal", BuildPlayerScene, {}});
     scenes.registerScene({"VyrFilm", BuildPlayerScene, {}});
     scenes.registerScene({"VyrInteractiveVideo", BuildPlayerScene, {}});
+    scenes.registerScene({"gallery", BuildGallery, {}});
 }
 
 }  // namespace scenes

@@ -1,5 +1,6 @@
 // vyrspace: the application's entry point on the desktop.
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -9,7 +10,27 @@
 #include "engine/core/FramePump.h"
 #include "engine/core/Log.h"
 #include "engine/media/MediaSettings.h"
+#include "engine/render/GLRenderer.h"
+#include "engine/render/NullRenderer.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/Texture.h"
+#include "engine/render/Window.h"
+#include "engine/platform/Platform.h"
 #include "scenes/AppScenes.h"
+#include "sim/device/SimulatedDevice.h"
+
+namespace {
+
+// The window's pixels as shown, opaque, to a PNG.
+bool writeScreenshot(engine::render::Renderer& renderer, const std::string& path) {
+    int w = 0, h = 0;
+    std::vector<uint8_t> px = renderer.readPixels(nullptr, w, h);
+    if (px.empty()) return false;
+    for (size_t i = 3; i < px.size(); i += 4) px[i] = 255;
+    return engine::render::writePng(path, w, h, px.data());
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
@@ -32,13 +53,74 @@ int main(int argc, char** argv) {
     // Media streams trust the same extra anchor as the content service.
     engine::media::MediaSettings::current().caFile = settings.caFile;
 
-    engine::SteadyClock clock;
-    engine::Engine engine(clock);
-    scenes::RegisterAppScenes(engine);
-    std::string first = opts.scene.empty() ? "VyrSpace" : opts.scene;
-    if (!engine.scenes().loadScene(first)) return 2;
+    // With the simulated device the program runs as on the glasses.
+    std::unique_ptr<vyrsim::SimulatedDevice> device;
+    if (!settings.deviceSimSocket.empty()) {
+        vyrsim::DeviceConfig deviceConfig;
+        std::string error;
+        if (!vyrsim::DeviceConfig::FromOptions(opts.device, deviceConfig, error) ||
+            !(device = vyrsim::SimulatedDevice::Start(settings.deviceSimSocket, deviceConfig, error))) {
+            std::fprintf(stderr, "vyrspace: %s\n", error.c_str());
+            return 2;
+        }
+        engine::Platform::setSdcardRoot(settings.sdcardRoot);
+    }
 
-    engine::FramePump pump(engine);
-    pump.run(opts.frames);
-    return 0;
+    engine::render::WindowOptions windowOptions;
+    windowOptions.headless = opts.headless;
+    std::string windowError;
+    std::unique_ptr<engine::render::Window> window = engine::render::Window::open(windowOptions, &windowError);
+    std::unique_ptr<engine::render::Renderer> renderer;
+    if (window) {
+        engine::render::Window* w = window.get();
+        renderer = std::make_unique<engine::render::GLRenderer>([w] { return w->drawableSize(); });
+    } else {
+        if (!opts.screenshot.empty()) {
+            std::fprintf(stderr, "vyrspace: cannot take a screenshot: %s\n", windowError.c_str());
+            return 1;
+        }
+        engine::Log::warning("vyrspace==>no window (" + windowError + "), running without drawing");
+        renderer = std::make_unique<engine::render::NullRenderer>();
+    }
+
+    int status = 0;
+    {
+        engine::SteadyClock clock;
+        engine::Engine engine(clock);
+        if (device) device->setOnFinish([&engine] { engine.requestQuit(); });
+        engine::render::RenderSystem renderSystem(engine, *renderer);
+        long drawn = 0;
+        const long shotFrame = opts.frames > 0 ? opts.frames : 1;
+        bool shotTaken = false;
+        renderSystem.frameDrawn().subscribe([&] {
+            // Read before the swap, so the picture is the frame about to be shown.
+            if (++drawn == shotFrame && !opts.screenshot.empty() && !shotTaken) {
+                shotTaken = true;
+                if (!writeScreenshot(*renderer, opts.screenshot)) {
+                    engine::Log::error("vyrspace==>cannot write screenshot " + opts.screenshot);
+                    status = 1;
+                }
+            }
+        });
+
+        scenes::RegisterAppScenes(engine);
+        std::string first = opts.scene.empty() ? "VyrSpace" : opts.scene;
+        if (!engine.scenes().loadScene(first)) return 2;
+
+        engine::FramePump pump(engine);
+        if (window) window->pumpEvents(engine.input());
+        pump.run(opts.frames, [&] {
+            if (!window) return true;
+            window->swap();
+            return window->pumpEvents(engine.input());
+        });
+        if (device) device->setOnFinish({});  // the engine ends with this scope
+        if (!opts.screenshot.empty() && !shotTaken) {
+            engine::Log::error("vyrspace==>no frame was drawn for the screenshot");
+            status = 1;
+        }
+    }
+    renderer.reset();
+    window.reset();
+    return status;
 }

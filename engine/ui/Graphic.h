@@ -1,11 +1,39 @@
 #pragma once
-// Base of everything the UI draws: a colour (RGBA, 0..1) and whether it takes
-// pointer hits.
+// Base of everything the UI draws: a colour (RGBA, 0..1), whether it takes
+// pointer hits, and the geometry it makes inside its rectangle. Widgets tint
+// a graphic through a separate multiplier, so they never overwrite the
+// colour the application set.
+#include <vector>
+
 #include <glm/vec4.hpp>
 
 #include "engine/core/Component.h"
+#include "engine/render/Mesh.h"
+#include "engine/ui/RectTransform.h"
+
+namespace engine::render {
+class Texture;
+}
 
 namespace engine::ui {
+
+class Canvas;
+
+// Geometry of one graphic in its own rectangle space; one texture.
+struct GraphicMesh {
+    std::vector<render::Vertex> vertices;
+    std::vector<uint32_t> indices;
+    const render::Texture* texture = nullptr;
+
+    void clear() {
+        vertices.clear();
+        indices.clear();
+        texture = nullptr;
+    }
+    // Axis-aligned quad: rectangle min/max and uv min (top-left)/max.
+    void addQuad(glm::vec2 min, glm::vec2 max, glm::vec2 uvMin, glm::vec2 uvMax, const glm::vec4& color);
+    void addFan(const std::vector<glm::vec2>& points, const std::vector<glm::vec2>& uvs, const glm::vec4& color);
+};
 
 class Graphic : public Component {
 public:
@@ -17,8 +45,23 @@ public:
     bool raycastTarget() const { return raycastTarget_; }
     void setRaycastTarget(bool on) { raycastTarget_ = on; }
 
+    glm::vec4 tint() const { return tint_; }
+    void setTint(const glm::vec4& t) { tint_ = t; }
+    glm::vec4 drawColor() const { return color_ * tint_; }
+
+    RectTransform& rectTransform() { return rectOf(object()); }
+    // The nearest canvas up the hierarchy, or null.
+    Canvas* canvas() const;
+
+    // Fills mesh with this graphic's geometry in its rectangle's space.
+    // pixelsPerUnit lets text rasterise at the size it appears on screen.
+    virtual void populate(GraphicMesh& mesh, float pixelsPerUnit);
+    // Whether a point in rectangle space takes the hit (default: inside the rect).
+    virtual bool hitTest(glm::vec2 local);
+
 private:
     glm::vec4 color_{1.0f, 1.0f, 1.0f, 1.0f};
+    glm::vec4 tint_{1.0f};
     bool raycastTarget_ = true;
 };
 

@@ -1,0 +1,60 @@
+#include "engine/render/DrawList.h"
+
+namespace engine::render {
+
+DrawCommand& DrawList::commandFor(const Texture* texture, const std::optional<glm::ivec4>& scissor) {
+    if (!commands.empty()) {
+        DrawCommand& last = commands.back();
+        if (last.texture == texture && last.scissor == scissor && !last.depthTest && last.uvOffset == glm::vec2(0) &&
+            last.uvScale == glm::vec2(1) && last.firstIndex + last.indexCount == indices.size())
+            return last;
+    }
+    DrawCommand c;
+    c.texture = texture;
+    c.scissor = scissor;
+    c.firstIndex = uint32_t(indices.size());
+    commands.push_back(c);
+    return commands.back();
+}
+
+void DrawList::addQuad(const glm::vec3 (&corners)[4], const glm::vec2 (&uvs)[4], const glm::vec4& color,
+                       const Texture* texture, const std::optional<glm::ivec4>& scissor) {
+    DrawCommand& c = commandFor(texture, scissor);
+    uint32_t base = uint32_t(vertices.size());
+    for (int i = 0; i < 4; ++i) vertices.push_back({corners[i], uvs[i], color});
+    indices.insert(indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+    c.indexCount += 6;
+}
+
+void DrawList::addFan(const std::vector<Vertex>& points, const Texture* texture,
+                      const std::optional<glm::ivec4>& scissor) {
+    if (points.size() < 3) return;
+    DrawCommand& c = commandFor(texture, scissor);
+    uint32_t base = uint32_t(vertices.size());
+    vertices.insert(vertices.end(), points.begin(), points.end());
+    for (uint32_t i = 1; i + 1 < points.size(); ++i) indices.insert(indices.end(), {base, base + i, base + i + 1});
+    c.indexCount += uint32_t(points.size() - 2) * 3;
+}
+
+void DrawList::addTriangles(const std::vector<Vertex>& verts, const std::vector<uint32_t>& localIndices,
+                            const Texture* texture, const std::optional<glm::ivec4>& scissor) {
+    if (localIndices.empty()) return;
+    DrawCommand& c = commandFor(texture, scissor);
+    uint32_t base = uint32_t(vertices.size());
+    vertices.insert(vertices.end(), verts.begin(), verts.end());
+    for (uint32_t i : localIndices) indices.push_back(base + i);
+    c.indexCount += uint32_t(localIndices.size());
+}
+
+void DrawList::addMesh(const Mesh& mesh, const glm::mat4& model, const glm::vec4& color, const DrawCommand& state) {
+    DrawCommand c = state;
+    c.firstIndex = uint32_t(indices.size());
+    c.indexCount = uint32_t(mesh.indices.size());
+    uint32_t base = uint32_t(vertices.size());
+    for (const Vertex& v : mesh.vertices)
+        vertices.push_back({glm::vec3(model * glm::vec4(v.position, 1.0f)), v.uv, v.color * color});
+    for (uint32_t i : mesh.indices) indices.push_back(base + i);
+    commands.push_back(c);
+}
+
+}  // namespace engine::render

@@ -1,0 +1,51 @@
+#pragma once
+// Geometry one pass hands the renderer: vertices in world space, and
+// commands that each draw a range of indices with one texture, clip rectangle
+// and state. Consecutive quads with the same state merge into one command.
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/render/Mesh.h"
+#include "engine/render/Texture.h"
+
+namespace engine::render {
+
+struct DrawCommand {
+    const Texture* texture = nullptr;  // null: plain white
+    uint32_t firstIndex = 0;
+    uint32_t indexCount = 0;
+    std::optional<glm::ivec4> scissor;  // x, y (from the bottom), width, height in target pixels
+    bool depthTest = false;
+    glm::vec2 uvOffset{0.0f};
+    glm::vec2 uvScale{1.0f};
+};
+
+struct DrawList {
+    glm::mat4 viewProjection{1.0f};
+    std::vector<Vertex> vertices;
+    std::vector<uint32_t> indices;
+    std::vector<DrawCommand> commands;
+
+    void clear() {
+        vertices.clear();
+        indices.clear();
+        commands.clear();
+    }
+    // Corners in order bottom-left, bottom-right, top-right, top-left.
+    void addQuad(const glm::vec3 (&corners)[4], const glm::vec2 (&uvs)[4], const glm::vec4& color,
+                 const Texture* texture, const std::optional<glm::ivec4>& scissor);
+    // A triangle fan around vertex 0 of points (a polygon's outline).
+    void addFan(const std::vector<Vertex>& points, const Texture* texture, const std::optional<glm::ivec4>& scissor);
+    // Already transformed vertices with local indices.
+    void addTriangles(const std::vector<Vertex>& verts, const std::vector<uint32_t>& localIndices,
+                      const Texture* texture, const std::optional<glm::ivec4>& scissor);
+    void addMesh(const Mesh& mesh, const glm::mat4& model, const glm::vec4& color, const DrawCommand& state);
+
+private:
+    DrawCommand& commandFor(const Texture* texture, const std::optional<glm::ivec4>& scissor);
+};
+
+}  // namespace engine::render

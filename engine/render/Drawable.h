@@ -1,0 +1,31 @@
+#pragma once
+// A component the render pass draws. Geometry (meshes, lines, sprites,
+// particles) draws first with depth testing for every camera that sees its
+// layer; transparent layers (canvases) follow in sorting order; overlay
+// layers draw last over the whole window in pixel units.
+#include <glm/glm.hpp>
+
+#include "engine/core/Component.h"
+#include "engine/render/DrawList.h"
+
+namespace engine::render {
+
+class Camera;
+
+enum class DrawQueue { Geometry, Transparent, Overlay };
+
+struct CameraView {
+    const Camera* camera = nullptr;  // null for the overlay pass
+    glm::mat4 viewProjection{1.0f};
+    glm::ivec2 pixels{0};  // size of the target
+};
+
+class Drawable : public Component {
+public:
+    virtual DrawQueue drawQueue() const { return DrawQueue::Geometry; }
+    virtual int sortingOrder() const { return 0; }
+    virtual bool drawsFor(const Camera& camera) const;
+    virtual void collect(const CameraView& view, DrawList& out) = 0;
+};
+
+}  // namespace engine::render

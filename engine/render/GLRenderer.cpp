@@ -1,0 +1,294 @@
+#include "engine/render/GLRenderer.h"
+
+#include <epoxy/gl.h>
+
+#include <cstring>
+#include <string>
+#include <unordered_map>
+
+#include "engine/core/Log.h"
+
+namespace engine::render {
+
+namespace {
+
+const char* kVertexShader = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uViewProjection;
+uniform vec2 uUvOffset;
+uniform vec2 uUvScale;
+uniform float uFlipY;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    vec2 uv = aUv * uUvScale + uUvOffset;
+    vUv = vec2(uv.x, mix(uv.y, 1.0 - uv.y, uFlipY));
+    vColor = aColor;
+    gl_Position = uViewProjection * vec4(aPos, 1.0);
+}
+)";
+
+const char* kFragmentShader = R"(#version 330 core
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTexture;
+out vec4 fragColor;
+void main() { fragColor = texture(uTexture, vUv) * vColor; }
+)";
+
+GLuint compile(GLenum type, const char* src) {
+    GLuint sh = glCreateShader(type);
+    glShaderSource(sh, 1, &src, nullptr);
+    glCompileShader(sh);
+    GLint ok = 0;
+    glGetShaderiv(sh, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char info[1024];
+        glGetShaderInfoLog(sh, sizeof info, nullptr, info);
+        Log::error(std::string("GLRenderer==>shader compile failed: ") + info);
+    }
+    return sh;
+}
+
+struct GpuTexture {
+    GLuint texture = 0;
+    uint64_t version = 0;
+    GLuint fbo = 0, depth = 0;
+    int width = 0, height = 0;
+};
+
+}  // namespace
+
+struct GLRenderer::State {
+    std::function<glm::ivec2()> drawableSize;
+    GLuint program = 0, vao = 0, vbo = 0, ibo = 0, white = 0;
+    GLint uVP = -1, uOffset = -1, uScale = -1, uFlip = -1;
+    std::unordered_map<uint64_t, GpuTexture> textures;
+    Texture* target = nullptr;
+
+    GpuTexture& upload(const Texture& t) {
+        GpuTexture& g = textures[t.id()];
+        if (g.texture && g.version == t.version() && (!t.isRenderTarget() || (g.width == t.width() && g.height == t.height())))
+            return g;
+        if (!g.texture) glGenTextures(1, &g.texture);
+        glBindTexture(GL_TEXTURE_2D, g.texture);
+        GLint filter = t.filter() == TextureFilter::Nearest ? GL_NEAREST : GL_LINEAR;
+        GLint wrap = t.wrap() == TextureWrap::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+        if (t.isRenderTarget()) {
+            if (g.width != t.width() || g.height != t.height()) {
+                glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width(), t.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+                if (!g.fbo) glGenFramebuffers(1, &g.fbo);
+                if (!g.depth) glGenRenderbuffers(1, &g.depth);
+                glBindRenderbuffer(GL_RENDERBUFFER, g.depth);
+                glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, t.width(), t.height());
+                glBindFramebuffer(GL_FRAMEBUFFER, g.fbo);
+                glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, g.texture, 0);
+                glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, g.depth);
+                if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+                    Log::error("GLRenderer==>render target incomplete");
+                glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            }
+        } else {
+            glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width(), t.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                         t.pixels().data());
+        }
+        g.version = t.version();
+        g.width = t.width();
+        g.height = t.height();
+        return g;
+    }
+
+    void freeReleased() {
+        for (uint64_t id : Texture::takeReleasedIds()) {
+            auto it = textures.find(id);
+            if (it == textures.end()) continue;
+            if (it->second.fbo) glDeleteFramebuffers(1, &it->second.fbo);
+            if (it->second.depth) glDeleteRenderbuffers(1, &it->second.depth);
+            glDeleteTextures(1, &it->second.texture);
+            textures.erase(it);
+        }
+    }
+
+    void bindFramebuffer(Texture* t) {
+        if (t) {
+            GpuTexture& g = upload(*t);
+            glBindFramebuffer(GL_FRAMEBUFFER, g.fbo);
+        } else {
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        }
+    }
+};
+
+GLRenderer::GLRenderer(std::function<glm::ivec2()> drawableSize) : s_(std::make_unique<State>()) {
+    s_->drawableSize = std::move(drawableSize);
+    GLuint vs = compile(GL_VERTEX_SHADER, kVertexShader);
+    GLuint fs = compile(GL_FRAGMENT_SHADER, kFragmentShader);
+    s_->program = glCreateProgram();
+    glAttachShader(s_->program, vs);
+    glAttachShader(s_->program, fs);
+    glLinkProgram(s_->program);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    s_->uVP = glGetUniformLocation(s_->program, "uViewProjection");
+    s_->uOffset = glGetUniformLocation(s_->program, "uUvOffset");
+    s_->uScale = glGetUniformLocation(s_->program, "uUvScale");
+    s_->uFlip = glGetUniformLocation(s_->program, "uFlipY");
+
+    glGenVertexArrays(1, &s_->vao);
+    glGenBuffers(1, &s_->vbo);
+    glGenBuffers(1, &s_->ibo);
+    glBindVertexArray(s_->vao);
+    glBindBuffer(GL_ARRAY_BUFFER, s_->vbo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, s_->ibo);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), (void*)offsetof(Vertex, position));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), (void*)offsetof(Vertex, uv));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex), (void*)offsetof(Vertex, color));
+    glBindVertexArray(0);
+
+    const uint8_t white[4] = {255, 255, 255, 255};
+    glGenTextures(1, &s_->white);
+    glBindTexture(GL_TEXTURE_2D, s_->white);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+}
+
+GLRenderer::~GLRenderer() {
+    for (auto& [id, g] : s_->textures) {
+        if (g.fbo) glDeleteFramebuffers(1, &g.fbo);
+        if (g.depth) glDeleteRenderbuffers(1, &g.depth);
+        glDeleteTextures(1, &g.texture);
+    }
+    glDeleteTextures(1, &s_->white);
+    glDeleteBuffers(1, &s_->vbo);
+    glDeleteBuffers(1, &s_->ibo);
+    glDeleteVertexArrays(1, &s_->vao);
+    glDeleteProgram(s_->program);
+}
+
+glm::ivec2 GLRenderer::screenSize() const { return s_->drawableSize(); }
+
+void GLRenderer::beginFrame() {
+    ++stats_.frames;
+    s_->freeReleased();
+}
+
+void GLRenderer::setTarget(Texture* target, const glm::ivec4& viewport, std::optional<glm::vec4> clearColor,
+                           bool clearDepth) {
+    s_->target = target;
+    s_->bindFramebuffer(target);
+    glViewport(viewport.x, viewport.y, viewport.z, viewport.w);
+    glDisable(GL_SCISSOR_TEST);
+    GLbitfield bits = 0;
+    if (clearColor) {
+        glClearColor(clearColor->r, clearColor->g, clearColor->b, clearColor->a);
+        bits |= GL_COLOR_BUFFER_BIT;
+    }
+    if (clearDepth) {
+        glDepthMask(GL_TRUE);
+        glClearDepth(1.0);
+        bits |= GL_DEPTH_BUFFER_BIT;
+    }
+    if (bits) glClear(bits);
+}
+
+void GLRenderer::draw(const DrawList& list) {
+    if (list.commands.empty()) return;
+    glUseProgram(s_->program);
+    glUniformMatrix4fv(s_->uVP, 1, GL_FALSE, &list.viewProjection[0][0]);
+    glBindVertexArray(s_->vao);
+    glBindBuffer(GL_ARRAY_BUFFER, s_->vbo);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(list.vertices.size() * sizeof(Vertex)), list.vertices.data(),
+                 GL_STREAM_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, s_->ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(list.indices.size() * sizeof(uint32_t)), list.indices.data(),
+                 GL_STREAM_DRAW);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDisable(GL_CULL_FACE);
+    glActiveTexture(GL_TEXTURE0);
+    for (const DrawCommand& c : list.commands) {
+        if (c.indexCount == 0) continue;
+        if (c.depthTest) {
+            glEnable(GL_DEPTH_TEST);
+            glDepthMask(GL_TRUE);
+            glDepthFunc(GL_LEQUAL);
+        } else {
+            glDisable(GL_DEPTH_TEST);
+            glDepthMask(GL_FALSE);
+        }
+        if (c.scissor) {
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(c.scissor->x, c.scissor->y, std::max(c.scissor->z, 0), std::max(c.scissor->w, 0));
+        } else {
+            glDisable(GL_SCISSOR_TEST);
+        }
+        bool flip = false;
+        if (c.texture) {
+            glBindTexture(GL_TEXTURE_2D, s_->upload(*c.texture).texture);
+            flip = c.texture->isRenderTarget();
+        } else {
+            glBindTexture(GL_TEXTURE_2D, s_->white);
+        }
+        glUniform2f(s_->uOffset, c.uvOffset.x, c.uvOffset.y);
+        glUniform2f(s_->uScale, c.uvScale.x, c.uvScale.y);
+        glUniform1f(s_->uFlip, flip ? 1.0f : 0.0f);
+        glDrawElements(GL_TRIANGLES, GLsizei(c.indexCount), GL_UNSIGNED_INT,
+                       (void*)(uintptr_t(c.firstIndex) * sizeof(uint32_t)));
+        ++stats_.drawCalls;
+        stats_.triangles += c.indexCount / 3;
+    }
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glBindVertexArray(0);
+}
+
+void GLRenderer::blit(Texture& source, Texture* destination) {
+    ++stats_.blits;
+    GpuTexture& src = s_->upload(source);
+    glm::ivec2 dstSize = destination ? glm::ivec2(destination->width(), destination->height()) : screenSize();
+    GLuint dstFbo = destination ? s_->upload(*destination).fbo : 0;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, src.fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, dstFbo);
+    glDisable(GL_SCISSOR_TEST);
+    glBlitFramebuffer(0, 0, source.width(), source.height(), 0, 0, dstSize.x, dstSize.y, GL_COLOR_BUFFER_BIT,
+                      GL_LINEAR);
+    s_->bindFramebuffer(s_->target);
+}
+
+std::vector<uint8_t> GLRenderer::readPixels(Texture* target, int& width, int& height) {
+    glm::ivec2 size = target ? glm::ivec2(target->width(), target->height()) : screenSize();
+    width = size.x;
+    height = size.y;
+    std::vector<uint8_t> px(size_t(width) * height * 4);
+    if (px.empty()) return px;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, target ? s_->upload(*target).fbo : 0);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    // GL rows run bottom-up; ours run top-down.
+    size_t row = size_t(width) * 4;
+    std::vector<uint8_t> tmp(row);
+    for (int y = 0; y < height / 2; ++y) {
+        uint8_t* a = &px[size_t(y) * row];
+        uint8_t* b = &px[size_t(height - 1 - y) * row];
+        std::memcpy(tmp.data(), a, row);
+        std::memcpy(a, b, row);
+        std::memcpy(b, tmp.data(), row);
+    }
+    return px;
+}
+
+void GLRenderer::endFrame() { glFlush(); }
+
+}  // namespace engine::render

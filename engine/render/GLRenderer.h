@@ -1,0 +1,31 @@
+#pragma once
+// The OpenGL 3.3 core backend. Needs a current context on the calling
+// thread for its whole life (Window provides one). Main thread only.
+#include <functional>
+#include <memory>
+
+#include "engine/render/Renderer.h"
+
+namespace engine::render {
+
+class GLRenderer : public Renderer {
+public:
+    // drawableSize reports the window's framebuffer size in pixels.
+    explicit GLRenderer(std::function<glm::ivec2()> drawableSize);
+    ~GLRenderer() override;
+
+    glm::ivec2 screenSize() const override;
+    void beginFrame() override;
+    void setTarget(Texture* target, const glm::ivec4& viewport, std::optional<glm::vec4> clearColor,
+                   bool clearDepth) override;
+    void draw(const DrawList& list) override;
+    void blit(Texture& source, Texture* destination) override;
+    std::vector<uint8_t> readPixels(Texture* target, int& width, int& height) override;
+    void endFrame() override;
+
+private:
+    struct State;
+    std::unique_ptr<State> s_;
+};
+
+}  // namespace engine::render

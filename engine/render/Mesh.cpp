@@ -1,0 +1,43 @@
+#include "engine/render/Mesh.h"
+
+#include <cmath>
+
+namespace engine::render {
+
+std::shared_ptr<Mesh> Mesh::insideOutSphere(float radius, int lonSegments, int latSegments) {
+    auto m = std::make_shared<Mesh>();
+    lonSegments = std::max(lonSegments, 3);
+    latSegments = std::max(latSegments, 2);
+    const float pi = 3.14159265358979f;
+    for (int lat = 0; lat <= latSegments; ++lat) {
+        float v = float(lat) / latSegments;
+        float theta = v * pi;  // 0 at the top
+        for (int lon = 0; lon <= lonSegments; ++lon) {
+            float u = float(lon) / lonSegments;
+            float phi = u * 2.0f * pi;
+            glm::vec3 p{std::sin(theta) * std::sin(phi), std::cos(theta), std::sin(theta) * std::cos(phi)};
+            m->vertices.push_back({p * radius, {u, v}, glm::vec4(1.0f)});
+        }
+    }
+    const int row = lonSegments + 1;
+    for (int lat = 0; lat < latSegments; ++lat) {
+        for (int lon = 0; lon < lonSegments; ++lon) {
+            uint32_t a = lat * row + lon, b = a + 1, c = a + row, d = c + 1;
+            // Wound so the front faces the centre.
+            m->indices.insert(m->indices.end(), {a, c, b, b, c, d});
+        }
+    }
+    return m;
+}
+
+std::shared_ptr<Mesh> Mesh::quad() {
+    auto m = std::make_shared<Mesh>();
+    m->vertices = {{{-0.5f, -0.5f, 0}, {0, 1}, glm::vec4(1)},
+                   {{0.5f, -0.5f, 0}, {1, 1}, glm::vec4(1)},
+                   {{0.5f, 0.5f, 0}, {1, 0}, glm::vec4(1)},
+                   {{-0.5f, 0.5f, 0}, {0, 0}, glm::vec4(1)}};
+    m->indices = {0, 1, 2, 0, 2, 3};
+    return m;
+}
+
+}  // namespace engine::render

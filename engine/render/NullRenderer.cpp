@@ -1,0 +1,56 @@
+#include "engine/render/NullRenderer.h"
+
+#include <algorithm>
+
+namespace engine::render {
+
+namespace {
+void fill(std::vector<uint8_t>& px, size_t count, const glm::vec4& c) {
+    px.resize(count * 4);
+    for (size_t i = 0; i < count; ++i) {
+        px[i * 4] = uint8_t(std::clamp(c.r, 0.0f, 1.0f) * 255 + 0.5f);
+        px[i * 4 + 1] = uint8_t(std::clamp(c.g, 0.0f, 1.0f) * 255 + 0.5f);
+        px[i * 4 + 2] = uint8_t(std::clamp(c.b, 0.0f, 1.0f) * 255 + 0.5f);
+        px[i * 4 + 3] = uint8_t(std::clamp(c.a, 0.0f, 1.0f) * 255 + 0.5f);
+    }
+}
+}  // namespace
+
+void NullRenderer::setTarget(Texture* target, const glm::ivec4&, std::optional<glm::vec4> clearColor, bool) {
+    if (!clearColor) return;
+    if (target) {
+        fill(target->mutablePixels(), size_t(target->width()) * target->height(), *clearColor);
+        target->markChanged();
+    } else {
+        fill(screenPixels_, size_t(screen_.x) * screen_.y, *clearColor);
+    }
+}
+
+void NullRenderer::draw(const DrawList& list) {
+    stats_.drawCalls += long(list.commands.size());
+    stats_.triangles += long(list.indices.size() / 3);
+    lastVertices_ = list.vertices.size();
+}
+
+void NullRenderer::blit(Texture& source, Texture* destination) {
+    ++stats_.blits;
+    if (destination) {
+        destination->setPixels(source.width(), source.height(), source.pixels());
+    } else {
+        screenPixels_ = source.pixels();
+    }
+}
+
+std::vector<uint8_t> NullRenderer::readPixels(Texture* target, int& width, int& height) {
+    if (target) {
+        width = target->width();
+        height = target->height();
+        return target->pixels();
+    }
+    width = screen_.x;
+    height = screen_.y;
+    if (screenPixels_.size() != size_t(width) * height * 4) fill(screenPixels_, size_t(width) * height, {0, 0, 0, 1});
+    return screenPixels_;
+}
+
+}  // namespace engine::render

@@ -1,0 +1,101 @@
+#include "engine/render/RenderSystem.h"
+
+#include <algorithm>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/core/Engine.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Drawable.h"
+#include "engine/render/ImageEffect.h"
+
+namespace engine::render {
+
+RenderSystem::RenderSystem(Engine& engine, Renderer& renderer) : engine_(engine), renderer_(renderer) {
+    subscription_ = engine_.renderStage().subscribe([this] { renderFrame(); });
+}
+
+RenderSystem::~RenderSystem() { engine_.renderStage().unsubscribe(subscription_); }
+
+Texture& RenderSystem::scratchTarget(int index, glm::ivec2 size) {
+    TexturePtr& t = scratch_[index];
+    if (!t || t->width() != size.x || t->height() != size.y) t = Texture::createRenderTarget(size.x, size.y);
+    return *t;
+}
+
+void RenderSystem::renderFrame() {
+    glm::ivec2 screen = renderer_.screenSize();
+    renderer_.beginFrame();
+    renderer_.setTarget(nullptr, {0, 0, screen.x, screen.y}, background_, true);
+
+    std::vector<Camera*> cameras = engine_.findObjectsOfType<Camera>();
+    std::stable_sort(cameras.begin(), cameras.end(), [](Camera* a, Camera* b) { return a->depth() < b->depth(); });
+    for (Camera* cam : cameras) {
+        cam->setScreenSize(screen);
+        renderCamera(*cam, screen);
+    }
+
+    // Overlay layers: pixel units, origin bottom-left.
+    std::vector<Drawable*> overlay;
+    for (Drawable* d : engine_.findObjectsOfType<Drawable>())
+        if (d->drawQueue() == DrawQueue::Overlay) overlay.push_back(d);
+    if (!overlay.empty()) {
+        std::stable_sort(overlay.begin(), overlay.end(),
+                         [](Drawable* a, Drawable* b) { return a->sortingOrder() < b->sortingOrder(); });
+        CameraView view;
+        view.pixels = screen;
+        view.viewProjection = glm::ortho(0.0f, float(screen.x), 0.0f, float(screen.y), -1000.0f, 1000.0f);
+        renderer_.setTarget(nullptr, {0, 0, screen.x, screen.y}, std::nullopt, true);
+        list_.clear();
+        list_.viewProjection = view.viewProjection;
+        for (Drawable* d : overlay) d->collect(view, list_);
+        renderer_.draw(list_);
+    }
+    frameDrawn_.invoke();
+    renderer_.endFrame();
+}
+
+void RenderSystem::renderCamera(Camera& cam, glm::ivec2 screen) {
+    std::vector<ImageEffect*> effects;
+    for (ImageEffect* e : cam.object().getComponents<ImageEffect>())
+        if (e->isActiveAndEnabled()) effects.push_back(e);
+
+    Texture* finalTarget = cam.targetTexture().get();
+    glm::ivec2 size = cam.pixelSize();
+    Texture* drawTarget = effects.empty() ? finalTarget : &scratchTarget(0, size);
+
+    std::optional<glm::vec4> clear;
+    if (cam.clearFlags() == CameraClear::SolidColor) clear = cam.backgroundColor();
+    renderer_.setTarget(drawTarget, {0, 0, size.x, size.y}, clear, cam.clearFlags() != CameraClear::Nothing);
+
+    CameraView view;
+    view.camera = &cam;
+    view.viewProjection = cam.viewProjection();
+    view.pixels = size;
+    list_.clear();
+    list_.viewProjection = view.viewProjection;
+
+    std::vector<Drawable*> transparent;
+    for (Drawable* d : engine_.findObjectsOfType<Drawable>()) {
+        if (d->drawQueue() == DrawQueue::Overlay || !d->drawsFor(cam)) continue;
+        if (d->drawQueue() == DrawQueue::Geometry)
+            d->collect(view, list_);
+        else
+            transparent.push_back(d);
+    }
+    std::stable_sort(transparent.begin(), transparent.end(),
+                     [](Drawable* a, Drawable* b) { return a->sortingOrder() < b->sortingOrder(); });
+    for (Drawable* d : transparent) d->collect(view, list_);
+    renderer_.draw(list_);
+
+    if (effects.empty()) return;
+    Texture* src = drawTarget;
+    for (size_t i = 0; i < effects.size(); ++i) {
+        Texture& dst = scratchTarget(int(i % 2) + 1, size);
+        effects[i]->onRenderImage(*src, dst, renderer_);
+        src = &dst;
+    }
+    renderer_.blit(*src, finalTarget);
+}
+
+}  // namespace engine::render

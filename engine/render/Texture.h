@@ -1,0 +1,74 @@
+#pragma once
+// An RGBA8 image with an optional GPU copy. Pixels are kept on the CPU (row 0
+// is the top row); the renderer uploads them when version() changes. A render
+// target's content lives on the GPU and comes back through Renderer::readBack.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <glm/vec4.hpp>
+
+namespace engine::render {
+
+enum class TextureWrap { Clamp, Repeat };
+enum class TextureFilter { Linear, Nearest };
+
+class Texture {
+public:
+    // Solid colour, 0..255 per channel.
+    static std::shared_ptr<Texture> create(int width, int height, glm::u8vec4 fill = {0, 0, 0, 0});
+    static std::shared_ptr<Texture> fromPixels(int width, int height, std::vector<uint8_t> rgba);
+    // PNG or JPEG bytes; null with *error set on bad data.
+    static std::shared_ptr<Texture> decode(const uint8_t* data, size_t size, std::string* error = nullptr);
+    static std::shared_ptr<Texture> loadFile(const std::string& path, std::string* error = nullptr);
+    static std::shared_ptr<Texture> createRenderTarget(int width, int height);
+
+    ~Texture();
+    Texture(const Texture&) = delete;
+    Texture& operator=(const Texture&) = delete;
+
+    // Ids of textures destroyed since the last call, so a backend can free
+    // their GPU copies (any thread may destroy a texture).
+    static std::vector<uint64_t> takeReleasedIds();
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+    bool isRenderTarget() const { return renderTarget_; }
+    uint64_t id() const { return id_; }
+    uint64_t version() const { return version_; }
+
+    const std::vector<uint8_t>& pixels() const { return pixels_; }
+    glm::u8vec4 pixel(int x, int y) const;  // x from the left, y from the top
+    void setPixels(int width, int height, std::vector<uint8_t> rgba);
+    // Changed pixels in place; call markChanged afterwards.
+    std::vector<uint8_t>& mutablePixels() { return pixels_; }
+    void markChanged() { ++version_; }
+    // Rescales the CPU image (bilinear); a render target is reallocated.
+    void resize(int width, int height);
+
+    TextureWrap wrap() const { return wrap_; }
+    void setWrap(TextureWrap w) { wrap_ = w; ++version_; }
+    TextureFilter filter() const { return filter_; }
+    void setFilter(TextureFilter f) { filter_ = f; ++version_; }
+
+    // Writes the CPU pixels as PNG; false on an unwritable path.
+    bool savePng(const std::string& path) const;
+
+private:
+    Texture(int width, int height, bool renderTarget);
+
+    int width_, height_;
+    bool renderTarget_;
+    uint64_t id_;
+    uint64_t version_ = 1;
+    std::vector<uint8_t> pixels_;
+    TextureWrap wrap_ = TextureWrap::Clamp;
+    TextureFilter filter_ = TextureFilter::Linear;
+};
+
+using TexturePtr = std::shared_ptr<Texture>;
+
+bool writePng(const std::string& path, int width, int height, const uint8_t* rgba);
+
+}  // namespace engine::render

@@ -1,0 +1,44 @@
+#pragma once
+// The application window with an OpenGL 3.3 core context. Headless opens
+// a hidden window on SDL's offscreen driver (EGL, software rasteriser), so
+// the same GL path runs without a display.
+#include <memory>
+#include <string>
+
+#include <glm/vec2.hpp>
+
+namespace engine {
+class Input;
+}
+
+namespace engine::render {
+
+struct WindowOptions {
+    std::string title = "vyrspace";
+    int width = 1920;
+    int height = 1080;
+    bool headless = false;
+    bool resizable = true;
+    bool vsync = false;
+};
+
+class Window {
+public:
+    // Null with *error set when no window or context could be made.
+    static std::unique_ptr<Window> open(const WindowOptions& options, std::string* error);
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    glm::ivec2 drawableSize() const;
+    // Feeds keys, mouse and typed text into input; false once the user closed the window.
+    bool pumpEvents(Input& input);
+    void swap();
+
+private:
+    Window() = default;
+    struct State;
+    std::unique_ptr<State> s_;
+};
+
+}  // namespace engine::render

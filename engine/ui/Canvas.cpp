@@ -1,0 +1,213 @@
+#include "engine/ui/Canvas.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Engine.h"
+#include "engine/ui/EventData.h"
+#include "engine/ui/LayoutGroup.h"
+#include "engine/ui/RectMask.h"
+
+namespace engine::ui {
+
+render::Camera* Canvas::eventCamera() const {
+    if (mode_ == RenderMode::ScreenSpaceOverlay) return nullptr;
+    render::Camera* c = camera_.get();
+    if (c && !c->isActiveAndEnabled()) c = nullptr;
+    if (mode_ == RenderMode::WorldSpace && !c) c = render::Camera::main(engine());
+    return c;
+}
+
+bool Canvas::isOverlay() const { return mode_ == RenderMode::ScreenSpaceOverlay || (mode_ == RenderMode::ScreenSpaceCamera && !eventCamera()); }
+
+glm::ivec2 Canvas::screenSize() const {
+    if (!isOverlay() && mode_ == RenderMode::ScreenSpaceCamera) return eventCamera()->pixelSize();
+    return screen_;
+}
+
+float Canvas::scaleFactor() const {
+    if (mode_ == RenderMode::WorldSpace) return 1.0f;
+    glm::ivec2 px = screenSize();
+    if (reference_.x <= 0 || reference_.y <= 0 || px.x <= 0 || px.y <= 0) return 1.0f;
+    return std::min(px.x / reference_.x, px.y / reference_.y);
+}
+
+std::vector<Canvas*> Canvas::all(const Engine& engine) { return engine.findObjectsOfType<Canvas>(); }
+
+void Canvas::layoutAll(const Engine& engine) {
+    for (Canvas* c : all(engine)) c->layout();
+}
+
+void Canvas::layout() {
+    RectTransform& rt = rectOf(object());
+    Transform& t = transform();
+    if (mode_ == RenderMode::WorldSpace) {
+        rt.setRootSize(rt.sizeDelta());
+    } else {
+        glm::ivec2 px = screenSize();
+        float sf = scaleFactor();
+        glm::vec2 size = glm::vec2(px) / sf;
+        rt.setRootSize(size);
+        if (render::Camera* cam = isOverlay() ? nullptr : eventCamera()) {
+            float worldHeight = 2.0f * planeDistance_ * std::tan(glm::radians(cam->fieldOfView()) * 0.5f);
+            float scale = worldHeight / size.y;
+            Transform& ct = cam->transform();
+            t.setPosition(ct.position() + ct.forward() * planeDistance_);
+            t.setRotation(ct.rotation());
+            t.setLocalScale(glm::vec3(scale));
+        } else {
+            t.setPosition({px.x * 0.5f, px.y * 0.5f, 0.0f});
+            t.setRotation(glm::quat(1, 0, 0, 0));
+            t.setLocalScale(glm::vec3(sf));
+        }
+    }
+    for (size_t i = 0; i < object().childCount(); ++i) layoutNode(*object().child(i));
+}
+
+void Canvas::layoutNode(SceneObject& o) {
+    if (!o.activeSelf()) return;
+    if (o.getComponent<Canvas>()) return;  // a nested canvas lays itself out
+    RectTransform* rt = o.getComponent<RectTransform>();
+    LayoutGroup* group = o.getComponent<LayoutGroup>();
+    if (group && !group->enabled()) group = nullptr;
+    if (rt) {
+        if (group) group->layoutSelf(*rt);
+        rt->applyLayout();
+        if (group) group->layoutChildren(*rt);
+    }
+    for (size_t i = 0; i < o.childCount(); ++i) layoutNode(*o.child(i));
+}
+
+std::optional<render::Ray> Canvas::rayThrough(glm::vec2 screen) const {
+    if (isOverlay()) return render::Ray{{screen.x, screen.y, -10000.0f}, {0.0f, 0.0f, 1.0f}};
+    render::Camera* cam = eventCamera();
+    if (!cam) return std::nullopt;
+    return cam->screenPointToRay(screen);
+}
+
+bool Canvas::rayToLocal(const RectTransform& rect, const render::Ray& ray, glm::vec2& local, float* distance) {
+    if (glm::dot(ray.direction, ray.direction) < 1e-12f) return false;
+    // Solved in the plane's own axes, so a zero depth scale (tiles appearing
+    // from a flat scale) still maps points.
+    glm::mat4 m = rect.transform().localToWorld();
+    glm::vec3 origin = glm::vec3(m[3]);
+    glm::vec3 ex = glm::vec3(m[0]), ey = glm::vec3(m[1]);
+    glm::vec3 normal = glm::cross(ex, ey);
+    float denom = glm::dot(ray.direction, normal);
+    if (std::fabs(denom) < 1e-12f) return false;
+    float t = glm::dot(origin - ray.origin, normal) / denom;
+    if (t < 0) return false;
+    glm::vec3 d = ray.point(t) - origin;
+    float a = glm::dot(ex, ex), b = glm::dot(ex, ey), c = glm::dot(ey, ey);
+    float det = a * c - b * b;
+    if (std::fabs(det) < 1e-20f) return false;
+    float px = glm::dot(d, ex), py = glm::dot(d, ey);
+    local = {(c * px - b * py) / det, (a * py - b * px) / det};
+    if (distance) *distance = t;
+    return true;
+}
+
+bool Canvas::pointerToLocal(const RectTransform& rect, const PointerEventData& data, glm::vec2& local) {
+    Canvas* canvas = rect.object().getComponentInParent<Canvas>();
+    if (!canvas) return false;
+    std::optional<render::Ray> ray =
+        data.worldRay && !canvas->isOverlay() ? data.worldRay : canvas->rayThrough(data.position);
+    return ray && rayToLocal(rect, *ray, local);
+}
+
+void Canvas::raycast(const render::Ray& ray, std::vector<UiHit>& out) {
+    int depth = 0;
+    for (size_t i = 0; i < object().childCount(); ++i) raycastNode(*object().child(i), ray, out, depth);
+}
+
+void Canvas::raycastNode(SceneObject& o, const render::Ray& ray, std::vector<UiHit>& out, int& depth) {
+    if (!o.activeSelf() || o.getComponent<Canvas>()) return;
+    RectTransform* rt = o.getComponent<RectTransform>();
+    if (rt && o.getComponent<RectMask>()) {
+        glm::vec2 local;
+        if (!rayToLocal(*rt, ray, local) || !rt->rect().contains(local)) {
+            // Clipped away: nothing below takes hits, but keep draw order counting.
+            return;
+        }
+    }
+    for (auto& c : o.components()) {
+        auto* g = dynamic_cast<Graphic*>(c.get());
+        if (!g || !g->enabled()) continue;
+        int myDepth = depth++;
+        if (!g->raycastTarget() || !rt) continue;
+        glm::vec2 local;
+        float dist = 0;
+        if (rayToLocal(*rt, ray, local, &dist) && g->hitTest(local))
+            out.push_back({g, dist, ray.point(dist), myDepth});
+    }
+    for (size_t i = 0; i < o.childCount(); ++i) raycastNode(*o.child(i), ray, out, depth);
+}
+
+render::DrawQueue Canvas::drawQueue() const {
+    return isOverlay() ? render::DrawQueue::Overlay : render::DrawQueue::Transparent;
+}
+
+bool Canvas::drawsFor(const render::Camera& camera) const {
+    if (mode_ == RenderMode::ScreenSpaceCamera) return eventCamera() == &camera;
+    return camera.seesLayer(object().layer());
+}
+
+void Canvas::collect(const render::CameraView& view, render::DrawList& out) {
+    if (isOverlay()) screen_ = view.pixels;
+    layout();
+    float ppu = mode_ == RenderMode::WorldSpace ? worldPixelsPerUnit_ : scaleFactor();
+    SceneObject* parent = object().parent();
+    glm::mat4 parentWorld = parent ? parent->transform().localToWorld() : glm::mat4(1.0f);
+    drawNode(object(), parentWorld, std::nullopt, view, out, ppu);
+}
+
+namespace {
+std::optional<glm::ivec4> project(const glm::mat4& world, const Rect& r, const render::CameraView& view) {
+    glm::vec2 lo{1e9f}, hi{-1e9f};
+    const glm::vec2 pts[4] = {r.min(), {r.x, r.y + r.height}, r.max(), {r.x + r.width, r.y}};
+    for (auto p : pts) {
+        glm::vec4 clip = view.viewProjection * world * glm::vec4(p, 0, 1);
+        if (clip.w <= 0) return std::nullopt;
+        glm::vec2 ndc = glm::vec2(clip) / clip.w;
+        glm::vec2 px = (ndc * 0.5f + 0.5f) * glm::vec2(view.pixels);
+        lo = glm::min(lo, px);
+        hi = glm::max(hi, px);
+    }
+    glm::ivec2 a = glm::ivec2(glm::floor(lo)), b = glm::ivec2(glm::ceil(hi));
+    return glm::ivec4(a.x, a.y, b.x - a.x, b.y - a.y);
+}
+
+glm::ivec4 intersect(const glm::ivec4& a, const glm::ivec4& b) {
+    int x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+    int x1 = std::min(a.x + a.z, b.x + b.z), y1 = std::min(a.y + a.w, b.y + b.w);
+    return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+}
+}  // namespace
+
+void Canvas::drawNode(SceneObject& o, const glm::mat4& parentWorld, std::optional<glm::ivec4> scissor,
+                      const render::CameraView& view, render::DrawList& out, float ppu) {
+    if (!o.activeSelf()) return;
+    if (&o != &object() && o.getComponent<Canvas>()) return;
+    glm::mat4 world = parentWorld * o.transform().localMatrix();
+    RectTransform* rt = o.getComponent<RectTransform>();
+    if (rt && o.getComponent<RectMask>()) {
+        if (auto s = project(world, rt->rect(), view)) scissor = scissor ? intersect(*scissor, *s) : *s;
+    }
+    if (scissor && (scissor->z == 0 || scissor->w == 0)) return;
+    for (auto& c : o.components()) {
+        auto* g = dynamic_cast<Graphic*>(c.get());
+        if (!g || !g->enabled() || !rt) continue;
+        scratch_.clear();
+        g->populate(scratch_, ppu);
+        if (scratch_.indices.empty()) continue;
+        transformed_.resize(scratch_.vertices.size());
+        for (size_t i = 0; i < scratch_.vertices.size(); ++i) {
+            transformed_[i] = scratch_.vertices[i];
+            transformed_[i].position = glm::vec3(world * glm::vec4(scratch_.vertices[i].position, 1.0f));
+        }
+        out.addTriangles(transformed_, scratch_.indices, scratch_.texture, scissor);
+    }
+    for (size_t i = 0; i < o.childCount(); ++i) drawNode(*o.child(i), world, scissor, view, out, ppu);
+}
+
+}  // namespace engine::ui

@@ -1,0 +1,86 @@
+#pragma once
+// The root of a UI tree. Screen-space canvases sit in front of a camera at
+// the plane distance (or, without a camera, over the whole window) and are
+// referenceResolution units big along the window's tighter axis, scaled to
+// fit; world-space canvases are placed like any object. Canvases draw in
+// sorting order; within one, in hierarchy order, parents first.
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "engine/core/Object.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Drawable.h"
+#include "engine/render/Ray.h"
+#include "engine/ui/Graphic.h"
+
+namespace engine::ui {
+
+enum class RenderMode { ScreenSpaceOverlay, ScreenSpaceCamera, WorldSpace };
+
+struct UiHit {
+    Graphic* graphic = nullptr;
+    float distance = 0;
+    glm::vec3 worldPosition{0.0f};
+    int depth = 0;  // draw order within the canvas
+};
+
+class Canvas : public render::Drawable {
+public:
+    RenderMode renderMode() const { return mode_; }
+    void setRenderMode(RenderMode m) { mode_ = m; }
+    render::Camera* worldCamera() const { return camera_.get(); }
+    void setWorldCamera(render::Camera* c) { camera_ = c; }
+    float planeDistance() const { return planeDistance_; }
+    void setPlaneDistance(float d) { planeDistance_ = d; }
+    int sortingOrder() const override { return sortingOrder_; }
+    void setSortingOrder(int o) { sortingOrder_ = o; }
+    glm::vec2 referenceResolution() const { return reference_; }
+    void setReferenceResolution(glm::vec2 r) { reference_ = r; }
+    // Pixels per canvas unit for text on a world-space canvas.
+    void setWorldPixelsPerUnit(float p) { worldPixelsPerUnit_ = p; }
+
+    // Screen-space modes: window pixels per canvas unit.
+    float scaleFactor() const;
+    // The camera that turns screen points into rays; null for the overlay.
+    render::Camera* eventCamera() const;
+    bool isOverlay() const;
+    glm::ivec2 screenSize() const;
+    void setScreenSize(glm::ivec2 s) { screen_ = s; }
+
+    // Places the canvas and every rectangle below it.
+    void layout();
+    static void layoutAll(const Engine& engine);
+    static std::vector<Canvas*> all(const Engine& engine);
+
+    // The ray through a screen point for this canvas.
+    std::optional<render::Ray> rayThrough(glm::vec2 screen) const;
+    // Graphics under the ray that take hits, honouring masks.
+    void raycast(const render::Ray& ray, std::vector<UiHit>& out);
+    // Local point in rect's plane hit by the ray; false when it misses the plane.
+    // The pointer's point in rect's plane, through rect's canvas.
+    static bool pointerToLocal(const RectTransform& rect, const class PointerEventData& data, glm::vec2& local);
+    static bool rayToLocal(const RectTransform& rect, const render::Ray& ray, glm::vec2& local, float* distance = nullptr);
+
+    render::DrawQueue drawQueue() const override;
+    bool drawsFor(const render::Camera& camera) const override;
+    void collect(const render::CameraView& view, render::DrawList& out) override;
+
+private:
+    void layoutNode(SceneObject& o);
+    void drawNode(SceneObject& o, const glm::mat4& parentWorld, std::optional<glm::ivec4> scissor,
+                  const render::CameraView& view, render::DrawList& out, float ppu);
+    void raycastNode(SceneObject& o, const render::Ray& ray, std::vector<UiHit>& out, int& depth);
+
+    RenderMode mode_ = RenderMode::ScreenSpaceCamera;
+    Ref<render::Camera> camera_;
+    float planeDistance_ = 100.0f;
+    int sortingOrder_ = 0;
+    glm::vec2 reference_{1920.0f, 1080.0f};
+    float worldPixelsPerUnit_ = 1.0f;
+    glm::ivec2 screen_{1920, 1080};
+    GraphicMesh scratch_;
+    std::vector<render::Vertex> transformed_;
+};
+
+}  // namespace engine::ui

@@ -1,0 +1,81 @@
+#include "engine/ui/EventSystem.h"
+
+#include <algorithm>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/ui/BaseInputModule.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventHandlers.h"
+#include "engine/ui/ExecuteEvents.h"
+
+namespace engine::ui {
+
+EventSystem* EventSystem::current(const Engine& engine) { return engine.findObjectOfType<EventSystem>(); }
+
+void EventSystem::setSelectedGameObject(SceneObject* object, BaseEventData* data) {
+    if (selecting_) {
+        Log::error("EventSystem==>setSelectedGameObject called while already selecting");
+        return;
+    }
+    if (selected_.get() == object) return;
+    BaseEventData local(this);
+    BaseEventData& d = data ? *data : local;
+    selecting_ = true;
+    events::execute<DeselectHandler>(selected_.get(), [&](DeselectHandler& h) { h.onDeselect(d); });
+    selected_ = object;
+    events::execute<SelectHandler>(object, [&](SelectHandler& h) { h.onSelect(d); });
+    selecting_ = false;
+}
+
+void EventSystem::raycastAll(const PointerEventData& data, std::vector<RaycastResult>& results) const {
+    results.clear();
+    std::vector<UiHit> hits;
+    for (Canvas* canvas : Canvas::all(engine())) {
+        std::optional<render::Ray> ray;
+        if (data.worldRay && !canvas->isOverlay())
+            ray = data.worldRay;
+        else
+            ray = canvas->rayThrough(data.position);
+        if (!ray) continue;
+        hits.clear();
+        canvas->raycast(*ray, hits);
+        for (const UiHit& h : hits) {
+            RaycastResult r;
+            r.object = &h.graphic->object();
+            r.graphic = h.graphic;
+            r.canvas = canvas;
+            r.distance = h.distance;
+            r.worldPosition = h.worldPosition;
+            r.screenPosition = data.position;
+            r.sortingOrder = canvas->sortingOrder();
+            r.depth = h.depth;
+            results.push_back(r);
+        }
+    }
+    std::stable_sort(results.begin(), results.end(), [](const RaycastResult& a, const RaycastResult& b) {
+        if (a.sortingOrder != b.sortingOrder) return a.sortingOrder > b.sortingOrder;
+        if (a.canvas.get() == b.canvas.get()) return a.depth > b.depth;
+        return a.distance < b.distance;
+    });
+}
+
+BaseInputModule* EventSystem::currentInputModule() const {
+    for (BaseInputModule* m : object().getComponents<BaseInputModule>())
+        if (m->isActiveAndEnabled()) return m;
+    return nullptr;
+}
+
+bool EventSystem::isPointerOverGameObject() const {
+    BaseInputModule* m = currentInputModule();
+    return m && m->isPointerOverGameObject();
+}
+
+void EventSystem::tick() {
+    Canvas::layoutAll(engine());
+    for (BaseInputModule* m : object().getComponents<BaseInputModule>())
+        if (m->isActiveAndEnabled()) m->updateModule();
+    if (BaseInputModule* m = currentInputModule()) m->process();
+}
+
+}  // namespace engine::ui

@@ -1,0 +1,73 @@
+#include "engine/ui/Image.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine::ui {
+
+void Image::populate(GraphicMesh& mesh, float) {
+    Rect r = rectTransform().rect();
+    glm::vec4 c = drawColor();
+    mesh.texture = sprite_ ? sprite_->texture.get() : nullptr;
+    bool sliceable = sprite_ && sprite_->border != glm::vec4(0.0f);
+    if (type_ == ImageType::Sliced && sliceable) {
+        populateSliced(mesh, r, c, r.x + r.width);
+    } else if (type_ == ImageType::Filled && fillMethod_ == FillMethod::Horizontal && sliceable) {
+        if (fillAmount_ > 0) populateSliced(mesh, r, c, r.x + r.width * fillAmount_);
+    } else if (type_ == ImageType::Filled && fillMethod_ == FillMethod::Radial360) {
+        populateRadial(mesh, r, c);
+    } else if (type_ == ImageType::Filled) {
+        if (fillAmount_ <= 0) return;
+        mesh.addQuad(r.min(), {r.x + r.width * fillAmount_, r.y + r.height}, {0, 0}, {fillAmount_, 1}, c);
+    } else {
+        mesh.addQuad(r.min(), r.max(), {0, 0}, {1, 1}, c);
+    }
+}
+
+void Image::populateSliced(GraphicMesh& mesh, const Rect& r, const glm::vec4& c, float clipX) {
+    const glm::vec4 b = sprite_->border;  // left, bottom, right, top (pixels)
+    float w = float(sprite_->width()), h = float(sprite_->height());
+    // Borders shrink evenly when the rectangle is smaller than both together.
+    float sx = std::min(1.0f, r.width / std::max((b.x + b.z) * borderScale_, 1e-6f));
+    float sy = std::min(1.0f, r.height / std::max((b.y + b.w) * borderScale_, 1e-6f));
+    float s = std::min(sx, sy) * borderScale_;
+    float xs[4] = {r.x, r.x + b.x * s, r.x + r.width - b.z * s, r.x + r.width};
+    float ys[4] = {r.y, r.y + b.y * s, r.y + r.height - b.w * s, r.y + r.height};
+    float us[4] = {0, b.x / w, 1 - b.z / w, 1};
+    float vs[4] = {1, 1 - b.y / h, b.w / h, 0};  // v from the top
+    for (int iy = 0; iy < 3; ++iy)
+        for (int ix = 0; ix < 3; ++ix) {
+            if (xs[ix + 1] <= xs[ix] || ys[iy + 1] <= ys[iy] || xs[ix] >= clipX) continue;
+            float x1 = std::min(xs[ix + 1], clipX);
+            float u1 = us[ix] + (us[ix + 1] - us[ix]) * (x1 - xs[ix]) / (xs[ix + 1] - xs[ix]);
+            mesh.addQuad({xs[ix], ys[iy]}, {x1, ys[iy + 1]}, {us[ix], vs[iy + 1]}, {u1, vs[iy]}, c);
+        }
+}
+
+void Image::populateRadial(GraphicMesh& mesh, const Rect& r, const glm::vec4& c) {
+    if (fillAmount_ <= 0) return;
+    glm::vec2 centre = r.center();
+    float hw = r.width * 0.5f, hh = r.height * 0.5f;
+    auto pointAt = [&](float a) {  // a: radians from the top, clockwise
+        glm::vec2 d{std::sin(a), std::cos(a)};
+        float k = std::min(std::fabs(d.x) > 1e-6f ? hw / std::fabs(d.x) : 1e9f,
+                           std::fabs(d.y) > 1e-6f ? hh / std::fabs(d.y) : 1e9f);
+        return centre + d * k;
+    };
+    const float twoPi = 6.28318530718f;
+    float total = fillAmount_ * twoPi;
+    std::vector<float> angles;
+    const int steps = 48;
+    for (int i = 0; i <= steps; ++i) angles.push_back(total * i / steps);
+    // Exact corners keep the outline on the rectangle.
+    float corner = std::atan2(hw, hh);
+    for (float a : {corner, twoPi * 0.5f - corner, twoPi * 0.5f + corner, twoPi - corner})
+        if (a < total) angles.push_back(a);
+    std::sort(angles.begin(), angles.end());
+    std::vector<glm::vec2> pts{centre}, uvs;
+    for (float a : angles) pts.push_back(pointAt(clockwise_ ? a : -a));
+    for (auto p : pts) uvs.push_back({(p.x - r.x) / r.width, 1.0f - (p.y - r.y) / r.height});
+    mesh.addFan(pts, uvs, c);
+}
+
+}  // namespace engine::ui

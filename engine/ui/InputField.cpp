@@ -1,0 +1,169 @@
+#include "engine/ui/InputField.h"
+
+#include <cmath>
+
+#include "engine/core/Engine.h"
+#include "engine/ui/EventData.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+
+namespace engine::ui {
+
+namespace {
+size_t prevBoundary(const std::string& s, size_t i) {
+    if (i == 0) return 0;
+    --i;
+    while (i > 0 && (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80) --i;
+    return i;
+}
+size_t nextBoundary(const std::string& s, size_t i) {
+    if (i >= s.size()) return s.size();
+    ++i;
+    while (i < s.size() && (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80) ++i;
+    return i;
+}
+size_t codepointCount(const std::string& s) {
+    size_t n = 0;
+    for (unsigned char c : s) n += (c & 0xC0) != 0x80;
+    return n;
+}
+}  // namespace
+
+void InputField::set(std::string t, bool notify) {
+    if (characterLimit > 0) {
+        size_t end = 0, n = 0;
+        while (end < t.size() && n < size_t(characterLimit)) end = nextBoundary(t, end), ++n;
+        t.resize(end);
+    }
+    if (t == text_) return;
+    text_ = std::move(t);
+    if (caret_ > text_.size()) caret_ = text_.size();
+    refreshDisplay();
+    if (notify) onValueChanged_.invoke(text_);
+}
+
+void InputField::insert(const std::string& utf8) {
+    std::string clean;
+    for (unsigned char c : utf8)
+        if (c >= 0x20 && c != 0x7F) clean.push_back(char(c));
+    if (clean.empty()) return;
+    if (characterLimit > 0 && codepointCount(text_) >= size_t(characterLimit)) return;
+    std::string t = text_;
+    t.insert(caret_, clean);
+    size_t newCaret = caret_ + clean.size();
+    set(std::move(t), true);
+    caret_ = std::min(newCaret, text_.size());
+    refreshDisplay();
+}
+
+void InputField::activate() {
+    if (focused_ || !isInteractableInHierarchy()) return;
+    focused_ = true;
+    caret_ = text_.size();
+    focusTime_ = engine().time().unscaledTime();
+    refreshDisplay();
+    onFocusGained_.invoke();
+}
+
+void InputField::deactivate() {
+    if (!focused_) return;
+    focused_ = false;
+    refreshDisplay();
+    onEndEdit_.invoke(text_);
+    onFocusLost_.invoke();
+}
+
+void InputField::onSelect(BaseEventData& e) {
+    Selectable::onSelect(e);
+    activate();
+}
+
+void InputField::onDeselect(BaseEventData& e) {
+    deactivate();
+    Selectable::onDeselect(e);
+}
+
+void InputField::onDisable() {
+    deactivate();
+    Selectable::onDisable();
+}
+
+void InputField::onPointerClick(PointerEventData& e) {
+    if (e.button == MouseButton::Left && !focused_) activate();
+}
+
+void InputField::onSubmit(BaseEventData&) {
+    if (!focused_) activate();
+}
+
+void InputField::onUpdateSelected(BaseEventData& e) {
+    if (!focused_) return;
+    Input& in = engine().input();
+    bool moved = false;
+    if (in.keyDown(Key::Return)) {
+        deactivate();
+        e.use();
+        return;
+    }
+    if (in.keyDown(Key::Backspace) && caret_ > 0) {
+        size_t p = prevBoundary(text_, caret_);
+        std::string t = text_;
+        t.erase(p, caret_ - p);
+        caret_ = p;
+        set(std::move(t), true);
+        moved = true;
+    }
+    if (in.keyDown(Key::Delete) && caret_ < text_.size()) {
+        std::string t = text_;
+        t.erase(caret_, nextBoundary(text_, caret_) - caret_);
+        set(std::move(t), true);
+        moved = true;
+    }
+    if (in.keyDown(Key::Left)) caret_ = prevBoundary(text_, caret_), moved = true;
+    if (in.keyDown(Key::Right)) caret_ = nextBoundary(text_, caret_), moved = true;
+    if (in.keyDown(Key::Home)) caret_ = 0, moved = true;
+    if (in.keyDown(Key::End)) caret_ = text_.size(), moved = true;
+    if (!in.textThisFrame().empty()) {
+        insert(in.textThisFrame());
+        moved = true;
+    }
+    if (moved) focusTime_ = engine().time().unscaledTime();  // caret shows solid while typing
+    refreshDisplay();
+    e.use();
+}
+
+bool InputField::caretVisible() const {
+    if (!focused_) return false;
+    if (caretBlinkRate <= 0) return true;
+    double period = 1.0 / caretBlinkRate;
+    double t = engine().time().unscaledTime() - focusTime_;
+    return std::fmod(t, period) < period * 0.5;
+}
+
+void InputField::refreshDisplay() {
+    Text* tc = textComponent_.get();
+    if (tc) tc->setText(text_);
+    if (Graphic* ph = placeholder_.get()) ph->setEnabled(text_.empty() && !focused_);
+}
+
+void InputField::onLateUpdate() {
+    Text* tc = textComponent_.get();
+    if (!tc) return;
+    if (!caretImage_ && focused_) {
+        SceneObject* o = engine().createObject("Caret", &tc->object());
+        auto* img = o->addComponent<Image>();
+        img->setRaycastTarget(false);
+        caretImage_ = img;
+    }
+    Image* img = caretImage_.get();
+    if (!img) return;
+    img->setEnabled(caretVisible());
+    img->setColor(customCaretColor ? caretColor : tc->color());
+    Rect r = tc->rectTransform().rect();
+    float h = tc->fontSize() * 1.2f;
+    float x = r.x + tc->widthOfPrefix(caret_);
+    img->rectTransform().place({0, 0.5f}, {0, 0.5f}, {x - r.x, 0}, {caretWidth, h});
+}
+
+}  // namespace engine::ui

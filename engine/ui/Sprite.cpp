@@ -1,0 +1,44 @@
+#include "engine/ui/Sprite.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine::ui {
+
+std::shared_ptr<Sprite> Sprite::fromTexture(render::TexturePtr texture, glm::vec4 border) {
+    auto s = std::make_shared<Sprite>();
+    s->texture = std::move(texture);
+    s->border = border;
+    return s;
+}
+
+namespace {
+render::TexturePtr roundedTexture(int w, int h, float radius) {
+    std::vector<uint8_t> px(size_t(w) * h * 4, 255);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            // Distance outside the rounded rectangle, sampled at the pixel centre.
+            float cx = x + 0.5f, cy = y + 0.5f;
+            float qx = std::max(std::fabs(cx - w * 0.5f) - (w * 0.5f - radius), 0.0f);
+            float qy = std::max(std::fabs(cy - h * 0.5f) - (h * 0.5f - radius), 0.0f);
+            float d = std::sqrt(qx * qx + qy * qy) - radius;
+            float a = std::clamp(0.5f - d, 0.0f, 1.0f);
+            px[(size_t(y) * w + x) * 4 + 3] = uint8_t(a * 255 + 0.5f);
+        }
+    return render::Texture::fromPixels(w, h, std::move(px));
+}
+}  // namespace
+
+std::shared_ptr<Sprite> Sprite::roundedRect(int radius) {
+    radius = std::max(radius, 1);
+    int size = radius * 2 + 2;
+    float r = float(radius);
+    return fromTexture(roundedTexture(size, size, r), glm::vec4(r));
+}
+
+std::shared_ptr<Sprite> Sprite::circle(int diameter) {
+    diameter = std::max(diameter, 2);
+    return fromTexture(roundedTexture(diameter, diameter, diameter * 0.5f));
+}
+
+}  // namespace engine::ui

@@ -1,0 +1,61 @@
+#pragma once
+// A label. Rasterised once per change of text, size, weight or wrap width
+// (at the size it appears on screen), then drawn from its cached texture.
+#include <string>
+
+#include "engine/render/TextRasterizer.h"
+#include "engine/render/Texture.h"
+#include "engine/ui/Graphic.h"
+
+namespace engine::ui {
+
+enum class TextAnchor {
+    UpperLeft, UpperCenter, UpperRight,
+    MiddleLeft, MiddleCenter, MiddleRight,
+    LowerLeft, LowerCenter, LowerRight
+};
+
+class Text : public Graphic {
+public:
+    const std::string& text() const { return text_; }
+    void setText(std::string t) { text_ = std::move(t); }
+    float fontSize() const { return fontSize_; }
+    void setFontSize(float s) { fontSize_ = s; }
+    TextAnchor alignment() const { return alignment_; }
+    void setAlignment(TextAnchor a) { alignment_ = a; }
+    bool bold() const { return bold_; }
+    void setBold(bool b) { bold_ = b; }
+    // Wrap at the rectangle's width instead of running past it.
+    bool wrap() const { return wrap_; }
+    void setWrap(bool w) { wrap_ = w; }
+
+    // Unwrapped width of the text in canvas units, for layout.
+    float preferredWidth() const;
+    float preferredHeight() const;
+    // Width of the first n bytes of the text (caret placement).
+    float widthOfPrefix(size_t bytes) const;
+    // Clusters of the text no font has (drawn as nothing).
+    int missingGlyphs() const { return missing_; }
+
+    Text() { setRaycastTarget(false); }
+    void populate(GraphicMesh& mesh, float pixelsPerUnit) override;
+
+private:
+    render::FontWeight weight() const { return bold_ ? render::FontWeight::Bold : render::FontWeight::Regular; }
+
+    std::string text_;
+    float fontSize_ = 28.0f;
+    TextAnchor alignment_ = TextAnchor::UpperLeft;
+    bool bold_ = false;
+    bool wrap_ = false;
+
+    // The cached raster and what it was made from.
+    render::TexturePtr raster_;
+    std::string rasterText_;
+    int rasterPixels_ = 0, rasterWrap_ = -1;
+    bool rasterBold_ = false;
+    int missing_ = 0;
+    bool warned_ = false;
+};
+
+}  // namespace engine::ui
