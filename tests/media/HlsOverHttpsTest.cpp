@@ -19,7 +19,6 @@ namespace mediatest {
 
 namespace {
 
-
 struct HttpsServer {
     std::filesystem::path dir;
     std::string caFile;
