@@ -1,5 +1,6 @@
 #include "scenes/AppScenes.h"
 
+#include "app/AnimLoading.h"
 #include "app/AppSettings.h"
 #include "app/GameSceneManagerForVyrSpace.h"
 #include "app/VyrSpaceConfig.h"
@@ -33,6 +34,7 @@ void BuildPlayerScene(engine::Engine& e) { BuildPersistentShell(e); }
 }  // namespace
 
 void RegisterAppScenes(engine::Engine& e) {
+    AnimLoading::RegisterTemplate(e);
     auto& scenes = e.scenes();
     scenes.registerScene({"VyrSpace", BuildVyrSpace, {}});
     scenes.registerScene({"VyrPlayerLocal", BuildPlayerScene, {}});

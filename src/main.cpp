@@ -14,7 +14,9 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Texture.h"
 #include "engine/render/Window.h"
+#include "engine/platform/Platform.h"
 #include "scenes/AppScenes.h"
+#include "sim/device/SimulatedDevice.h"
 
 namespace {
 
@@ -47,6 +49,19 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+    // With the simulated device the program runs as on the glasses.
+    std::unique_ptr<vyrsim::SimulatedDevice> device;
+    if (!settings.deviceSimSocket.empty()) {
+        vyrsim::DeviceConfig deviceConfig;
+        std::string error;
+        if (!vyrsim::DeviceConfig::FromOptions(opts.device, deviceConfig, error) ||
+            !(device = vyrsim::SimulatedDevice::Start(settings.deviceSimSocket, deviceConfig, error))) {
+            std::fprintf(stderr, "vyrspace: %s\n", error.c_str());
+            return 2;
+        }
+        engine::Platform::setSdcardRoot(settings.sdcardRoot);
+    }
+
     engine::render::WindowOptions windowOptions;
     windowOptions.headless = opts.headless;
     std::string windowError;
@@ -68,6 +83,7 @@ int main(int argc, char** argv) {
     {
         engine::SteadyClock clock;
         engine::Engine engine(clock);
+        if (device) device->setOnFinish([&engine] { engine.requestQuit(); });
         engine::render::RenderSystem renderSystem(engine, *renderer);
         long drawn = 0;
         const long shotFrame = opts.frames > 0 ? opts.frames : 1;
@@ -94,6 +110,7 @@ int main(int argc, char** argv) {
             window->swap();
             return window->pumpEvents(engine.input());
         });
+        if (device) device->setOnFinish({});  // the engine ends with this scope
         if (!opts.screenshot.empty() && !shotTaken) {
             engine::Log::error("vyrspace==>no frame was drawn for the screenshot");
             status = 1;

@@ -280,7 +280,8 @@ void Engine::runFrame(double unscaledDelta) {
     }
 
     time_.fixedAccumulator_ += time_.deltaTime_;
-    while (time_.fixedAccumulator_ >= time_.fixedDeltaTime_) {
+    // The tolerance keeps float sums (5 x 0.02 in 0.1) from losing a step.
+    while (time_.fixedAccumulator_ + 1e-9 >= time_.fixedDeltaTime_) {
         time_.fixedAccumulator_ -= time_.fixedDeltaTime_;
         time_.fixedTime_ += time_.fixedDeltaTime_;
         time_.inFixedStep_ = true;

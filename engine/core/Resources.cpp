@@ -35,7 +35,11 @@ SceneObject* Resources::instantiate(std::string_view path, SceneObject* parent) 
         return nullptr;
     }
     ConstructionScope scope(engine_);
-    return it->second(engine_, parent);
+    SceneObject* root = it->second(engine_, parent);
+    // An instance is named after its template with a suffix, so takers can
+    // find instances of a template by a substring test.
+    if (root) root->setName(root->name() + "(Clone)");
+    return root;
 }
 
 void Resources::registerText(std::string path, std::string text) { texts_[std::move(path)] = std::move(text); }

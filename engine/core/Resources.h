@@ -29,7 +29,8 @@ public:
 
     void registerTemplate(std::string path, TemplateFactory factory);
     bool hasTemplate(std::string_view path) const;
-    // Logs an error and returns nullptr for an unknown path.
+    // The instance's root is named "<root>(Clone)". Logs an error and returns
+    // nullptr for an unknown path.
     SceneObject* instantiate(std::string_view path, SceneObject* parent = nullptr);
 
     void registerText(std::string path, std::string text);

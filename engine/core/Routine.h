@@ -123,6 +123,7 @@ struct WaitRealSeconds {
 // Goes on at once if the condition already holds; otherwise tests it once per
 // frame and resumes in the first frame where it holds.
 struct WaitUntil {
+    explicit WaitUntil(std::function<bool()> c) : condition(std::move(c)) {}
     std::function<bool()> condition;
     bool await_ready() const { return condition(); }
     void await_suspend(Routine::Handle h) const;

@@ -76,8 +76,9 @@ void RoutineScheduler::finish(size_t slot) {
 bool RoutineScheduler::waitIsOver(const RoutineWait& w) const {
     switch (w.kind) {
         case RoutineWait::Kind::Frame: return time_.frameCount() > w.frame;
-        case RoutineWait::Kind::ScaledTime: return time_.time() >= w.until;
-        case RoutineWait::Kind::RealTime: return clock_.now() >= w.until;
+        // Tolerance: ten frames of 0.1 s must satisfy a 1 s wait.
+        case RoutineWait::Kind::ScaledTime: return time_.time() + 1e-9 >= w.until;
+        case RoutineWait::Kind::RealTime: return clock_.now() + 1e-9 >= w.until;
         case RoutineWait::Kind::Until: return w.ready();
     }
     return true;

@@ -5,10 +5,16 @@
 #include <optional>
 #include <string>
 
+#include "engine/platform/JavaValue.h"
+
 namespace LumoraTool {
 
 class LumoraHelper {
 public:
+    // The tool's Java singleton, and the current activity; both throw JavaError.
+    static engine::java::JavaRef obj();
+    static engine::java::JavaRef currentActivity();
+
     std::optional<std::string> GetAppType();   // "china", "overseas", "test", ...
     std::optional<std::string> GetLanguage();
     bool IsAutoPlay();

@@ -4,6 +4,7 @@
 
 #include "app/AppSettings.h"
 #include "app/CanvasRetarget.h"
+#include "app/Debug.h"
 #include "app/GameSceneManager.h"
 #include "app/LumoraHelper.h"
 #include "app/ToolDeviceState.h"
@@ -31,6 +32,7 @@ VyrSpaceConfig::UserInfoRequest& VyrSpaceConfig::DefaultUserInfoRequest() {
 }
 
 void VyrSpaceConfig::OnSingletonCreate() {
+    Tools::Debug::isEnableLog = app::AppSettings::Current().logEnabled;
     engine().markPersistent(&object());
     engine().time().setTargetFrameRate(60);
     if (!userInfoRequest) userInfoRequest = DefaultUserInfoRequest();
@@ -71,6 +73,8 @@ void VyrSpaceConfig::Init() {
     Log::info("VyrSpaceConfig==>vyrServerAPI刷新：【" + m_DataLumoraHelper.vyrServerAPI + "】");
 
     VyrSpaceData::InitRequestLayer();
+    // The request layer installs its user poll above; take it unless a test set one.
+    if (!userInfoRequest) userInfoRequest = DefaultUserInfoRequest();
 
     m_DataLumoraHelper.isAutoPlayNext = helper.IsAutoPlay();
     Log::info(std::string("VyrSpaceConfig==>短视频模块是否自动播放下一个：【") +

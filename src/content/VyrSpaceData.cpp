@@ -5,7 +5,9 @@
 #include <ctime>
 
 #include "app/VyrSpaceConfig.h"
+#include "content/VyrVideoAPI.h"
 #include "i18n/VyrSpaceLanguage.h"
+#include "service/VyrXRManager.h"
 
 namespace {
 long utcOffsetSeconds(std::time_t at) {
@@ -17,7 +19,7 @@ long utcOffsetSeconds(std::time_t at) {
 
 std::string VyrSpaceData::localToken() {
     // The auth module answers "" while the system service is unavailable.
-    _localToken = "";
+    _localToken = VyrSDK::VyrXRManager::Instance().AuthModule->getToken();
     return _localToken;
 }
 
@@ -79,4 +81,4 @@ std::string VyrSpaceData::GetStrCreateTimeInfo(std::int64_t createtime) {
     return std::to_string(n) + " " + word;
 }
 
-void VyrSpaceData::InitRequestLayer() {}
+void VyrSpaceData::InitRequestLayer() { LumoraSpace::VyrVideoAPI::Init(); }

@@ -1,15 +1,26 @@
 #include "i18n/LanguageData.h"
 
-#include <algorithm>
 #include <cctype>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/platform/Platform.h"
+#include "i18n/LanguageCustom.h"
 
 std::string LanguageData::GetVyrLanguage() {
-    // The culture readers come with the culture table; until then no device
-    // language is known and the edition's default applies.
-    return "";
+    std::optional<std::string> language;
+    // The desktop program reads its own process culture; on the device the
+    // Android-side tool knows the system language.
+    if (!engine::Platform::isAndroid()) {
+        language = LanguageCustom::GetSystemLanguage();
+        engine::Log::info("系统语言：" + *language);
+    } else {
+        language = LanguageCustom::GetAndroidLanguage();
+        engine::Log::info("VyrApp语言：" + language.value_or(""));
+    }
+    std::string out = language.value_or("");
+    for (char& c : out) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return out;
 }
 
 RootDataLanguage LanguageData::GetDataLanguageInfo() {

@@ -1,1 +1,120 @@
 #include "service/VyrTouch.h"
+
+#include <ctime>
+
+#include <nlohmann/json.hpp>
+
+#include "app/AppSettings.h"
+#include "engine/core/Log.h"
+#include "engine/platform/Platform.h"
+#include "service/IVyrBackButton.h"
+#include "service/IVyrMenuEventCustom.h"
+#include "service/IVyrMenuEventDefault.h"
+#include "service/VyrXRManager.h"
+
+using VyrSDK::VyrKeyEventData;
+using VyrSDK::VyrXRKeyEvent;
+
+namespace {
+
+// The switchable application log.
+void applicationLog(const std::string& line) {
+    if (app::AppSettings::Current().logEnabled) engine::Log::info(line);
+}
+
+std::string localDateTime() {
+    std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&now, &tm);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y/%m/%d %H:%M:%S", &tm);
+    return buf;
+}
+
+VyrKeyEventData custom(const char* name, std::string json = "") {
+    return VyrKeyEventData(VyrXRKeyEvent::CUSTOM, std::string(name), std::move(json));
+}
+
+}  // namespace
+
+void VyrTouch::DebugLog(const std::string& info) { applicationLog("VyrTouch（触控板）==>" + info); }
+
+void VyrTouch::onCreate() {
+    applicationLog("VyrTouch==>vyrControllerModule!");
+    ControllerModule = VyrSDK::VyrXRManager::Instance().ControllerModule;
+}
+
+std::optional<VyrKeyEventData> VyrTouch::SimulatedKeyEvent(const engine::Input& input) {
+    using engine::Key;
+    if (input.keyDown(Key::Escape)) return VyrKeyEventData(VyrXRKeyEvent::BACK, "", "");
+    if (input.keyDown(Key::Home)) return VyrKeyEventData(VyrXRKeyEvent::HOME, "", "");
+    if (input.keyDown(Key::Up)) return custom("last");
+    if (input.keyDown(Key::Down)) return custom("next");
+    static const std::pair<Key, const char*> digits[] = {
+        {Key::Alpha1, "play"},     {Key::Alpha2, "pause"},     {Key::Alpha3, "likeTrue"},
+        {Key::Alpha4, "likeFalse"}, {Key::Alpha5, "download"}, {Key::Alpha6, "user_info"},
+        {Key::Alpha7, "danmu_on"}, {Key::Alpha8, "danmu_off"},
+    };
+    for (auto& [key, name] : digits)
+        if (input.keyDown(key)) return custom(name);
+    if (input.keyDown(Key::Alpha9)) {
+        nlohmann::ordered_json body;
+        body["danMu"] = "弹幕消息" + localDateTime();
+        return custom("danmu", body.dump());
+    }
+    if (input.keyDown(Key::F1)) {
+        nlohmann::ordered_json body;
+        body["total"] = 0;
+        body["current"] = 10000;
+        return custom("video_seek", body.dump());
+    }
+    return std::nullopt;
+}
+
+void VyrTouch::onUpdate() {
+    auto& queue = VyrSDK::VyrControllerModule::QueueASMessageKeyEventReceiver;
+    // The desktop program stands in for the device's service.
+    if (!engine::Platform::isAndroid())
+        if (auto simulated = SimulatedKeyEvent(engine().input())) queue.Enqueue(std::move(*simulated));
+
+    std::optional<VyrKeyEventData> event = queue.TryDequeue();
+    if (!event) return;
+    try {
+        Dispatch(*event);
+    } catch (const std::exception& e) {
+        // Ends this event only; it is not retried.
+        engine::Log::error(std::string("VyrTouch==>") + e.what());
+    }
+}
+
+void VyrTouch::Dispatch(const VyrKeyEventData& event) {
+    switch (event.enumMenuEvent) {
+        case VyrXRKeyEvent::CUSTOM: {
+            IVyrMenuEventCustom* receiver = engine().findObjectOfType<IVyrMenuEventCustom>();
+            vyrSpacePlayerManager = dynamic_cast<engine::Component*>(receiver);
+            if (receiver) receiver->OnCUSTOM(event.customValue, event.json);
+            break;
+        }
+        case VyrXRKeyEvent::HOME: NotifyDefault(false); break;
+        case VyrXRKeyEvent::BACK: {
+            NotifyDefault(true);
+            if (!GlobalBack.empty())
+                if (auto* button = dynamic_cast<IVyrBackButton*>(GlobalBack.back().get())) button->ClickBack();
+            break;
+        }
+        default: break;  // consumed
+    }
+}
+
+void VyrTouch::NotifyDefault(bool back) {
+    ListIVyrMenuEventDefault.clear();
+    for (IVyrMenuEventDefault* screen : FindAllTypes<IVyrMenuEventDefault>())
+        ListIVyrMenuEventDefault.emplace_back(dynamic_cast<engine::Component*>(screen));
+    for (auto& ref : ListIVyrMenuEventDefault) {
+        // An earlier screen may have destroyed a later one.
+        auto* screen = dynamic_cast<IVyrMenuEventDefault*>(ref.get());
+        if (!screen) continue;
+        if (back) screen->OnBACK();
+        else screen->OnHOME();
+    }
+}

@@ -1,6 +1,53 @@
 #pragma once
 // The controller-event dispatcher that the configuration attaches to its own
-// object: one queued key event per frame from the system service.
-#include "engine/core/Component.h"
+// object: each frame it takes at most one key event queued by the system
+// service and hands it to the screens. Off the device the keyboard stands in
+// for the service. Main thread only.
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
-class VyrTouch : public engine::Component {};
+#include "engine/core/Component.h"
+#include "engine/core/Engine.h"
+#include "service/VyrEventData.h"
+
+class IVyrMenuEventCustom;
+class IVyrMenuEventDefault;
+namespace VyrSDK {
+class VyrControllerModule;
+}
+
+class VyrTouch : public engine::Component {
+public:
+    // The controller module of VyrXRManager, set when a VyrTouch is created.
+    static inline std::shared_ptr<VyrSDK::VyrControllerModule> ControllerModule;
+    // The stack of back buttons (components implementing IVyrBackButton); a
+    // screen on top appends its own and removes it when it closes.
+    static inline std::vector<engine::Ref<engine::Component>> GlobalBack;
+
+    std::vector<engine::Ref<engine::Component>> ListIVyrMenuEventDefault;
+    engine::Ref<engine::Component> vyrSpacePlayerManager;
+
+    // To the application log, with the dispatcher's prefix.
+    static void DebugLog(const std::string& info);
+
+    // Every active, enabled component of the loaded scenes implementing T, in
+    // the engine's order.
+    template <typename T>
+    static std::vector<T*> FindAllTypes() {
+        engine::Engine* e = engine::Engine::current();
+        return e ? e->findObjectsOfType<T>() : std::vector<T*>{};
+    }
+
+    // The key event the desktop keyboard produces this frame, if any.
+    static std::optional<VyrSDK::VyrKeyEventData> SimulatedKeyEvent(const engine::Input& input);
+
+protected:
+    void onCreate() override;
+    void onUpdate() override;
+
+private:
+    void Dispatch(const VyrSDK::VyrKeyEventData& event);
+    void NotifyDefault(bool back);
+};

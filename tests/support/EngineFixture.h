@@ -3,6 +3,10 @@
 // log capture.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
+#include <thread>
+
 #include "engine/core/Engine.h"
 #include "engine/core/FramePump.h"
 #include "engine/core/Log.h"
@@ -23,6 +27,17 @@ protected:
         for (int i = 0; i < maxFrames; ++i) {
             if (pred()) return true;
             tick(dt);
+        }
+        return pred();
+    }
+    // For work on other threads: runs frames, sleeping a little between them,
+    // until pred holds or the real-time watchdog fires.
+    bool tickUntilReal(const std::function<bool()>& pred, double timeoutSeconds = 10.0, double dt = 1.0 / 60.0) {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (pred()) return true;
+            tick(dt);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         return pred();
     }

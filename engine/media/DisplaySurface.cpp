@@ -1,0 +1,70 @@
+#include "engine/media/DisplaySurface.h"
+
+#include "engine/media/MediaPlayer.h"
+
+namespace engine::media {
+
+void DisplaySurface::setPlayer(MediaPlayer* player) {
+    player_ = player;
+    dirty_ = true;
+}
+
+MediaPlayer* DisplaySurface::player() const {
+    if (player_) return player_.get();
+    return object().getComponentInParent<MediaPlayer>();
+}
+
+void DisplaySurface::setTarget(std::shared_ptr<VideoTextureSink> target) {
+    target_ = std::move(target);
+    dirty_ = true;
+}
+
+void DisplaySurface::setSurfaceSize(float width, float height) {
+    if (width > 0 && height > 0) {
+        surfaceWidth_ = width;
+        surfaceHeight_ = height;
+    }
+}
+
+void DisplaySurface::setDefaultPicture(VideoImage picture) {
+    default_ = std::move(picture);
+    if (showingDefault_) dirty_ = true;
+}
+
+glm::vec4 DisplaySurface::contentRect() const {
+    if (scaleMode_ == ScaleMode::Stretch || shownWidth_ <= 0 || shownHeight_ <= 0) return {0, 0, 1, 1};
+    float picture = float(shownWidth_) / float(shownHeight_);
+    float surface = surfaceWidth_ / surfaceHeight_;
+    if (picture > surface) {
+        float h = surface / picture;
+        return {0, (1 - h) / 2, 1, h};
+    }
+    float w = picture / surface;
+    return {(1 - w) / 2, 0, w, 1};
+}
+
+void DisplaySurface::onEnable() { dirty_ = true; }
+
+void DisplaySurface::show(const VideoImage& image) {
+    shownWidth_ = image.width;
+    shownHeight_ = image.height;
+    if (target_ && !image.empty()) target_->upload(image);
+}
+
+void DisplaySurface::onLateUpdate() {
+    MediaPlayer* p = player();
+    if (p && p->hasFrame()) {
+        if (!dirty_ && !showingDefault_ && p->frameVersion() == shownVersion_) return;
+        show(p->frame());
+        shownVersion_ = p->frameVersion();
+        showingDefault_ = false;
+        dirty_ = false;
+        return;
+    }
+    if (showingDefault_ && !dirty_) return;
+    show(default_);
+    showingDefault_ = true;
+    dirty_ = false;
+}
+
+}  // namespace engine::media

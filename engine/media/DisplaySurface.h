@@ -1,0 +1,61 @@
+#pragma once
+// Shows a player's video on a texture target. Before the player has a
+// picture of its current media (and after it closes) the default picture is
+// shown. Uploads happen after the frame's updates, only when the picture
+// changed. The scale mode tells the drawing code which part of the surface
+// the picture covers (contentRect, normalised 0..1, origin bottom-left).
+#include <cstdint>
+#include <memory>
+
+#include <glm/vec4.hpp>
+
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+#include "engine/media/VideoImage.h"
+#include "engine/media/VideoTextureSink.h"
+
+namespace engine::media {
+
+class MediaPlayer;
+
+enum class ScaleMode { FitInside, Stretch };
+
+class DisplaySurface : public Component {
+public:
+    // Without a player set, the first one on this object or above it is used.
+    void setPlayer(MediaPlayer* player);
+    MediaPlayer* player() const;
+    void setTarget(std::shared_ptr<VideoTextureSink> target);
+    const std::shared_ptr<VideoTextureSink>& target() const { return target_; }
+
+    ScaleMode scaleMode() const { return scaleMode_; }
+    void setScaleMode(ScaleMode mode) { scaleMode_ = mode; }
+    // The surface's size in any unit; only its aspect ratio matters.
+    void setSurfaceSize(float width, float height);
+    void setDefaultPicture(VideoImage picture);
+    const VideoImage& defaultPicture() const { return default_; }
+
+    // (x, y, width, height) of the picture within the surface.
+    glm::vec4 contentRect() const;
+    bool showingDefault() const { return showingDefault_; }
+    std::uint64_t shownVersion() const { return shownVersion_; }
+
+protected:
+    void onEnable() override;
+    void onLateUpdate() override;
+
+private:
+    void show(const VideoImage& image);
+
+    Ref<MediaPlayer> player_;
+    std::shared_ptr<VideoTextureSink> target_;
+    ScaleMode scaleMode_ = ScaleMode::FitInside;
+    float surfaceWidth_ = 16, surfaceHeight_ = 9;
+    VideoImage default_;
+    int shownWidth_ = 0, shownHeight_ = 0;
+    bool showingDefault_ = false;
+    bool dirty_ = true;
+    std::uint64_t shownVersion_ = 0;
+};
+
+}  // namespace engine::media

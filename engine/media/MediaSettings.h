@@ -1,0 +1,37 @@
+#pragma once
+// Process-wide settings of media playback, set by the program at start from
+// its own settings (the engine does not read the application's). Tests set
+// them through ScopedMediaSettings so nothing leaks between tests.
+#include <string>
+
+namespace engine::media {
+
+struct MediaSettings {
+    // Real audio output; off when SDL_AUDIODRIVER=dummy (tests, CI).
+    bool audioOutput = true;
+    // Extra trust anchor (PEM) for HTTPS media, added to the system's store.
+    // Certificates are always verified; there is no way to turn that off.
+    std::string caFile;
+    // Network read timeout for streams, seconds.
+    double networkTimeoutSeconds = 15.0;
+    // Decoded pictures larger than this (either side) are scaled down.
+    int maxFrameSide = 1920;
+
+    // Defaults with the environment applied.
+    static MediaSettings fromEnvironment();
+    static MediaSettings& current();
+    static void reset();
+};
+
+class ScopedMediaSettings {
+public:
+    explicit ScopedMediaSettings(MediaSettings s) : previous_(MediaSettings::current()) { MediaSettings::current() = std::move(s); }
+    ~ScopedMediaSettings() { MediaSettings::current() = previous_; }
+    ScopedMediaSettings(const ScopedMediaSettings&) = delete;
+    ScopedMediaSettings& operator=(const ScopedMediaSettings&) = delete;
+
+private:
+    MediaSettings previous_;
+};
+
+}  // namespace engine::media

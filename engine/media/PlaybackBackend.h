@@ -1,0 +1,69 @@
+#pragma once
+// What the playback component drives: a decoder and clock behind a small
+// command set. The libmpv backend plays real media; the scripted backend
+// follows the engine clock and reports what a test tells it to.
+//
+// Threading: every call is made on the main thread. A backend may work on
+// its own threads but hands results over only through poll().
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/media/VideoEvent.h"
+#include "engine/media/VideoImage.h"
+
+namespace engine::media {
+
+struct TimeRange {
+    double start = 0;
+    double end = 0;
+    bool operator==(const TimeRange&) const = default;
+};
+
+struct BackendEvent {
+    VideoEventType type;
+    VideoErrorCode error = VideoErrorCode::None;
+};
+
+// Snapshot of the backend's view of the current media.
+struct PlaybackState {
+    bool loaded = false;   // metadata known
+    bool paused = true;
+    bool atEnd = false;    // stopped on the last frame
+    bool stalled = false;  // waiting for data
+    double time = 0;
+    double duration = 0;
+    double frameRate = 0;
+    int width = 0;
+    int height = 0;
+    std::vector<TimeRange> buffered;
+};
+
+class PlaybackBackend {
+public:
+    virtual ~PlaybackBackend() = default;
+
+    // Starts loading; the outcome arrives through poll(). False when the
+    // request itself could not be made.
+    virtual bool load(const std::string& pathOrUrl, bool paused) = 0;
+    virtual void unload() = 0;
+    virtual void setPaused(bool paused) = 0;
+    virtual void setLoop(bool loop) = 0;
+    virtual void seek(double seconds) = 0;
+
+    // Once per frame: takes in what happened since the last call.
+    virtual void poll(std::vector<BackendEvent>& out) = 0;
+    virtual const PlaybackState& state() const = 0;
+
+    // The latest picture; the version grows with every new picture (0: none).
+    virtual const VideoImage& frame() const = 0;
+    virtual std::uint64_t frameVersion() const = 0;
+
+    // Optional media cache keyed by URL.
+    virtual bool supportsMediaCache() const { return false; }
+    virtual bool addToCache(const std::string& url, const std::map<std::string, std::string>& headers) { return false; }
+    virtual bool removeFromCache(const std::string& url) { return false; }
+};
+
+}  // namespace engine::media

@@ -1,0 +1,92 @@
+#include "content/ToolWebRequest.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "engine/core/Log.h"
+#include "engine/net/WebRequest.h"
+
+namespace LumoraSpace {
+
+namespace {
+using engine::net::WebRequest;
+namespace fs = std::filesystem;
+
+std::string ErrorPrefix(WebRequest::Result r) {
+    switch (r) {
+        case WebRequest::Result::ConnectionError: return "ConnectionError：";
+        case WebRequest::Result::ProtocolError: return "ProtocolError：";
+        case WebRequest::Result::DataProcessingError: return "DataProcessingError：";
+        default: return "";
+    }
+}
+}  // namespace
+
+std::string ToolWebRequest::SavePath(const std::string& url, const std::string& folder, const std::string& name) {
+    auto dot = url.rfind('.');
+    std::string extension = dot == std::string::npos ? url : url.substr(dot + 1);
+    // The extension comes from outside: it must not lead out of the folder.
+    for (char& c : extension)
+        if (c == '/' || c == '\\' || c == '\0') c = '_';
+    return folder + "/" + name + "." + extension;
+}
+
+engine::Routine ToolWebRequest::IEDownLoadBytes(std::string url, ProgressCallback progress, BytesCallback complete) {
+    if (EnableLog) engine::Log::info("ToolWebRequest.IEDownLoadBytes==>" + url);
+    std::unique_ptr<WebRequest> request = WebRequest::Get(url);
+    request->sendWebRequest();
+    while (!request->isDone()) {
+        if (progress) progress(request->downloadProgress());
+        co_await engine::NextFrame{};
+    }
+    WebRequest::Result result = request->result();
+    if (result == WebRequest::Result::Success) {
+        if (complete) complete(1, request->text());
+        co_return;
+    }
+    engine::Log::error(ErrorPrefix(result) + request->error());
+    if (complete) complete(static_cast<int>(result), std::nullopt);
+}
+
+engine::Routine ToolWebRequest::IEFileDownLoadAndSava(std::string url, std::string folder, std::string name,
+                                                      ProgressCallback progress, PathCallback complete) {
+    const std::string cls = "ToolWebRequest";
+    std::unique_ptr<WebRequest> request = WebRequest::Get(url);
+    request->sendWebRequest();
+    while (!request->isDone()) {
+        float p = request->downloadProgress();
+        if (EnableLog) engine::Log::info(cls + ".IEFileDownLoadAndSava==>downloadProgress：" + std::to_string(p));
+        if (progress) progress(p);
+        co_await engine::NextFrame{};
+    }
+    if (request->result() != WebRequest::Result::Success) {
+        // A failed transfer is not a video: nothing is written and no path handed out.
+        engine::Log::error(cls + ".IEFileDownLoadAndSava==>" + request->error());
+        co_return;
+    }
+    const std::string path = SavePath(url, folder, name);
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    // Written beside and renamed over, so a failed write leaves an earlier file whole.
+    const std::string scratch = path + ".part" + std::to_string(getpid());
+    bool written = false;
+    {
+        std::ofstream out(scratch, std::ios::binary | std::ios::trunc);
+        out.write(request->text().data(), std::streamsize(request->text().size()));
+        written = bool(out);
+    }
+    if (written) fs::rename(scratch, path, ec);
+    if (!written || ec) {
+        fs::remove(scratch, ec);
+        engine::Log::error(cls + ".IEFileDownLoadAndSava==>" + (written ? ec.message() : "cannot write " + path));
+        co_return;
+    }
+    co_await engine::WaitSeconds{0.1};
+    if (complete) complete(path);
+    if (EnableLog) engine::Log::info(cls + ".IEFileDownLoadAndSava.Successful==>" + path);
+}
+
+}  // namespace LumoraSpace

@@ -1,0 +1,93 @@
+#pragma once
+// The content-service client: one static operation per endpoint, each
+// returning a routine that the caller starts on one of its components. The
+// routine sends the request, waits across frames and calls the callback once
+// (transport code, reply text). A stopped routine calls nothing and its
+// request is cancelled. Nothing here logs or retries.
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "content/RequestCallback.h"
+#include "engine/core/Routine.h"
+
+namespace engine::net {
+class WebRequest;
+struct FormField;
+}  // namespace engine::net
+
+namespace LumoraSpace {
+
+class VyrVideoAPI {
+public:
+    // true: the HTTP client library (the run-time transport); false: the engine
+    // web request with its result codes 2 to 4.
+    static inline bool useHttpClient = true;
+    static inline int timeout = 10;  // seconds, both transports
+    static inline std::string _vyrServerAPI;
+    static inline std::vector<std::shared_ptr<engine::net::WebRequest>> activeRequests;
+
+    // The configured base URL followed by "api/uc/v3", computed on every read.
+    static std::string vyrServerAPI();
+
+    // Raises the per-host connection limit, adds the configured trust anchor,
+    // and installs IEGetUserInfo as the configuration's user poll.
+    static void Init();
+    static void AddRequest(std::shared_ptr<engine::net::WebRequest> request);
+    static void AbortAll();
+    // Back to the start-of-run state (tests).
+    static void Reset();
+
+    static engine::Routine IEQueryVideos(std::string key, int page, int pagesize, RequestCallback callComplete);
+    static engine::Routine IEGetVideosByTypeAndFormat(std::string access_token, int type, int formattype, int page,
+                                                      int pagesize, RequestCallback callComplete);
+    static engine::Routine IEGetVideosByTypeAndFormatTest(std::string access_token, int type, int formattype, int page,
+                                                          int pagesize, RequestCallback callComplete);
+    static engine::Routine IEGetRecommendVideosByType(std::string access_token, int type, int page, int pagesize,
+                                                      RequestCallback callComplete);
+    static engine::Routine IELikeVideo(std::string access_token, std::string id, bool is_like,
+                                       RequestCallback callComplete);
+    static engine::Routine IEBrowseVideo(std::string access_token, std::string id, RequestCallback callComplete);
+    static engine::Routine IESetVideoPublic(std::string access_token, std::string id, bool is_public,
+                                            RequestCallback callComplete);
+    static engine::Routine IEGetUserInfo(std::string access_token, RequestCallback callComplete);
+    static engine::Routine IEGetUserInfoById(std::string access_token, std::string userid,
+                                             RequestCallback callComplete);
+    static engine::Routine IEGetUserVideos(std::string access_token, int page, int pagesize,
+                                           RequestCallback callComplete);
+    static engine::Routine IEGetUserVideosByUserId(std::string access_token, std::string userid, int page, int pagesize,
+                                                   RequestCallback callComplete);
+    static engine::Routine IEGetMyPrivateVideos(std::string access_token, int page, int pagesize,
+                                                RequestCallback callComplete);
+    static engine::Routine IEGetUserCollectHistory(std::string access_token, int page, int pagesize,
+                                                   RequestCallback callComplete);
+    static engine::Routine IEGetUserLikeHistory(std::string access_token, int page, int pagesize,
+                                                RequestCallback callComplete);
+    static engine::Routine IEGetUserBrowseHistory(std::string access_token, int page, int pagesize,
+                                                  RequestCallback callComplete);
+    static engine::Routine IEGetFollowVideosList(std::string access_token, int page, int pagesize,
+                                                 RequestCallback callComplete);
+    static engine::Routine IEGetVideoInfoById(std::string access_token, std::string id, RequestCallback callComplete);
+    static engine::Routine IEAddUserFollow(std::string access_token, std::string targetUsers, int state,
+                                           RequestCallback callComplete);
+    static engine::Routine IEGetMsgList(std::string access_token, int type, int page, int pagesize,
+                                        RequestCallback callComplete);
+    static engine::Routine IEReadMsg(std::string access_token, int type, int msgid, RequestCallback callComplete);
+    static engine::Routine IEGetVideoPlotById(std::string id, RequestCallback callComplete);
+    static engine::Routine IEVodGetPlayInfoRequest(std::string videoid, std::string formats,
+                                                   RequestCallback callComplete);
+
+    // One content request as the endpoints describe it.
+    struct ContentCall {
+        enum class Kind { Form, Json, Get };
+        Kind kind = Kind::Form;
+        std::string path;                  // after vyrServerAPI, starting with "/"
+        std::optional<std::string> token;  // the "access_token" header
+        std::vector<std::pair<std::string, std::string>> fields;  // Form, in order
+        std::string json;                                         // Json
+    };
+    static engine::Routine Send(ContentCall call, RequestCallback callComplete);
+};
+
+}  // namespace LumoraSpace

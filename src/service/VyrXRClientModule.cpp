@@ -1,0 +1,42 @@
+#include "service/VyrXRClientModule.h"
+
+#include "engine/platform/JavaObject.h"
+#include "service/VyrXRClientOperator.h"
+
+namespace VyrSDK {
+
+VyrXRClientModule::VyrXRClientModule(const std::string& operatorPath) : VyrBaseModule(operatorPath) {
+    ClearVyrMessage();
+    RegisterProxy("setVyrXRClientOperator", std::make_shared<VyrXRClientOperator>());
+}
+
+void VyrXRClientModule::ClearVyrMessage() { QueueASMessageAppReadyReceiver.Clear(); }
+
+bool VyrXRClientModule::IsAppReady() {
+    if (!IsOperatorReady()) return true;
+    return Operator->callBool("isAppReady");
+}
+
+int VyrXRClientModule::IsLockHeadTrack() {
+    if (!IsOperatorReady()) return -1;
+    return Operator->callBool("isLockHeadTracker") ? 1 : 0;
+}
+
+void VyrXRClientModule::SetLockHeadTrack() {
+    if (IsOperatorReady()) Operator->callVoid("lockHeadTrack");
+}
+
+void VyrXRClientModule::SetUnLockHeadTrack() {
+    if (IsOperatorReady()) Operator->callVoid("unLockScreenTrack");
+}
+
+void VyrXRClientModule::ResetCenter() {
+    if (IsOperatorReady()) Operator->callVoid("resetCenter");
+}
+
+std::string VyrXRClientModule::GetAppStartData() {
+    if (!IsOperatorReady()) return "";
+    return Operator->callString("getAppStartData").value_or("");
+}
+
+}  // namespace VyrSDK

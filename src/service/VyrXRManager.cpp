@@ -1,0 +1,39 @@
+#include "service/VyrXRManager.h"
+
+#include "engine/core/Log.h"
+
+namespace VyrSDK {
+
+namespace {
+const char* readiness(const VyrBaseModule& m) { return m.IsOperatorReady() ? "True" : "False"; }
+}  // namespace
+
+VyrXRManager& VyrXRManager::Instance() {
+    if (!_instance) _instance.reset(new VyrXRManager());
+    return *_instance;
+}
+
+VyrXRManager::VyrXRManager() {
+    const std::string path = VyrBaseModule::vyrXROperatorPath;
+    VyrClientModule = std::make_shared<VyrXRClientModule>(path);
+    AuthModule = std::make_shared<VyrAuthModule>(path);
+    ControllerModule = std::make_shared<VyrControllerModule>(path);
+    engine::Log::info(std::string("initVyrSDK ==> VyrXRClientModule  is ready ") + readiness(*VyrClientModule));
+    engine::Log::info(std::string("initVyrSDK ==> VyrControllerModule  is ready ") + readiness(*ControllerModule));
+    engine::Log::info(std::string("initVyrSDK ==> VyrAuthModule  is ready ") + readiness(*AuthModule));
+}
+
+void VyrXRManager::ClearAllVyrMessage() {
+    VyrClientModule->ClearVyrMessage();
+    AuthModule->ClearVyrMessage();
+    ControllerModule->ClearVyrMessage();
+}
+
+void VyrXRManager::Release() {
+    VyrClientModule->Release();
+    ControllerModule->Release();
+    AuthModule->Release();
+    std::unique_ptr<VyrXRManager> self = std::move(_instance);  // destroys this on return
+}
+
+}  // namespace VyrSDK
