@@ -97,3 +97,34 @@ TEST_F(CanvasRaycastTest, WorldRayHitsTheNearerWorldCanvas) {
 
 }  // namespace
 }  // namespace vyrtest
+
+namespace vyrtest {
+namespace {
+
+struct FitCase {
+    const char* name;
+    glm::ivec2 window;
+    glm::vec2 canvasUnits;
+};
+
+class CanvasFitTest : public UiTest, public ::testing::WithParamInterface<FitCase> {};
+
+TEST_P(CanvasFitTest, ReferenceSizeFitsTheTighterAxis) {
+    auto* c = canvas->getComponent<Canvas>();
+    c->setScreenSize(GetParam().window);
+    c->layout();
+    Rect r = rectOf(*canvas).rect();
+    EXPECT_NEAR(r.width, GetParam().canvasUnits.x, 1e-2);
+    EXPECT_NEAR(r.height, GetParam().canvasUnits.y, 1e-2);
+    EXPECT_NEAR(r.width * c->scaleFactor(), GetParam().window.x, 1e-2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, CanvasFitTest,
+                         ::testing::Values(FitCase{"Native", {1920, 1080}, {1920, 1080}},
+                                           FitCase{"Smaller", {1280, 720}, {1920, 1080}},
+                                           FitCase{"Wider", {2560, 1080}, {2560, 1080}},
+                                           FitCase{"Square", {1080, 1080}, {1920, 1920}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace vyrtest
