@@ -27,7 +27,9 @@ void NullRenderer::setTarget(Texture* target, const glm::ivec4&, std::optional<g
         fill(target->mutablePixels(), size_t(target->width()) * target->height(), *clearColor);
         target->markChanged();
     } else {
-        fill(screenPixels_, size_t(screen_.x) * screen_.y, *clearColor);
+        // Filled only when read: clearing 8 MB a frame would dwarf everything measured.
+        screenClear_ = *clearColor;
+        screenPixels_.clear();
     }
 }
 
@@ -54,7 +56,7 @@ std::vector<uint8_t> NullRenderer::readPixels(Texture* target, int& width, int& 
     }
     width = screen_.x;
     height = screen_.y;
-    if (screenPixels_.size() != size_t(width) * height * 4) fill(screenPixels_, size_t(width) * height, {0, 0, 0, 1});
+    if (screenPixels_.size() != size_t(width) * height * 4) fill(screenPixels_, size_t(width) * height, screenClear_);
     return screenPixels_;
 }
 
