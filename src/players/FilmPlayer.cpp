@@ -159,7 +159,9 @@ void FilmPlayer::onUpdate() {
     if (engine::ui::Canvas* c = Canvas_FixedView.get()) c->object().setActive(isFixedView);
     if (engine::ui::Canvas* c = Canvas_VRView.get()) c->object().setActive(!isFixedView);
 
-    if (m_VideoInfo && !isAddVideoViewNum_ && isPlaying()) {
+    // Playing is asked for at open; a view counts once the film is loaded and running.
+    MediaPlayer* mp = m_Player();
+    if (m_VideoInfo && !isAddVideoViewNum_ && isPlaying() && mp && mp->isMediaReady()) {
         isAddVideoViewNum_ = true;
         AddVideoViewNum();
     }
