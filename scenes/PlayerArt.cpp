@@ -110,18 +110,27 @@ void Blend(uint8_t* p, glm::vec3 color, float alpha) {
     for (int c = 0; c < 3; ++c) p[c] = uint8_t(std::clamp(p[c] + (color[c] * 255.0f - p[c]) * alpha, 0.0f, 255.0f));
 }
 
-// The background of the theme, lifted toward the centre.
+// The background of the theme, lifted toward the centre. The glow is a
+// Gaussian, so it is the product of a row and a column factor.
 void FillBackdrop(std::vector<uint8_t>& px, int w, int h, glm::vec3 glow, float glowStrength, float cx, float cy) {
     const glm::vec3 base(0.055f, 0.063f, 0.082f);
+    std::vector<float> fx(static_cast<size_t>(w)), fy(static_cast<size_t>(h));
+    for (int x = 0; x < w; ++x) {
+        float dx = (x + 0.5f) / w - cx;
+        fx[size_t(x)] = std::exp(-dx * dx * 9.0f);
+    }
+    for (int y = 0; y < h; ++y) {
+        float dy = ((y + 0.5f) / h - cy) * float(h) / float(w);
+        fy[size_t(y)] = std::exp(-dy * dy * 9.0f);
+    }
+    glm::vec3 lift = glow * glowStrength;
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
-            float dx = (x + 0.5f) / w - cx, dy = ((y + 0.5f) / h - cy) * float(h) / float(w);
-            float d = std::sqrt(dx * dx + dy * dy);
-            glm::vec3 c = base + glow * glowStrength * std::exp(-d * d * 9.0f);
+            glm::vec3 c = glm::clamp(base + lift * (fx[size_t(x)] * fy[size_t(y)]), 0.0f, 1.0f) * 255.0f;
             uint8_t* p = &px[(size_t(y) * w + x) * 4];
-            p[0] = uint8_t(std::clamp(c.r, 0.0f, 1.0f) * 255);
-            p[1] = uint8_t(std::clamp(c.g, 0.0f, 1.0f) * 255);
-            p[2] = uint8_t(std::clamp(c.b, 0.0f, 1.0f) * 255);
+            p[0] = uint8_t(c.r);
+            p[1] = uint8_t(c.g);
+            p[2] = uint8_t(c.b);
             p[3] = 255;
         }
 }
