@@ -66,10 +66,14 @@ protected:
         engine.scenes().registerScene({"VyrFilm",
                                        [this, script](engine::Engine& e) {
                                            scenes::BuildPersistentShell(e);
-                                           auto b = std::make_unique<engine::media::ScriptedBackend>(e);
-                                           b->setDefaultScript(script);
+                                           std::unique_ptr<engine::media::ScriptedBackend> b;
+                                           if (!realDecoder) {
+                                               b = std::make_unique<engine::media::ScriptedBackend>(e);
+                                               b->setDefaultScript(script);
+                                           }
                                            backend = b.get();
                                            film = scenes::BuildFilmScreen(e, std::move(b));
+                                           if (realRequests) return;
                                            film->playInfoRequest = [this](std::string id, std::string format,
                                                                           LumoraSpace::RequestCallback cb) {
                                                return vod.Answer(id + " " + format, std::move(cb));
@@ -94,6 +98,7 @@ protected:
                                            b->setDefaultScript(script);
                                            backend = b.get();
                                            story = scenes::BuildInteractiveScreen(e, std::move(b));
+                                           if (realRequests) return;
                                            story->plotRequest = [this](std::string id, LumoraSpace::RequestCallback cb) {
                                                return plots.Answer(id, std::move(cb));
                                            };
@@ -120,6 +125,9 @@ protected:
         while (engine.time().time() < until) tick(dt);
     }
 
+    // Integration: the content client's requests, and for the film the real decoder.
+    bool realRequests = false;
+    bool realDecoder = false;
     engine::media::ScriptedBackend* backend = nullptr;
     FilmPlayer* film = nullptr;
     VyrInteractivePlayer* story = nullptr;
