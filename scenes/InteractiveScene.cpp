@@ -84,11 +84,11 @@ VyrInteractivePlayer* BuildInteractiveScreen(Engine& e, std::unique_ptr<media::P
         player->TextureEnds[size_t(i)] = MakeEndingPicture(i, VyrInteractivePlayer::kEndingTags[size_t(i)]);
 
     Button* back = f.button(playerObject, "Button_Back", "", false);
-    rectOf(back->object()).place({0.5f, 0}, {0.5f, 0}, {0, 96}, {340, 80});
+    rectOf(back->object()).place({0.5f, 0}, {0.5f, 0}, {0, 96}, {300, 80});
     back->object().getComponent<Image>()->setSprite(th.pill);
     if (Text* caption = back->object().getComponentInChildren<Text>()) {
         caption->object().addComponent<LocalizedLabel>()->textId = PlayerTexts::kExitPlayer;
-        rectOf(caption->object()).stretch({56, 0, 0, 0});
+        rectOf(caption->object()).stretch({64, 0, 28, 0});
     }
     SceneObject* icon = e.createObject("Icon", &back->object());
     rectOf(*icon).place({0, 0.5f}, {0, 0.5f}, {34, 0}, {34, 34});
