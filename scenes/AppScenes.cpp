@@ -6,11 +6,12 @@
 #include "app/VyrSpaceConfig.h"
 #include "engine/core/Engine.h"
 #include "engine/ui/Image.h"
+#include "scenes/FilmScene.h"
 #include "scenes/GalleryScene.h"
+#include "scenes/InteractiveScene.h"
+#include "scenes/PersistentShell.h"
 
 namespace scenes {
-
-namespace {
 
 // Objects every scene carries: the configuration and the scene manager with
 // its mask. In a reloaded scene these copies destroy themselves at creation.
@@ -28,6 +29,8 @@ void BuildPersistentShell(engine::Engine& e) {
     manager->Image_SceneMask = mask;
 }
 
+namespace {
+
 void BuildVyrSpace(engine::Engine& e) { BuildPersistentShell(e); }
 void BuildPlayerScene(engine::Engine& e) { BuildPersistentShell(e); }
 
@@ -38,8 +41,8 @@ void RegisterAppScenes(engine::Engine& e) {
     auto& scenes = e.scenes();
     scenes.registerScene({"VyrSpace", BuildVyrSpace, {}});
     scenes.registerScene({"VyrPlayerLocal", BuildPlayerScene, {}});
-    scenes.registerScene({"VyrFilm", BuildPlayerScene, {}});
-    scenes.registerScene({"VyrInteractiveVideo", BuildPlayerScene, {}});
+    scenes.registerScene({"VyrFilm", BuildFilmScene, {}});
+    scenes.registerScene({"VyrInteractiveVideo", BuildInteractiveScene, {}});
     scenes.registerScene({"gallery", BuildGallery, {}});
 }
 
