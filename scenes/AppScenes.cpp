@@ -7,6 +7,7 @@
 #include "engine/core/Engine.h"
 #include "engine/ui/Image.h"
 #include "scenes/GalleryScene.h"
+#include "scenes/LocalPlayerScene.h"
 
 namespace scenes {
 
@@ -37,7 +38,7 @@ void RegisterAppScenes(engine::Engine& e) {
     AnimLoading::RegisterTemplate(e);
     auto& scenes = e.scenes();
     scenes.registerScene({"VyrSpace", BuildVyrSpace, {}});
-    scenes.registerScene({"VyrPlayerLocal", BuildPlayerScene, {}});
+    scenes.registerScene({"VyrPlayerLocal", [](engine::Engine& e) { BuildPlayerScene(e); BuildLocalPlayerScene(e); }, {}});
     scenes.registerScene({"VyrFilm", BuildPlayerScene, {}});
     scenes.registerScene({"VyrInteractiveVideo", BuildPlayerScene, {}});
     scenes.registerScene({"gallery", BuildGallery, {}});

@@ -1,0 +1,72 @@
+#include "local/LocalVideoWalk.h"
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <set>
+#include <utility>
+
+#include "engine/platform/Platform.h"
+#include "tools/ToolFileProcess.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class Walker {
+public:
+    Walker(const engine::CancelToken& cancel, LocalVideoWalkResult& out) : cancel_(cancel), out_(out) {}
+
+    void collect(const std::string& dir) {
+        if (cancel_.cancelled()) {
+            out_.cancelled = true;
+            return;
+        }
+        // A folder reached again through a link would loop forever.
+        struct stat st {};
+        if (::stat(dir.c_str(), &st) != 0) {
+            out_.problems.push_back("\"" + dir + "\" does not exist");
+            return;
+        }
+        if (!visited_.insert({st.st_dev, st.st_ino}).second) return;
+
+        ToolFileProcess::GetFilesFullNameByType(dir, ".mp4", out_.paths);
+
+        std::error_code ec;
+        std::vector<std::string> subfolders;
+        fs::directory_iterator it(dir, ec), end;
+        if (ec) {
+            out_.problems.push_back("cannot list \"" + dir + "\": " + ec.message());
+            return;
+        }
+        for (; it != end; it.increment(ec)) {
+            if (ec) {
+                out_.problems.push_back("cannot list \"" + dir + "\": " + ec.message());
+                break;
+            }
+            std::error_code typeError;
+            if (it->is_directory(typeError)) subfolders.push_back(it->path().string());
+        }
+        for (const std::string& sub : subfolders) {
+            collect(sub);
+            if (out_.cancelled) return;
+        }
+    }
+
+private:
+    const engine::CancelToken& cancel_;
+    LocalVideoWalkResult& out_;
+    std::set<std::pair<dev_t, ino_t>> visited_;
+};
+
+}  // namespace
+
+LocalVideoWalkResult WalkLocalVideoFolders(const std::vector<std::string>& folders, const engine::CancelToken& cancel) {
+    LocalVideoWalkResult result;
+    Walker walker(cancel, result);
+    for (const std::string& folder : folders) {
+        walker.collect(engine::Platform::mapDevicePath(folder));
+        if (result.cancelled) break;
+    }
+    return result;
+}
