@@ -46,7 +46,8 @@ engine::Routine DataLocalVideos::IELoadVideosPath() {
 void DataLocalVideos::AddLoadVideoInfo(const std::string& url) {
     try {
         const bool queued = std::find(QueueLoadUrl.begin(), QueueLoadUrl.end(), url) != QueueLoadUrl.end();
-        if (!queued && !DicLocalVideoInfos.count(url) && !failedPaths_.count(url)) QueueLoadUrl.push_back(url);
+        const bool known = DicLocalVideoInfos.count(url) || failedPaths_.count(url) || runningPaths_.count(url);
+        if (!queued && !known) QueueLoadUrl.push_back(url);
     } catch (const std::exception& e) {
         Log::error(std::string("AddLoadVideoInfo==>") + e.what());
     }
@@ -64,15 +65,22 @@ void DataLocalVideos::LoadVideoInfo(const std::string& url, ThumbnailCallback ca
     auto done = [self, url, callComplete](engine::render::TexturePtr texture, int seconds) {
         DataLocalVideos* library = self.get();
         if (!library) return;
+        library->runningPaths_.erase(url);
         if (!library->DicLocalVideoInfos.count(url))
             library->DicLocalVideoInfos.emplace(url, DataVideoInfo{url, texture, seconds});
         if (callComplete) callComplete(std::move(texture), seconds);
     };
     auto failed = [self, url](const std::string& why) {
         Log::warning("DataLocalVideos==>no thumbnail for \"" + url + "\": " + why);
-        if (DataLocalVideos* library = self.get()) library->failedPaths_.insert(url);
+        if (DataLocalVideos* library = self.get()) {
+            library->runningPaths_.erase(url);
+            library->failedPaths_.insert(url);
+        }
     };
-    if (thumbnailJob) thumbnailJob(url, std::move(done), std::move(failed));
+    if (!thumbnailJob) return;
+    // A path whose job is under way is not queued again.
+    runningPaths_.insert(url);
+    thumbnailJob(url, std::move(done), std::move(failed));
 }
 
 engine::Routine DataLocalVideos::IETimeingLoadVideoInfo() {

@@ -40,7 +40,7 @@ public:
     std::deque<std::string> QueueLoadUrl;
     ThumbnailJob thumbnailJob;
 
-    // Queues url for a thumbnail unless it is queued, recorded or failed;
+    // Queues url for a thumbnail unless it is queued, being made, recorded or failed;
     // starts the thumbnail worker if it is not running.
     void AddLoadVideoInfo(const std::string& url);
     std::optional<DataVideoInfo> GetVideoInfo(const std::string& url) const;
@@ -64,4 +64,5 @@ private:
     engine::RoutineHandle timingLoad_;
     std::map<std::string, DataVideoInfo> DicLocalVideoInfos;
     std::set<std::string> failedPaths_;
+    std::set<std::string> runningPaths_;
 };
