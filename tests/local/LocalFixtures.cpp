@@ -63,9 +63,10 @@ LocalSceneTest::LocalSceneTest() {
     engine.scenes().registerScene({sceneName, [this](engine::Engine& e) {
         e.createObject("VyrSpaceConfig")->addComponent<VyrSpaceConfig>();
         scenes::LocalPlayerSceneOptions options;
-        options.backend = [this, &e] {
+        if (!realPlayback) options.backend = [this, &e] {
             auto b = std::make_unique<engine::media::ScriptedBackend>(e);
             backend = b.get();
+            backend->setDefaultScript(script);
             return b;
         };
         scenes::BuildLocalPlayerScene(e, options);

@@ -44,6 +44,9 @@ protected:
     void startScene(const std::string& scanFolder);
 
     engine::media::ScriptedBackend* backend = nullptr;
+    engine::media::MediaScript script;  // the backend's default media
+    // Plays through libmpv instead of the scripted backend.
+    bool realPlayback = false;
     std::string sceneName = "LocalPlayerUnderTest";
 };
 

@@ -4,6 +4,7 @@
 #include "LocalFixtures.h"
 #include "engine/ui/RawImage.h"
 #include "local/DataLocalVideos.h"
+#include "local/PathLines.h"
 #include "local/PlaylistVideoInfoCtrl.h"
 #include "local/VyrPlayerUIManager.h"
 #include "local/VyrPlaylistUI.h"
@@ -156,6 +157,31 @@ TEST_F(PlaylistTest, PressingAnEntryPlaysItLoopedInTheFirstRenderMode) {
     EXPECT_EQ(calls.back(), "loop on");
     EXPECT_EQ(ui->RenderModeIndex, 0);
 }
+
+struct PathCase {
+    const char* name;
+    const char* path;
+    float width;
+    int maxLines;
+    const char* shown;
+};
+
+class PathLayout : public ::testing::TestWithParam<PathCase> {};
+
+// One unit per byte, so the cases read as character counts.
+TEST_P(PathLayout, BreaksAfterSlashesAndGivesUpTheStartWhenLinesRunOut) {
+    const PathCase& c = GetParam();
+    auto measure = [](std::string_view s) { return float(s.size()); };
+    EXPECT_EQ(BreakPathIntoLines(c.path, c.width, c.maxLines, measure), c.shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PathLayout,
+    ::testing::Values(PathCase{"Fits", "/a/b.mp4", 20, 3, "/a/b.mp4"},
+                      PathCase{"AtSlashes", "/sdcard/Movies/clip.mp4", 15, 3, "/sdcard/Movies/\nclip.mp4"},
+                      PathCase{"LongNameSplit", "/v/0123456789abcdef.mp4", 10, 4, "/v/\n0123456789\nabcdef.mp4"},
+                      PathCase{"StartGivesWay", "/one/two/three/four.mp4", 10, 2, "…three/\nfour.mp4"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct DurationCase {
     const char* name;
