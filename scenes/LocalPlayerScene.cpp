@@ -39,7 +39,7 @@ using namespace engine::ui;
 
 // The screen is laid out for a 2560-unit-wide strip of video and playlist.
 constexpr glm::vec2 kReference{2560, 1440};
-constexpr float kStripTop = 250;
+constexpr float kStripTop = 270;
 constexpr float kPlaylistWidth = 570;  // panel and the gap before it
 constexpr float kPlaylistGap = 20;
 constexpr float kDeckWidth = 1850;
@@ -268,9 +268,13 @@ void buildControls(UiFactory& f, SceneObject* canvas, VyrPlayerUIManager* ui, Vy
     at(&file->object(), 212, 148, 1800, 40);
     ui->Text_VideoTitle = file;
 
-    // Deck below the strip, as wide as video and playlist together.
+    // Deck below the strip, as wide as video and playlist together, on a card
+    // that keeps it readable over the sphere view.
+    SceneObject* card = f.panel(controls, "Panel_Deck", glm::vec4(glm::vec3(th.surface), 0.92f), th.card);
+    rectOf(*card).place({0.5f, 1}, {0.5f, 1}, {0, -(kStripTop + 720 + 36)}, {kDeckWidth + 64, 262});
+    card->getComponent<Image>()->setRaycastTarget(false);
     SceneObject* deck = f.engine().createObject("Deck", controls);
-    rectOf(*deck).place({0.5f, 1}, {0.5f, 1}, {0, -(kStripTop + 720 + 40)}, {kDeckWidth, 330});
+    rectOf(*deck).place({0.5f, 1}, {0.5f, 1}, {0, -(kStripTop + 720 + 52)}, {kDeckWidth, 330});
 
     Slider* slider = f.slider(deck, "Slider_PlayProgress", 0);
     rectOf(slider->object()).place({0, 1}, {0, 1}, {0, -10}, {kDeckWidth, VyrPlayerUIManager::kSliderHeight});
