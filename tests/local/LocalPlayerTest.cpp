@@ -6,6 +6,9 @@
 #include "app/SceneTransferStation.h"
 #include "content/DataLocalVideoScene.h"
 #include "engine/media/MediaSettings.h"
+#include "engine/platform/Platform.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/RawImage.h"
 #include "engine/ui/EventTrigger.h"
 #include "local/LocalVideoDisplay.h"
 #include "local/VRModuleController.h"
@@ -105,6 +108,11 @@ TEST_F(PlayerTest, TheSphereModesCanvasGoesBehindTheBarAndStaysWhileThePointerIs
     EXPECT_TRUE(ui->IsShowPlayerControls);
     EXPECT_EQ(vr->Canvas_VR->planeDistance(), VRModuleController::kPlaneDistanceBehind);
     EXPECT_EQ(vr->Canvas_VR->sortingOrder(), VRModuleController::kSortingBehind);
+    // The sphere's camera turns with the main one.
+    auto* mainCamera = engine::render::Camera::main(engine);
+    mainCamera->transform().setEulerAngles({10, 40, 0});
+    tick();
+    EXPECT_LT(glm::distance(vr->CameraVR->transform().forward(), mainCamera->transform().forward()), 1e-4f);
     vr->vyrPlaylistUI->isPointerEnter = true;
     seconds(6);
     ASSERT_FALSE(ui->IsShowPlayerControls);
@@ -121,6 +129,32 @@ TEST_F(PlayerTest, TheSphereModesCanvasGoesBehindTheBarAndStaysWhileThePointerIs
     tick();
     EXPECT_FALSE(vr->VRSphere->activeSelf());
     EXPECT_FALSE(vr->Canvas_VR->object().activeSelf());
+}
+
+TEST_F(PlayerTest, FlatDisplaysKeepThePicturesShapeAndTheSideBySideOneShowsOneEye) {
+    script.width = 1600;
+    script.height = 900;
+    startWith(1);
+    frames(3);
+    for (int mode : {0, 1}) {
+        ui->SwitchRenderMode(mode);
+        frames(2);
+        auto* display = ui->VideoDisplays[mode]->getComponent<LocalVideoDisplay>();
+        engine::ui::RawImage* raw = display->RawImage_Video.get();
+        ASSERT_EQ(raw->texture()->width(), 1600);
+        // A 16:9 picture in the 2560 x 720 strip sits in its middle half.
+        auto& r = engine::ui::rectOf(raw->object());
+        EXPECT_NEAR(r.anchorMin().x, 0.25f, 1e-3f);
+        EXPECT_NEAR(r.anchorMax().x, 0.75f, 1e-3f);
+        EXPECT_NEAR(r.anchorMin().y, 0.0f, 1e-3f);
+        EXPECT_EQ(raw->uvRect(), mode == 0 ? glm::vec4(0, 0, 1, 1) : glm::vec4(0, 0, 0.5f, 1));
+    }
+}
+
+TEST_F(PlayerTest, OnTheGlassesTheBackButtonIsHidden) {
+    engine::ScopedRuntime android(engine::RuntimePlatform::Android);
+    start();
+    EXPECT_FALSE(player->Button_Back->object().activeSelf());
 }
 
 struct TimeCase {
