@@ -4,27 +4,11 @@
 // inside the display's rectangle. sourceRect picks the part of the picture
 // shown (the left half of a side-by-side 3D video, for one eye's view) while
 // the frame as a whole keeps its aspect ratio.
-#include <memory>
-
 #include <glm/vec4.hpp>
 
 #include "engine/media/DisplaySurface.h"
-#include "engine/render/Texture.h"
 #include "engine/ui/RawImage.h"
-
-// Uploads into a texture that a raw image or a material shows.
-class VideoTextureTarget final : public engine::media::VideoTextureSink {
-public:
-    VideoTextureTarget() : texture_(engine::render::Texture::create(2, 2)) {}
-    explicit VideoTextureTarget(engine::render::TexturePtr texture) : texture_(std::move(texture)) {}
-    void upload(const engine::media::VideoImage& image) override {
-        texture_->setPixels(image.width, image.height, image.rgba);
-    }
-    const engine::render::TexturePtr& texture() const { return texture_; }
-
-private:
-    engine::render::TexturePtr texture_;
-};
+#include "local/VideoTextureTarget.h"
 
 class LocalVideoDisplay : public engine::media::DisplaySurface {
 public:

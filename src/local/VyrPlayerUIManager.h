@@ -5,7 +5,6 @@
 // after the last request while the video plays. It drives its own playback
 // component (not the online players' wrapper). Main thread only.
 #include <array>
-#include <filesystem>
 #include <string>
 #include <vector>
 
