@@ -2,6 +2,7 @@
 // pace, scrolling for more, pausing while hidden, entries showing their
 // records or giving up on unreadable files, and playing an entry.
 #include "LocalFixtures.h"
+#include "engine/ui/EventTrigger.h"
 #include "engine/ui/RawImage.h"
 #include "local/DataLocalVideos.h"
 #include "local/PathLines.h"
@@ -137,6 +138,14 @@ TEST_F(PlaylistTest, AnUnreadableFileSaysSoAndStopsAsking) {
 TEST_F(PlaylistTest, AnEmptyFolderSaysSoWhileTheListWaits) {
     start(0);
     run(1.0);
+    // The pointer over the list is tracked for the sphere view.
+    auto* trigger = playlist->ScrollView_Playlist->object().getComponent<engine::ui::EventTrigger>();
+    ASSERT_NE(trigger, nullptr);
+    engine::ui::PointerEventData data;
+    trigger->onPointerEnter(data);
+    EXPECT_TRUE(playlist->isPointerEnter);
+    trigger->onPointerExit(data);
+    EXPECT_FALSE(playlist->isPointerEnter);
     EXPECT_EQ(entries(), 0u);
     EXPECT_FALSE(playlist->IsLoadOver());
     ASSERT_TRUE(playlist->Text_Status->object().activeSelf());
