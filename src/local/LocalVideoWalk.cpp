@@ -4,14 +4,18 @@
 
 #include <filesystem>
 #include <set>
+#include <string_view>
 #include <utility>
 
 #include "engine/platform/Platform.h"
-#include "tools/ToolFileProcess.h"
 
 namespace fs = std::filesystem;
 
 namespace {
+
+bool endsWith(const std::string& s, std::string_view tail) {
+    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
 
 class Walker {
 public:
@@ -30,8 +34,7 @@ public:
         }
         if (!visited_.insert({st.st_dev, st.st_ino}).second) return;
 
-        ToolFileProcess::GetFilesFullNameByType(dir, ".mp4", out_.paths);
-
+        // One listing gives both the files and the subfolders.
         std::error_code ec;
         std::vector<std::string> subfolders;
         fs::directory_iterator it(dir, ec), end;
@@ -39,13 +42,19 @@ public:
             out_.problems.push_back("cannot list \"" + dir + "\": " + ec.message());
             return;
         }
+        const std::string prefix = dir.empty() || dir.back() == '/' ? dir : dir + "/";
         for (; it != end; it.increment(ec)) {
             if (ec) {
                 out_.problems.push_back("cannot list \"" + dir + "\": " + ec.message());
                 break;
             }
             std::error_code typeError;
-            if (it->is_directory(typeError)) subfolders.push_back(it->path().string());
+            const std::string name = it->path().filename().string();
+            if (it->is_regular_file(typeError)) {
+                if (!endsWith(name, ".meta") && endsWith(name, ".mp4")) out_.paths.push_back(prefix + name);
+            } else if (it->is_directory(typeError)) {
+                subfolders.push_back(prefix + name);
+            }
         }
         for (const std::string& sub : subfolders) {
             collect(sub);
@@ -65,7 +74,9 @@ LocalVideoWalkResult WalkLocalVideoFolders(const std::vector<std::string>& folde
     LocalVideoWalkResult result;
     Walker walker(cancel, result);
     for (const std::string& folder : folders) {
-        walker.collect(engine::Platform::mapDevicePath(folder));
+        std::error_code ec;
+        fs::path absolute = fs::absolute(engine::Platform::mapDevicePath(folder), ec);
+        walker.collect(ec ? folder : absolute.lexically_normal().string());
         if (result.cancelled) break;
     }
     return result;
