@@ -74,9 +74,10 @@ LocalVideoWalkResult WalkLocalVideoFolders(const std::vector<std::string>& folde
     LocalVideoWalkResult result;
     Walker walker(cancel, result);
     for (const std::string& folder : folders) {
+        const std::string mapped = engine::Platform::mapDevicePath(folder);
         std::error_code ec;
-        fs::path absolute = fs::absolute(engine::Platform::mapDevicePath(folder), ec);
-        walker.collect(ec ? folder : absolute.lexically_normal().string());
+        fs::path absolute = fs::absolute(mapped, ec);
+        walker.collect(ec ? mapped : absolute.lexically_normal().string());
         if (result.cancelled) break;
     }
     return result;
