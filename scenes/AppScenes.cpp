@@ -9,6 +9,7 @@
 #include "scenes/FilmScene.h"
 #include "scenes/GalleryScene.h"
 #include "scenes/InteractiveScene.h"
+#include "scenes/LocalPlayerScene.h"
 #include "scenes/PersistentShell.h"
 
 namespace scenes {
@@ -40,7 +41,7 @@ void RegisterAppScenes(engine::Engine& e) {
     AnimLoading::RegisterTemplate(e);
     auto& scenes = e.scenes();
     scenes.registerScene({"VyrSpace", BuildVyrSpace, {}});
-    scenes.registerScene({"VyrPlayerLocal", BuildPlayerScene, {}});
+    scenes.registerScene({"VyrPlayerLocal", [](engine::Engine& e) { BuildPlayerScene(e); BuildLocalPlayerScene(e); }, {}});
     scenes.registerScene({"VyrFilm", BuildFilmScene, {}});
     scenes.registerScene({"VyrInteractiveVideo", BuildInteractiveScene, {}});
     scenes.registerScene({"gallery", BuildGallery, {}});
