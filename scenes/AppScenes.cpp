@@ -6,6 +6,7 @@
 #include "app/VyrSpaceConfig.h"
 #include "engine/core/Engine.h"
 #include "engine/ui/Image.h"
+#include "scenes/FeedTemplates.h"
 #include "scenes/GalleryScene.h"
 
 namespace scenes {
@@ -35,6 +36,7 @@ void BuildPlayerScene(engine::Engine& e) { BuildPersistentShell(e); }
 
 void RegisterAppScenes(engine::Engine& e) {
     AnimLoading::RegisterTemplate(e);
+    RegisterFeedTemplates(e);
     auto& scenes = e.scenes();
     scenes.registerScene({"VyrSpace", BuildVyrSpace, {}});
     scenes.registerScene({"VyrPlayerLocal", BuildPlayerScene, {}});
