@@ -225,7 +225,8 @@ void VyrSpacePlayerManager::onUpdate() { UpdateVideoStateToAS(); }
 void VyrSpacePlayerManager::UpdateVideoStateToAS() {
     VyrSpacePlayerSlideCtrl* feed = lockPlayer.get();
     VyrSpacePlayer* player = feed ? feed->LockVyrSpacePlayer.get() : nullptr;
-    if (!player) return;
+    // Between a refresh and its "video" message a change would be reported for the wrong video.
+    if (!player || feed->isRefreshing()) return;
     bool playing = player->isPlaying();
     if (playing != vyrtouchStatePlay) {
         vyrtouchStatePlay = playing;
