@@ -98,8 +98,6 @@ INSTANTIATE_TEST_SUITE_P(Formats, RenderModeTest,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FeedCtrlTest, PanoramicOverlayGoesBehindUntilThreeSecondsOfPlayback) {
-    engine::media::MediaScript slow;
-    slow.loadDelay = 1.0;
     openFeed({Video("vr", 3)}, 0);
     engine::ui::Canvas* vr = feed()->CanvasVR.get();
     EXPECT_EQ(vr->sortingOrder(), -1);

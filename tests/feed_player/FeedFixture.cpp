@@ -121,10 +121,12 @@ std::string Page(const std::vector<std::string>& ids, int total) {
     return nlohmann::json{{"code", 200}, {"data", data}, {"total", total}}.dump();
 }
 
-FeedTest::FeedTest(bool onDevice) {
+FeedTest::FeedTest(bool onDevice, const std::string& serverUrl, const std::string& caFile) {
     ResetServiceBridge();
     app::AppSettings::Reset();
     app::AppSettings::Current().logEnabled = true;
+    app::AppSettings::Current().serverUrlOverride = serverUrl;
+    app::AppSettings::Current().caFile = caFile;
     Tools::Debug::isEnableLog = true;
     IDanmuClient::danmuSwitch = false;
     VyrSpacePlayerManager::ResetReportedStates();

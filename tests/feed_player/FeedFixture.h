@@ -85,7 +85,8 @@ protected:
     VyrSpacePlayerManager* manager = nullptr;
     engine::ui::Text* hintText = nullptr;
 
-    explicit FeedTest(bool onDevice = false);
+    // serverUrl and caFile point the configuration at a content service.
+    explicit FeedTest(bool onDevice = false, const std::string& serverUrl = "", const std::string& caFile = "");
     ~FeedTest() override;
 
     // The feed the manager opened last, its requests scripted.
