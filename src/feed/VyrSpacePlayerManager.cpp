@@ -175,13 +175,14 @@ void VyrSpacePlayerManager::OnCUSTOM(const std::optional<std::string>& customVal
     const std::string value = customValue.value_or("");
     const std::string body = json.value_or("");
     VyrTouch::DebugLog("OnCUSTOM：" + value + body + "！");
-    if (auto* b = feed->Button_ExitFullscreen.get()) b->press();
+    // Clicks reach the handlers even where the device hides the buttons.
+    feed->OnClickExitFullscreen();
 
     VyrSpacePlayer* player = feed->LockVyrSpacePlayer.get();
     if (value == "last") {
-        if (auto* b = feed->Button_VideoLast.get()) b->press();
+        feed->OnClickButtonVideoLast();
     } else if (value == "next") {
-        if (auto* b = feed->Button_VideoNext.get()) b->press();
+        feed->OnClickButtonVideoNext();
     } else if (value == "play") {
         if (player) player->PlayVideo();
     } else if (value == "pause") {
@@ -191,14 +192,11 @@ void VyrSpacePlayerManager::OnCUSTOM(const std::optional<std::string>& customVal
     } else if (value == "likeFalse") {
         if (player) player->SetVideoLike(false);
     } else if (value == "download") {
-        if (player) {
-            // The handler checks that the button is shown; a hidden one only logs.
-            if (player->m_VideoInfo) player->OnClickButtonVideoDownload();
-            else if (auto* b = player->Button_VideoDownload.get()) b->press();
-        }
+        // The handler checks that the button is shown; a hidden one only logs.
+        if (player) player->OnClickButtonVideoDownload();
     } else if (value == "user_info") {
         if (player)
-            if (auto* b = player->Button_UserImg.get()) b->press();
+            if (auto* b = player->Button_UserImg.get()) b->onClick().invoke();
     } else if (value == "danmu") {
         ASDataDanmu danmu;
         if (!LumoraSpace::FromJson(body, danmu)) {

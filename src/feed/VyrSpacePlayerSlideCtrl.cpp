@@ -154,7 +154,7 @@ void VyrSpacePlayerSlideCtrl::SwitchRenderMode(int formatType, engine::media::Me
             sphere->object().setActive(true);
         }
         if (auto* c = CanvasVR.get()) c->object().setActive(true);
-        if (auto* b = Button_ExitFullscreen.get()) b->press();
+        OnClickExitFullscreen();
     } else {
         if (sphere) {
             sphere->bind(nullptr);
