@@ -36,13 +36,13 @@ void BuildPlayerScene(engine::Engine& e) { BuildPersistentShell(e); }
 
 void RegisterAppScenes(engine::Engine& e) {
     AnimLoading::RegisterTemplate(e);
-    RegisterFeedTemplates(e);
     auto& scenes = e.scenes();
     scenes.registerScene({"VyrSpace", BuildVyrSpace, {}});
     scenes.registerScene({"VyrPlayerLocal", BuildPlayerScene, {}});
     scenes.registerScene({"VyrFilm", BuildPlayerScene, {}});
     scenes.registerScene({"VyrInteractiveVideo", BuildPlayerScene, {}});
     scenes.registerScene({"gallery", BuildGallery, {}});
+    RegisterFeedTemplates(e);
 }
 
 }  // namespace scenes

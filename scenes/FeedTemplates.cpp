@@ -23,6 +23,7 @@
 #include "feed/VideoSurfaceImage.h"
 #include "feed/VyrSpacePlayer.h"
 #include "feed/VyrSpacePlayerSlideCtrl.h"
+#include "scenes/FeedDemoScene.h"
 #include "scenes/FeedPictures.h"
 
 namespace scenes {
@@ -174,6 +175,13 @@ SceneObject* buildPage(Engine& e, SceneObject* parent, const PlaybackBackendFact
     Button* play = iconButton(f, viewUI, "Button_PlayVideo", pics::PauseIcon(), fx + 28, fy + fh - 64, 48, th.accent);
     Slider* slider = f.slider(viewUI, "Slider_PlayProgress", 0);
     at(&slider->object(), fx + 96, fy + fh - 60, fw - 340, 40);
+    // Track and fill on the middle line: the player sets their height (10, 20 on hover).
+    for (const char* part : {"Background", "Fill Area"}) {
+        RectTransform& r = rectOf(*slider->object().find(part));
+        r.setAnchors({0, 0.5f}, {1, 0.5f});
+        r.setSizeDelta({0, 10});
+        r.setAnchoredPosition({0, 0});
+    }
     Text* time = f.text(viewUI, "Text_PlayTimeDuration", "00:00 / 00:00", 24, th.textSecondary, TextAnchor::MiddleRight);
     at(&time->object(), fx + fw - 232, fy + fh - 60, 200, 40);
 
@@ -188,8 +196,9 @@ SceneObject* buildPage(Engine& e, SceneObject* parent, const PlaybackBackendFact
     progressImg->setType(ImageType::Filled);
     progressImg->setFillMethod(FillMethod::Radial360);
     at(progress, cx - 6, 666, 108, 108);
-    Text* progressText = f.text(viewUI, "Text_DownloadProgress", "", 22, th.textSecondary, TextAnchor::MiddleCenter);
-    at(&progressText->object(), cx - 30, 776, 156, 32);
+    // Under the ring, so it hides with it.
+    Text* progressText = f.text(progress, "Text_DownloadProgress", "", 22, th.textSecondary, TextAnchor::MiddleCenter);
+    rectOf(progressText->object()).place({0.5f, 0}, {0.5f, 1}, {0, -6}, {156, 32});
 
     Text* hint = f.text(viewUI, "Text_Hint", "", 28, th.textPrimary, TextAnchor::MiddleCenter);
     at(&hint->object(), fx, fy + fh / 2 + 40, fw, 40);
@@ -304,6 +313,7 @@ void RegisterFeedTemplates(Engine& e, PlaybackBackendFactory backends) {
     e.resources().registerTemplate(kFeed, [backends](Engine& en, SceneObject* parent) {
         return buildFeed(en, parent, backends);
     });
+    if (!e.scenes().hasScene("feed-demo")) e.scenes().registerScene({"feed-demo", BuildFeedDemo, {}});
 }
 
 }  // namespace scenes
