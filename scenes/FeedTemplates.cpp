@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "danmu/DanMuControl.h"
+#include "danmu/WebSocketClientDanmu.h"
 #include "engine/core/Engine.h"
 #include "engine/media/DisplaySurface.h"
 #include "engine/media/MediaPlayer.h"
@@ -257,8 +259,10 @@ SceneObject* buildFeed(Engine& e, SceneObject* parent, const PlaybackBackendFact
     Button* next = f.button(buttons, "Button_VideoNext", "▼", false);
     at(&next->object(), 92, 552, 96, 88);
 
+    // Danmu fly from x 960 (the right edge) leftward, 0 to 499 above the middle.
     SceneObject* danmuArea = e.createObject("DanmuArea", canvasObject);
-    at(danmuArea, 280, 180, 1360, 500);
+    rectOf(*danmuArea).stretch();
+    auto* danmu = danmuArea->addComponent<WebSocketClientDanmu>();
 
     // The overlay of panoramic videos, in front of the sphere.
     SceneObject* vrObject = f.canvas("CanvasVR", main, 2);
@@ -289,6 +293,8 @@ SceneObject* buildFeed(Engine& e, SceneObject* parent, const PlaybackBackendFact
     feed->Button_VideoNext = next;
     feed->Button_Back = back;
     feed->Button_ExitFullscreen = exitFullscreen;
+    feed->m_WebSocketClientDanmu = danmu;
+    danmu->m_VyrSpacePlayerSlideCtrl = feed;
     feed->VRSphere = sphere;
     feed->CanvasVR = vrObject->getComponent<Canvas>();
     feed->CameraVR = cameraVR;
@@ -304,6 +310,21 @@ SceneObject* buildFeed(Engine& e, SceneObject* parent, const PlaybackBackendFact
     return root;
 }
 
+SceneObject* buildDanmu(Engine& e, SceneObject* parent) {
+    UiFactory f(e);
+    SceneObject* item = f.panel(parent, "Danmu", glm::vec4(0.2f, 0.2f, 0.2f, 0.6f), f.theme().pill);
+    item->getComponent<Image>()->setRaycastTarget(false);
+    RectTransform& r = rectOf(*item);
+    r.setPivot({0, 0.5f});
+    r.setSizeDelta({200, 48});
+    Text* text = f.text(item, "Text_Danmu", "", 26, glm::vec4(1.0f), TextAnchor::MiddleCenter, true);
+    rectOf(text->object()).stretch();
+    auto* control = item->addComponent<DanMuControl>();
+    control->m_Image = item->getComponent<Image>();
+    control->Text_Danmu = text;
+    return item;
+}
+
 }  // namespace
 
 void RegisterFeedTemplates(Engine& e, PlaybackBackendFactory backends) {
@@ -313,6 +334,7 @@ void RegisterFeedTemplates(Engine& e, PlaybackBackendFactory backends) {
     e.resources().registerTemplate(kFeed, [backends](Engine& en, SceneObject* parent) {
         return buildFeed(en, parent, backends);
     });
+    e.resources().registerTemplate("Danmu", [](Engine& en, SceneObject* parent) { return buildDanmu(en, parent); });
     if (!e.scenes().hasScene("feed-demo")) e.scenes().registerScene({"feed-demo", BuildFeedDemo, {}});
 }
 

@@ -2,6 +2,7 @@
 
 #include "content/ToolWebRequest.h"
 #include "content/VyrVideoAPI.h"
+#include "engine/net/WebRequest.h"
 
 using LumoraSpace::VyrVideoAPI;
 
@@ -62,4 +63,16 @@ engine::Routine FeedContentClient::DownloadFile(std::string url, std::string fol
                                                 ProgressCallback progress, PathCallback done) {
     return LumoraSpace::ToolWebRequest::IEFileDownLoadAndSava(std::move(url), std::move(folder), std::move(fileName),
                                                               std::move(progress), std::move(done));
+}
+
+engine::Routine FeedContentClient::GetVideoDanMuInfo(std::string url, RequestCallback done) {
+    std::unique_ptr<engine::net::WebRequest> request = engine::net::WebRequest::Get(url);
+    request->setTimeout(VyrVideoAPI::timeout);
+    request->sendWebRequest();
+    engine::net::WebRequest* pending = request.get();  // destroying the frame aborts it
+    co_await engine::WaitUntil{[pending] { return pending->isDone(); }};
+    auto result = request->result();
+    if (!done) co_return;
+    if (result == engine::net::WebRequest::Result::Success) done(1, request->text());
+    else done(static_cast<int>(result), std::nullopt);
 }

@@ -18,6 +18,7 @@ ScriptedContent::ScriptedContent() {
     for (const char* m : {"GetVideosByTypeAndFormat", "GetFollowVideosList", "GetRecommendVideosByType", "GetUserVideos",
                           "GetMyPrivateVideos", "GetUserCollectHistory", "GetUserLikeHistory", "GetUserVideosByUserId"})
         standing[m] = {1, R"({"code":200,"data":[]})"};
+    standing["GetVideoDanMuInfo"] = {1, R"({"code":200,"data":{"danmus":[],"count":0}})"};
 }
 
 std::vector<std::string> ScriptedContent::callsOf(const std::string& prefix) const {
@@ -93,6 +94,9 @@ engine::Routine ScriptedContent::GetUserVideosByUserId(std::string, std::string 
                   "GetUserVideosByUserId(" + userid + ", page " + std::to_string(page) + ", size " +
                       std::to_string(pagesize) + ")",
                   std::move(done));
+}
+engine::Routine ScriptedContent::GetVideoDanMuInfo(std::string url, RequestCallback done) {
+    return Answer("GetVideoDanMuInfo", "GetVideoDanMuInfo(" + url + ")", std::move(done));
 }
 engine::Routine ScriptedContent::DownloadFile(std::string url, std::string, std::string, ProgressCallback,
                                               PathCallback) {

@@ -57,6 +57,7 @@ public:
     engine::Routine GetUserLikeHistory(std::string token, int page, int pagesize, RequestCallback done) override;
     engine::Routine GetUserVideosByUserId(std::string token, std::string userid, int page, int pagesize,
                                           RequestCallback done) override;
+    engine::Routine GetVideoDanMuInfo(std::string url, RequestCallback done) override;
     engine::Routine DownloadFile(std::string url, std::string folder, std::string fileName, ProgressCallback progress,
                                  PathCallback done) override;
 
