@@ -6,6 +6,7 @@
 #include "app/VyrSpaceConfig.h"
 #include "engine/core/Engine.h"
 #include "engine/ui/Image.h"
+#include "scenes/FeedTemplates.h"
 #include "scenes/FilmScene.h"
 #include "scenes/GalleryScene.h"
 #include "scenes/InteractiveScene.h"
@@ -45,6 +46,7 @@ void RegisterAppScenes(engine::Engine& e) {
     scenes.registerScene({"VyrFilm", BuildFilmScene, {}});
     scenes.registerScene({"VyrInteractiveVideo", BuildInteractiveScene, {}});
     scenes.registerScene({"gallery", BuildGallery, {}});
+    RegisterFeedTemplates(e);
 }
 
 }  // namespace scenes
