@@ -51,6 +51,24 @@ engine::Routine ToolWebRequest::IEDownLoadBytes(std::string url, ProgressCallbac
     if (complete) complete(static_cast<int>(result), std::nullopt);
 }
 
+engine::Routine ToolWebRequest::IEDownLoadTexture(std::string url, TextureCallback complete) {
+    std::unique_ptr<WebRequest> request = WebRequest::Get(url);
+    request->sendWebRequest();
+    while (!request->isDone()) co_await engine::NextFrame{};
+    WebRequest::Result result = request->result();
+    if (result != WebRequest::Result::Success) {
+        if (complete) complete(static_cast<int>(result), nullptr);
+        co_return;
+    }
+    const std::string& body = request->text();
+    engine::render::TexturePtr texture =
+        engine::render::Texture::decode(reinterpret_cast<const uint8_t*>(body.data()), body.size());
+    if (complete) {
+        if (texture) complete(1, std::move(texture));
+        else complete(static_cast<int>(WebRequest::Result::DataProcessingError), nullptr);
+    }
+}
+
 engine::Routine ToolWebRequest::IEFileDownLoadAndSava(std::string url, std::string folder, std::string name,
                                                       ProgressCallback progress, PathCallback complete) {
     const std::string cls = "ToolWebRequest";
