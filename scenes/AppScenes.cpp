@@ -7,6 +7,7 @@
 #include "engine/core/Engine.h"
 #include "engine/ui/Image.h"
 #include "scenes/GalleryScene.h"
+#include "scenes/MainScreen.h"
 
 namespace scenes {
 
@@ -28,13 +29,17 @@ void BuildPersistentShell(engine::Engine& e) {
     manager->Image_SceneMask = mask;
 }
 
-void BuildVyrSpace(engine::Engine& e) { BuildPersistentShell(e); }
+void BuildVyrSpace(engine::Engine& e) {
+    BuildPersistentShell(e);
+    BuildMainScreen(e);
+}
 void BuildPlayerScene(engine::Engine& e) { BuildPersistentShell(e); }
 
 }  // namespace
 
 void RegisterAppScenes(engine::Engine& e) {
     AnimLoading::RegisterTemplate(e);
+    RegisterBrowseTemplates(e);
     auto& scenes = e.scenes();
     scenes.registerScene({"VyrSpace", BuildVyrSpace, {}});
     scenes.registerScene({"VyrPlayerLocal", BuildPlayerScene, {}});
