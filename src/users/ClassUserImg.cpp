@@ -41,8 +41,16 @@ void ClassUserImg::RefreshUserImg(const std::string& url) {
     pictureRoutine_ = {};
     if (!object().activeInHierarchy() || url.empty()) return;
     isLoadingUserImg = true;
-    pictureRoutine_ = ToolFileCache::DownLoad(
-        *this, url, [this](const std::string& path, const ToolFileCache::Bytes& bytes) { OnPictureLoaded(path, bytes); });
+    pictureRoutine_ = startRoutine(IELoadPicture(url));
+}
+
+engine::Routine ClassUserImg::IELoadPicture(std::string url) {
+    co_await ToolFileCache::Load(
+        url, [this](const std::string& path, const ToolFileCache::Bytes& bytes) { OnPictureLoaded(path, bytes); });
+    // The cache does not call back when a download fails; the load is over
+    // all the same.
+    isLoadingUserImg = false;
+    pictureRoutine_ = {};
 }
 
 void ClassUserImg::OnPictureLoaded(const std::string& path, const std::vector<std::uint8_t>& bytes) {

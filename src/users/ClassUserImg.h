@@ -1,6 +1,7 @@
 #pragma once
 // A user's picture on an object that also carries an image and a button.
-// Pictures come through the file cache, so each is downloaded once; one
+// Pictures come through the file cache (a routine on this component, so
+// deactivating the object stops the load), so each is downloaded once; one
 // larger than 512 x 512 is shrunk to 128 x 128 on its first download, in
 // memory and in the cache. Pressing opens the user's page once a user record
 // is known.
@@ -38,6 +39,7 @@ protected:
 
 private:
     void OnPictureLoaded(const std::string& path, const std::vector<std::uint8_t>& bytes);
+    engine::Routine IELoadPicture(std::string url);
     engine::Routine IERefreshUserData(std::string token, std::string userId, std::function<void()> callComplete);
 
     engine::Ref<engine::ui::Button> _Button_UserImg;
