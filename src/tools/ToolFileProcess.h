@@ -88,7 +88,7 @@ public:
     static engine::render::TexturePtr ConvertBytesToTexture2D(std::span<const std::uint8_t> bytes);
     // A new readable RGBA copy; the source is left as it is. A render
     // target's pixels live on the GPU and are read through renderer (without
-    // one its copy is blank).
+    // one its copy is blank). None for an empty source.
     static engine::render::TexturePtr DeCompress(const engine::render::Texture& source,
                                                  engine::render::Renderer* renderer = nullptr);
     // Points source at a scaled copy (aspect not kept); the old texture is

@@ -28,12 +28,13 @@ TexturePtr ToolFileProcess::DeCompress(const Texture& source, engine::render::Re
         if (px.size() != size_t(w) * size_t(h) * 4) return Texture::create(source.width(), source.height());
         return Texture::fromPixels(w, h, std::move(px));
     }
-    return Texture::fromPixels(source.width(), source.height(), source.pixels());
+    return Texture::fromPixels(source.width(), source.height(), source.pixels());  // none for an empty source
 }
 
 void ToolFileProcess::ResizeTexture(TexturePtr& source, int width, int height) {
     if (!source || width < 1 || height < 1) return;
     TexturePtr scaled = Texture::fromPixels(source->width(), source->height(), source->pixels());
+    if (!scaled) return;
     scaled->setWrap(source->wrap());
     scaled->setFilter(source->filter());
     scaled->resize(width, height);
@@ -87,7 +88,7 @@ std::optional<std::string> ToolFileProcess::SaveTextureToLocal(const Texture& te
         fs::create_directories(folder, ec);
         if (ec) throw std::system_error(ec, "cannot create \"" + folder + "\"");
         TexturePtr readable = DeCompress(texture);
-        Bytes jpg = EncodeToJPG(*readable, 75);
+        Bytes jpg = readable ? EncodeToJPG(*readable, 75) : Bytes{};
         if (jpg.empty()) throw std::runtime_error("the picture could not be encoded");
         WriteFileByFileStream(path, jpg);
     } catch (const std::exception& e) {
