@@ -11,6 +11,7 @@
 #include "scenes/GalleryScene.h"
 #include "scenes/InteractiveScene.h"
 #include "scenes/LocalPlayerScene.h"
+#include "scenes/MainScreen.h"
 #include "scenes/PersistentShell.h"
 
 namespace scenes {
@@ -33,13 +34,17 @@ void BuildPersistentShell(engine::Engine& e) {
 
 namespace {
 
-void BuildVyrSpace(engine::Engine& e) { BuildPersistentShell(e); }
+void BuildVyrSpace(engine::Engine& e) {
+    BuildPersistentShell(e);
+    BuildMainScreen(e);
+}
 void BuildPlayerScene(engine::Engine& e) { BuildPersistentShell(e); }
 
 }  // namespace
 
 void RegisterAppScenes(engine::Engine& e) {
     AnimLoading::RegisterTemplate(e);
+    RegisterBrowseTemplates(e);
     auto& scenes = e.scenes();
     scenes.registerScene({"VyrSpace", BuildVyrSpace, {}});
     scenes.registerScene({"VyrPlayerLocal", [](engine::Engine& e) { BuildPlayerScene(e); BuildLocalPlayerScene(e); }, {}});
