@@ -40,6 +40,7 @@ private:
     Renderer& renderer_;
     SubscriptionId subscription_;
     DrawList list_;
+    std::vector<class Drawable*> drawables_;  // this frame's, gathered once
     std::map<int, TexturePtr> scratch_;
     Event<> frameDrawn_;
     glm::vec4 background_{0.0f, 0.0f, 0.0f, 1.0f};

@@ -69,12 +69,11 @@ public:
     static void SaveFileToLocal(std::span<const std::uint8_t> fileBytes, const std::string& directoryPath,
                                 const std::string& fileName, std::function<void()> callComplete = {});
 
-    // Hands a file to the device's media scanner, so it shows in the gallery.
-    // The device bridge installs the scanner; the desktop has no gallery, so
-    // there only the log line is written. On the device without a scanner it
-    // throws std::runtime_error.
+    // Hands a file to the device's media scanner through the Java bridge, so
+    // it shows in the gallery. The desktop has no gallery: there only the log
+    // line is written. On the device a bridge failure throws
+    // engine::java::JavaError to the caller.
     static void RefreshDCIM(const std::string& filePath);
-    static std::function<void(const std::string&)>& MediaScanner();
 
 private:
     static bool ReadJsonFile(const std::string& path, LumoraSpace::Json& out);
