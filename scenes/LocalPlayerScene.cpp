@@ -8,6 +8,7 @@
 #include "engine/core/Engine.h"
 #include "engine/media/MediaPlayer.h"
 #include "engine/media/PlaybackBackend.h"
+#include "engine/media/RenderTextureSink.h"
 #include "engine/media/SphereMaterialApplier.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Mesh.h"
@@ -332,7 +333,7 @@ render::Camera* buildSphere(Engine& e, VyrPlayerUIManager* ui, media::MediaPlaye
     sphere->setLayer(kSphereLayer);
     auto* mesh = sphere->addComponent<render::MeshRenderer>();
     mesh->setMesh(render::Mesh::insideOutSphere(50.0f));
-    auto target = std::make_shared<VideoTextureTarget>();
+    auto target = std::make_shared<media::RenderTextureSink>();
     mesh->material()->setMainTexture(target->texture());
     SceneObject* display = e.createObject("Display_Sphere", sphere);
     auto* applier = display->addComponent<media::SphereMaterialApplier>();
