@@ -7,6 +7,7 @@
 #include "engine/core/Engine.h"
 #include "engine/ui/Image.h"
 #include "scenes/GalleryScene.h"
+#include "scenes/ViewObjects.h"
 
 namespace scenes {
 
@@ -28,19 +29,30 @@ void BuildPersistentShell(engine::Engine& e) {
     manager->Image_SceneMask = mask;
 }
 
-void BuildVyrSpace(engine::Engine& e) { BuildPersistentShell(e); }
-void BuildPlayerScene(engine::Engine& e) { BuildPersistentShell(e); }
+void BuildVyrSpace(engine::Engine& e) {
+    BuildPersistentShell(e);
+    AddViewObjects(e);
+}
+void BuildPlayerScene(engine::Engine& e) {
+    BuildPersistentShell(e);
+    AddViewObjects(e);
+}
+void BuildGalleryWithView(engine::Engine& e) {
+    BuildGallery(e);
+    AddViewObjects(e);
+}
 
 }  // namespace
 
 void RegisterAppScenes(engine::Engine& e) {
     AnimLoading::RegisterTemplate(e);
+    RegisterViewTemplates(e);
     auto& scenes = e.scenes();
     scenes.registerScene({"VyrSpace", BuildVyrSpace, {}});
     scenes.registerScene({"VyrPlayerLocal", BuildPlayerScene, {}});
     scenes.registerScene({"VyrFilm", BuildPlayerScene, {}});
     scenes.registerScene({"VyrInteractiveVideo", BuildPlayerScene, {}});
-    scenes.registerScene({"gallery", BuildGallery, {}});
+    scenes.registerScene({"gallery", BuildGalleryWithView, {}});
 }
 
 }  // namespace scenes
