@@ -1,17 +1,23 @@
 #include "scenes/AppScenes.h"
 
+#include <functional>
+
 #include "app/AnimLoading.h"
 #include "app/AppSettings.h"
 #include "app/GameSceneManagerForVyrSpace.h"
 #include "app/VyrSpaceConfig.h"
 #include "engine/core/Engine.h"
 #include "engine/ui/Image.h"
+#include "scenes/FeedTemplates.h"
+#include "scenes/FilmScene.h"
 #include "scenes/GalleryScene.h"
+#include "scenes/InteractiveScene.h"
+#include "scenes/LocalPlayerScene.h"
+#include "scenes/MainScreen.h"
+#include "scenes/PersistentShell.h"
 #include "scenes/ViewObjects.h"
 
 namespace scenes {
-
-namespace {
 
 // Objects every scene carries: the configuration and the scene manager with
 // its mask. In a reloaded scene these copies destroy themselves at creation.
@@ -29,30 +35,38 @@ void BuildPersistentShell(engine::Engine& e) {
     manager->Image_SceneMask = mask;
 }
 
+namespace {
+
 void BuildVyrSpace(engine::Engine& e) {
     BuildPersistentShell(e);
+    BuildMainScreen(e);
     AddViewObjects(e);
 }
-void BuildPlayerScene(engine::Engine& e) {
-    BuildPersistentShell(e);
-    AddViewObjects(e);
-}
-void BuildGalleryWithView(engine::Engine& e) {
-    BuildGallery(e);
-    AddViewObjects(e);
+void BuildPlayerScene(engine::Engine& e) { BuildPersistentShell(e); }
+
+using SceneBuilder = std::function<void(engine::Engine&)>;
+
+// The view objects go in last, once the scene's camera exists.
+SceneBuilder WithViewObjects(SceneBuilder build) {
+    return [build = std::move(build)](engine::Engine& e) {
+        build(e);
+        AddViewObjects(e);
+    };
 }
 
 }  // namespace
 
 void RegisterAppScenes(engine::Engine& e) {
     AnimLoading::RegisterTemplate(e);
+    RegisterBrowseTemplates(e);
     RegisterViewTemplates(e);
     auto& scenes = e.scenes();
     scenes.registerScene({"VyrSpace", BuildVyrSpace, {}});
-    scenes.registerScene({"VyrPlayerLocal", BuildPlayerScene, {}});
-    scenes.registerScene({"VyrFilm", BuildPlayerScene, {}});
-    scenes.registerScene({"VyrInteractiveVideo", BuildPlayerScene, {}});
-    scenes.registerScene({"gallery", BuildGalleryWithView, {}});
+    scenes.registerScene({"VyrPlayerLocal", WithViewObjects([](engine::Engine& e) { BuildPlayerScene(e); BuildLocalPlayerScene(e); }), {}});
+    scenes.registerScene({"VyrFilm", WithViewObjects(BuildFilmScene), {}});
+    scenes.registerScene({"VyrInteractiveVideo", WithViewObjects(BuildInteractiveScene), {}});
+    scenes.registerScene({"gallery", WithViewObjects(BuildGallery), {}});
+    RegisterFeedTemplates(e);
 }
 
 }  // namespace scenes

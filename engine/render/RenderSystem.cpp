@@ -8,6 +8,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Drawable.h"
 #include "engine/render/ImageEffect.h"
+#include "engine/render/LiveList.h"
 #include "engine/render/XRDisplaySubsystem.h"
 #include "engine/render/XRManager.h"
 #include "engine/platform/Screen.h"
@@ -33,7 +34,8 @@ void RenderSystem::renderFrame() {
     renderer_.beginFrame();
     renderer_.setTarget(nullptr, {0, 0, screen.x, screen.y}, background_, true);
 
-    std::vector<Camera*> cameras = engine_.findObjectsOfType<Camera>();
+    std::vector<Camera*> cameras = LiveList<Camera>::of(engine_);
+    drawables_ = LiveList<Drawable>::of(engine_);
     std::stable_sort(cameras.begin(), cameras.end(), [](Camera* a, Camera* b) { return a->depth() < b->depth(); });
     if (display) prepareEyeTargets(*display);
     for (Camera* cam : cameras) {
@@ -47,8 +49,8 @@ void RenderSystem::renderFrame() {
 
     // Overlay layers: pixel units, origin bottom-left.
     std::vector<Drawable*> overlay;
-    for (Drawable* d : engine_.findObjectsOfType<Drawable>())
-        if (d->drawQueue() == DrawQueue::Overlay) overlay.push_back(d);
+    for (Drawable* d : drawables_)
+        if (d->isActiveAndEnabled() && d->drawQueue() == DrawQueue::Overlay) overlay.push_back(d);
     std::stable_sort(overlay.begin(), overlay.end(),
                      [](Drawable* a, Drawable* b) { return a->sortingOrder() < b->sortingOrder(); });
     if (display) {
@@ -97,8 +99,8 @@ void RenderSystem::renderView(Camera& cam, Texture* finalTarget, glm::ivec2 size
     list_.viewProjection = view.viewProjection;
 
     std::vector<Drawable*> transparent;
-    for (Drawable* d : engine_.findObjectsOfType<Drawable>()) {
-        if (d->drawQueue() == DrawQueue::Overlay || !d->drawsFor(cam)) continue;
+    for (Drawable* d : drawables_) {
+        if (!d->isActiveAndEnabled() || d->drawQueue() == DrawQueue::Overlay || !d->drawsFor(cam)) continue;
         if (d->drawQueue() == DrawQueue::Geometry)
             d->collect(view, list_);
         else

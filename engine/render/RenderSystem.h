@@ -57,6 +57,7 @@ private:
     Renderer& renderer_;
     SubscriptionId subscription_;
     DrawList list_;
+    std::vector<class Drawable*> drawables_;  // this frame's, gathered once
     std::map<int, TexturePtr> scratch_;
     TexturePtr eyeTargets_[2];
     Event<> frameDrawn_;

@@ -14,6 +14,9 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "feed/VyrSpacePlayer.h"
+#include "feed/VyrSpacePlayerManager.h"
+#include "feed/VyrSpacePlayerSlideCtrl.h"
 #include "service/VyrXRManager.h"
 
 namespace {
@@ -39,7 +42,19 @@ glm::vec3 ToHeadAngles(const glm::quat& q) {
 }  // namespace
 
 void VyrViewMode::SetLockedShortVideoPlaying(bool play) {
-    if (LockedShortVideoPlayback) LockedShortVideoPlayback(play);
+    if (LockedShortVideoPlayback) {
+        LockedShortVideoPlayback(play);
+        return;
+    }
+    // Only a manager that exists has a feed open: do not make one for this.
+    if (!VyrSpacePlayerManager::hasInstance()) return;
+    VyrSpacePlayerSlideCtrl* feed = VyrSpacePlayerManager::instance()->lockPlayer.get();
+    VyrSpacePlayer* player = feed ? feed->LockVyrSpacePlayer.get() : nullptr;
+    if (!player) return;
+    if (play)
+        player->PlayVideo();
+    else
+        player->PauseVideo();
 }
 
 void VyrViewMode::OnSingletonCreate() { engine().markPersistent(&object()); }

@@ -36,8 +36,9 @@ public:
     static constexpr float kMouseAxisPerPixel = 0.1f;
     static constexpr float kTiltLimit = 15.0f;
 
-    // Pauses (false) or plays again (true) the current feed's centre video,
-    // if there is one; the player manager's feed unless replaced (tests).
+    // Pauses (false) or plays again (true) the centre video of the player
+    // manager's current feed, if there is one. A set hook takes its place
+    // (tests that have no feed).
     static inline std::function<void(bool play)> LockedShortVideoPlayback;
     static void SetLockedShortVideoPlaying(bool play);
 
