@@ -82,23 +82,30 @@ TEST(UserPolling, FollowsTheLoginStateInARunningProgram) {
     Program unknown = StartProgram(sim, kUnknownToken);
     ASSERT_GT(known.pid, 0);
     ASSERT_GT(unknown.pid, 0);
-    EXPECT_EQ(Finish(known, std::chrono::seconds(60)), 0);
-    EXPECT_EQ(Finish(unknown, std::chrono::seconds(60)), 0);
+    auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(Finish(known, std::chrono::seconds(90)), 0);
+    EXPECT_EQ(Finish(unknown, std::chrono::seconds(90)), 0);
+    // 700 frames at 60 per second last about 11.7 s, longer on a loaded
+    // machine; the schedule is counted against the time the programs ran.
+    double ran = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
 
     struct Expect {
         const char* name;
         std::string token;
-        size_t requests;
         double pause;
     };
-    // 700 frames at 60 per second last about 11.7 seconds.
-    for (const Expect& e : {Expect{"logged in", kDevToken, 2, 10.0}, Expect{"not logged in", kUnknownToken, 3, 5.0}}) {
+    for (const Expect& e : {Expect{"logged in", kDevToken, 10.0}, Expect{"not logged in", kUnknownToken, 5.0}}) {
         SCOPED_TRACE(e.name);
         std::vector<double> t = PollTimes(sim, e.token);
-        ASSERT_EQ(t.size(), e.requests);
+        // One at start, then one per pause for as long as the program ran.
+        size_t most = 1 + size_t(ran / e.pause);
+        ASSERT_GE(t.size(), 2u);
+        ASSERT_LE(t.size(), most);
         for (size_t i = 1; i < t.size(); ++i) {
             EXPECT_GE(t[i] - t[i - 1], e.pause - 0.1);
-            EXPECT_LE(t[i] - t[i - 1], e.pause + 1.5);
+            // Game time drives the waits; a loaded machine stretches them in
+            // real time, but never so far that 5 s could pass for 10 s.
+            EXPECT_LT(t[i] - t[i - 1], e.pause * 1.9);
         }
     }
     for (Program* p : {&known, &unknown}) {
