@@ -14,11 +14,13 @@ class VyrViewMode;
 namespace vyrtest {
 
 class ViewTest : public AppTest {
+public:
+    static void ResetShared();
+
 protected:
     ViewTest();
     ~ViewTest() override;
 
-    static void ResetShared();
     // "ViewA" and "ViewB": the same scene twice, to test what survives a load.
     void loadViewScene(const std::string& name = "ViewA");
     engine::render::Camera* mainCamera();
