@@ -1,5 +1,6 @@
 #include "scenes/ViewObjects.h"
 
+#include "ar/FovController.h"
 #include "ar/PlyviaStartup.h"
 #include "ar/TolvanVyrSDKCtrl.h"
 #include "ar/VCtrlRayCast.h"
@@ -10,6 +11,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/UiFactory.h"
@@ -66,9 +68,45 @@ void BuildInteractionManager(Engine& e, SceneObject* parent) {
     ray->addComponent<VCtrlRayCast>()->lineRenderer = line;
 }
 
+// The field-of-view tuning panel: the level's label and its four buttons.
+SceneObject* BuildFovPanel(Engine& e, SceneObject* parent) {
+    UiFactory f(e);
+    const Theme& th = f.theme();
+    render::Camera* cam = SceneMainCamera(e);
+    SceneObject* root = f.canvas("FovPanel", cam ? cam : render::Camera::main(e), 80, 5.0f);
+    if (parent) root->setParent(parent);
+    SceneObject* panel = f.panel(root, "Panel_Fov", th.surface, th.card);
+    rectOf(*panel).place({1.0f, 0.0f}, {1.0f, 0.0f}, {-40.0f, 40.0f}, {520.0f, 220.0f});
+    Text* label = f.text(panel, "Text", "FOV:20", 34, th.textPrimary, TextAnchor::MiddleCenter, true);
+    rectOf(label->object()).place({0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -20.0f}, {480.0f, 56.0f});
+
+    auto* fov = panel->addComponent<FovController>();
+    Ref<FovController> ref(fov);
+    struct Entry {
+        const char* name;
+        const char* label;
+        float x, y;
+        void (FovController::*handler)();
+    };
+    const Entry entries[] = {{"Button_Add", "+", 20, 90, &FovController::OnClickAddButton},
+                             {"Button_Jian", "-", 270, 90, &FovController::OnClickJianButton},
+                             {"Button_ChangeScene", "Home", 20, 160, &FovController::OnChangeScene},
+                             {"Button_Exit", "Exit", 270, 160, &FovController::OnClickExitButton}};
+    for (const Entry& en : entries) {
+        Button* b = f.button(panel, en.name, en.label, en.handler != &FovController::OnClickExitButton);
+        rectOf(b->object()).place({0.0f, 1.0f}, {0.0f, 1.0f}, {en.x, -en.y}, {230.0f, 56.0f});
+        auto handler = en.handler;
+        b->onClick().subscribe([ref, handler] {
+            if (FovController* c = ref.get()) (c->*handler)();
+        });
+    }
+    return root;
+}
+
 }  // namespace
 
 void RegisterViewTemplates(Engine& e) {
+    e.resources().registerTemplate(kFovPanelTemplate, BuildFovPanel);
     e.resources().registerTemplate(TolvanVyrSDKCtrl::kGazepointTemplate, [](Engine& en, SceneObject* parent) {
         SceneObject* o = en.createObject("Gazepoint", parent);
         auto* sprite = o->addComponent<render::SpriteRenderer>();

@@ -7,7 +7,9 @@
 #include "ViewFixture.h"
 #include "ar/FovController.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
+#include "scenes/ViewObjects.h"
 
 namespace {
 
@@ -91,6 +93,30 @@ TEST_F(FovTest, ExitOffTheGlassesFailsWithALogLine) {
     fov->OnChangeScene();  // this application has no "HomeScene": the load is refused, nothing changes
     tick();
     EXPECT_EQ(engine.activeScene().name(), "ViewA");
+}
+
+}  // namespace
+
+namespace {
+
+using FovPanelTest = vyrtest::ViewTest;
+
+TEST_F(FovPanelTest, ThePanelTemplateWiresItsButtons) {
+    loadViewScene();
+    engine::SceneObject* root = engine.resources().instantiate(scenes::kFovPanelTemplate);
+    ASSERT_TRUE(root);
+    engine::SceneObject* panel = root->find("Panel_Fov");
+    ASSERT_TRUE(panel);
+    auto* label = panel->find("Text")->getComponent<engine::ui::Text>();
+    auto click = [&](const char* name) { panel->find(name)->getComponent<engine::ui::Button>()->onClick().invoke(); };
+    click("Button_Add");
+    click("Button_Add");
+    EXPECT_EQ(label->text(), "FOV:24");
+    click("Button_Jian");
+    EXPECT_EQ(label->text(), "FOV:22");
+    EXPECT_EQ(FovController::curLevel, 1);
+    click("Button_Exit");
+    EXPECT_TRUE(log.contains(engine::LogLevel::Error, "cannot finish the activity"));
 }
 
 }  // namespace
