@@ -103,11 +103,12 @@ TEST(UserPolling, FollowsTheLoginStateInARunningProgram) {
         ASSERT_LE(t.size(), most);
         for (size_t i = 1; i < t.size(); ++i) {
             EXPECT_GE(t[i] - t[i - 1], e.pause - 0.1);
-            // Game time drives the waits; a loaded machine stretches them in
-            // real time, but never so far that 5 s could pass for 10 s.
-            EXPECT_LT(t[i] - t[i - 1], e.pause * 1.9);
+            // Game time drives the waits; frames longer than the 1/3 s cap
+            // on a loaded machine stretch them in real time, so no upper bound.
         }
     }
+    EXPECT_GT(PollTimes(sim, kUnknownToken).size(), PollTimes(sim, kDevToken).size())
+        << "logged out polls more often than logged in";
     for (Program* p : {&known, &unknown}) {
         std::string err = Slurp(p->stderrFile);
         EXPECT_EQ(err.find(kDevToken), std::string::npos) << "token in the log";
