@@ -7,11 +7,14 @@
 #include "engine/core/Engine.h"
 #include "engine/ui/Image.h"
 #include "scenes/FeedTemplates.h"
+#include "scenes/FilmScene.h"
 #include "scenes/GalleryScene.h"
+#include "scenes/InteractiveScene.h"
+#include "scenes/LocalPlayerScene.h"
+#include "scenes/MainScreen.h"
+#include "scenes/PersistentShell.h"
 
 namespace scenes {
-
-namespace {
 
 // Objects every scene carries: the configuration and the scene manager with
 // its mask. In a reloaded scene these copies destroy themselves at creation.
@@ -29,18 +32,24 @@ void BuildPersistentShell(engine::Engine& e) {
     manager->Image_SceneMask = mask;
 }
 
-void BuildVyrSpace(engine::Engine& e) { BuildPersistentShell(e); }
+namespace {
+
+void BuildVyrSpace(engine::Engine& e) {
+    BuildPersistentShell(e);
+    BuildMainScreen(e);
+}
 void BuildPlayerScene(engine::Engine& e) { BuildPersistentShell(e); }
 
 }  // namespace
 
 void RegisterAppScenes(engine::Engine& e) {
     AnimLoading::RegisterTemplate(e);
+    RegisterBrowseTemplates(e);
     auto& scenes = e.scenes();
     scenes.registerScene({"VyrSpace", BuildVyrSpace, {}});
-    scenes.registerScene({"VyrPlayerLocal", BuildPlayerScene, {}});
-    scenes.registerScene({"VyrFilm", BuildPlayerScene, {}});
-    scenes.registerScene({"VyrInteractiveVideo", BuildPlayerScene, {}});
+    scenes.registerScene({"VyrPlayerLocal", [](engine::Engine& e) { BuildPlayerScene(e); BuildLocalPlayerScene(e); }, {}});
+    scenes.registerScene({"VyrFilm", BuildFilmScene, {}});
+    scenes.registerScene({"VyrInteractiveVideo", BuildInteractiveScene, {}});
     scenes.registerScene({"gallery", BuildGallery, {}});
     RegisterFeedTemplates(e);
 }

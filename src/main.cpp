@@ -9,6 +9,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/FramePump.h"
 #include "engine/core/Log.h"
+#include "engine/media/MediaSettings.h"
 #include "engine/render/GLRenderer.h"
 #include "engine/render/NullRenderer.h"
 #include "engine/render/RenderSystem.h"
@@ -48,6 +49,9 @@ int main(int argc, char** argv) {
         std::printf("vyrspace %s\n", VYR_VERSION);
         return 0;
     }
+
+    // Media streams trust the same extra anchor as the content service.
+    engine::media::MediaSettings::current().caFile = settings.caFile;
 
     // With the simulated device the program runs as on the glasses.
     std::unique_ptr<vyrsim::SimulatedDevice> device;

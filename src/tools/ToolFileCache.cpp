@@ -17,6 +17,7 @@
 #include "app/Debug.h"
 #include "engine/core/Component.h"
 #include "engine/core/Engine.h"
+#include "engine/net/WebRequest.h"
 #include "tools/ToolMD5.h"
 #include "tools/ToolSafePath.h"
 
@@ -99,10 +100,26 @@ bool writeReplacing(const std::string& path, const ToolFileCache::Bytes& data, s
 
 }  // namespace
 
+engine::Routine ToolFileCache::WebRequestFetch(std::string url, std::function<void(FetchResult)> done) {
+    auto request = engine::net::WebRequest::Get(url);
+    // A stalled server must not hold the caller's routine for ever.
+    request->setTimeout(60.0);
+    request->sendWebRequest();
+    co_await engine::WaitUntil{[&] { return request->isDone(); }};
+    if (request->result() == engine::net::WebRequest::Result::Success) {
+        const std::string& body = request->text();
+        done({true, Bytes(body.begin(), body.end()), {}});
+    } else {
+        done({false, {}, request->error()});
+    }
+}
+
 ToolFileCache::NetworkFetch& ToolFileCache::networkFetch() {
-    static NetworkFetch fetch;
+    static NetworkFetch fetch = WebRequestFetch;
     return fetch;
 }
+
+void ToolFileCache::ResetNetworkFetch() { networkFetch() = WebRequestFetch; }
 
 const std::string& ToolFileCache::cachePath() {
     auto& p = cachedPath();

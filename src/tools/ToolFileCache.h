@@ -39,10 +39,12 @@ public:
         std::string error;  // the transport's error text when !ok
     };
     // The network side of DownLoadByOvrinWebRequest: a routine that fetches a
-    // URL and calls done once. The HTTP client installs it; without one every
-    // network fetch fails with "no HTTP transport".
+    // URL and calls done once. The engine web request (a GET) unless replaced;
+    // set to none, every network fetch fails with "no HTTP transport".
     using NetworkFetch = std::function<engine::Routine(std::string url, std::function<void(FetchResult)> done)>;
     static NetworkFetch& networkFetch();
+    static void ResetNetworkFetch();
+    static engine::Routine WebRequestFetch(std::string url, std::function<void(FetchResult)> done);
 
     static constexpr const char* kHashedFolder = "_hashed";
 

@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "app/Debug.h"
+#include "engine/platform/JavaBridge.h"
 #include "engine/platform/Platform.h"
 #include "tools/ToolSafePath.h"
 
@@ -225,16 +226,12 @@ void ToolFileProcess::SaveFileToLocal(std::span<const std::uint8_t> fileBytes, c
     if (callComplete) callComplete();
 }
 
-std::function<void(const std::string&)>& ToolFileProcess::MediaScanner() {
-    static std::function<void(const std::string&)> scanner;
-    return scanner;
-}
-
 void ToolFileProcess::RefreshDCIM(const std::string& filePath) {
     Tools::Debug::Log("安卓端刷新相册：" + filePath);
-    if (auto& scan = MediaScanner()) {
-        scan(filePath);
-        return;
-    }
-    if (engine::Platform::isAndroid()) throw std::runtime_error("RefreshDCIM: no media scanner is attached");
+    if (!engine::Platform::isAndroid()) return;  // the desktop has no gallery to tell
+    using namespace engine::java;
+    JavaRef activity = JavaBridge::currentActivity();
+    JavaClass scanner("android.media.MediaScannerConnection");
+    JavaRef connection = scanner.newObject({activity, std::monostate{}});
+    scanner.callStatic("scanFile", {activity, StringArray{filePath}, std::monostate{}, std::monostate{}});
 }

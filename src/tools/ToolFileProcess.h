@@ -2,6 +2,7 @@
 // Static file utilities: JSON files, listings, chunked and background reads,
 // writes and saving. Main thread unless said otherwise.
 #include <cstdint>
+#include <ctime>
 #include <functional>
 #include <optional>
 #include <span>
@@ -11,6 +12,11 @@
 
 #include "content/JsonRecord.h"
 #include "engine/core/WorkerPool.h"
+#include "engine/render/Texture.h"
+
+namespace engine::render {
+class Renderer;
+}
 
 class ToolFileProcess {
 public:
@@ -69,12 +75,35 @@ public:
     static void SaveFileToLocal(std::span<const std::uint8_t> fileBytes, const std::string& directoryPath,
                                 const std::string& fileName, std::function<void()> callComplete = {});
 
-    // Hands a file to the device's media scanner, so it shows in the gallery.
-    // The device bridge installs the scanner; the desktop has no gallery, so
-    // there only the log line is written. On the device without a scanner it
-    // throws std::runtime_error.
+    // Hands a file to the device's media scanner through the Java bridge, so
+    // it shows in the gallery. The desktop has no gallery: there only the log
+    // line is written. On the device a bridge failure throws
+    // engine::java::JavaError to the caller.
     static void RefreshDCIM(const std::string& filePath);
-    static std::function<void(const std::string&)>& MediaScanner();
+
+    // Textures. Main thread (a GPU read-back may be needed).
+    //
+    // The PNG or JPEG image in bytes at its own size; none when the bytes
+    // are not a decodable image.
+    static engine::render::TexturePtr ConvertBytesToTexture2D(std::span<const std::uint8_t> bytes);
+    // A new readable RGBA copy; the source is left as it is. A render
+    // target's pixels live on the GPU and are read through renderer (without
+    // one its copy is blank). None for an empty source.
+    static engine::render::TexturePtr DeCompress(const engine::render::Texture& source,
+                                                 engine::render::Renderer* renderer = nullptr);
+    // Points source at a scaled copy (aspect not kept); the old texture is
+    // the owner's to release. A null source or a size below 1 changes nothing.
+    static void ResizeTexture(engine::render::TexturePtr& source, int width, int height);
+    // JPEG of the texture's pixels; empty on failure.
+    static Bytes EncodeToJPG(const engine::render::Texture& texture, int quality = 75);
+    // Saves a JPEG (quality 75) named by the local date and time into the
+    // photo folder and returns its path; none on failure (logged).
+    static std::optional<std::string> SaveTextureToLocal(const engine::render::Texture& texture);
+    // "/sdcard/DCIM/VyrPhotos" on the device, the cache folder's
+    // "VyrPhotos" elsewhere.
+    static std::string PhotoFolder();
+    // The local date and time in the current locale's form, made a file name.
+    static std::string PhotoFileName(std::time_t when);
 
 private:
     static bool ReadJsonFile(const std::string& path, LumoraSpace::Json& out);

@@ -2,7 +2,10 @@
 // the edition, and which table column that language then reads.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "app/VyrSpaceConfig.h"
+#include "engine/platform/JavaBridge.h"
 #include "engine/platform/Platform.h"
 #include "i18n/LanguageData.h"
 #include "i18n/VyrSpaceLanguage.h"
@@ -48,18 +51,82 @@ INSTANTIATE_TEST_SUITE_P(
         ChoiceCase{"NoLanguageTestEdition", "POSIX", app::Edition::Test, "en", "Follow"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The Android-side tool as the Java side shows it: the class's Companion
+// hands out the tool, whose getLanguage answers from `language`.
+struct ToolSide : engine::java::JavaBackend {
+    using Fn = std::function<engine::java::Value(const std::string&, const engine::java::Args&)>;
+    struct Obj : engine::java::JavaObject {
+        Fn fn;
+        Obj(std::string cls, Fn f) : JavaObject(std::move(cls)), fn(std::move(f)) {}
+        engine::java::Value invoke(const std::string& m, const engine::java::Args& a) override { return fn(m, a); }
+    };
+    struct ToolClass : engine::java::JavaClassImpl {
+        engine::java::JavaRef companion;
+        engine::java::Value staticField(const std::string& name) override {
+            if (name == "Companion") return companion;
+            throw engine::java::JavaError("NoSuchFieldError: " + name);
+        }
+        engine::java::Value callStatic(const std::string& m, const engine::java::Args&) override {
+            throw engine::java::JavaError("NoSuchMethodError: " + m);
+        }
+        engine::java::JavaRef construct(const engine::java::Args&) override {
+            throw engine::java::JavaError("NoSuchMethodError: <init>");
+        }
+    };
+
+    std::optional<std::string> language;
+    bool raises = false;
+    engine::java::JavaRef activity = std::make_shared<Obj>("Activity", [](auto& m, auto&) -> engine::java::Value {
+        throw engine::java::JavaError("NoSuchMethodError: " + m);
+    });
+
+    std::string name() const override { return "tool"; }
+    engine::java::JavaRef currentActivity() override { return activity; }
+    std::shared_ptr<engine::java::JavaClassImpl> findClass(const std::string& path) override {
+        if (path != "com.vyr.lumoraspace.LumoraOvrinTool") return nullptr;
+        auto tool = std::make_shared<Obj>("LumoraOvrinTool", [this](auto& m, auto&) -> engine::java::Value {
+            if (m != "getLanguage") throw engine::java::JavaError("NoSuchMethodError: " + m);
+            if (raises) throw engine::java::JavaError("SecurityException: no locale");
+            if (!language) return std::monostate{};
+            return *language;
+        });
+        auto cls = std::make_shared<ToolClass>();
+        cls->companion = std::make_shared<Obj>("Companion", [tool](auto& m, auto&) -> engine::java::Value {
+            if (m == "getInstance") return tool;
+            throw engine::java::JavaError("NoSuchMethodError: " + m);
+        });
+        return cls;
+    }
+};
+
 TEST(LanguageData, DesktopReadsTheProcessCultureAndTheDeviceAsksTheTool) {
     engine::LogCapture log;
-    {
-        vyrtest::ScopedLocale locale({{"LANG", "ZH_CN.UTF-8"}});
-        EXPECT_EQ(LanguageData::GetVyrLanguage(), "zh-cn");
-        EXPECT_TRUE(log.contains(engine::LogLevel::Info, "系统语言：zh-cn"));
-    }
-    {
-        // The tool has no language to give off the glasses' bridge.
-        engine::ScopedRuntime android(engine::RuntimePlatform::Android);
-        EXPECT_EQ(LanguageData::GetVyrLanguage(), "");
-        EXPECT_TRUE(log.contains(engine::LogLevel::Info, "VyrApp语言："));
+    vyrtest::ScopedLocale locale({{"LANG", "ZH_CN.UTF-8"}});
+    EXPECT_EQ(LanguageData::GetVyrLanguage(), "zh-cn");
+    EXPECT_TRUE(log.contains(engine::LogLevel::Info, "系统语言：zh-cn"));
+
+    auto side = std::make_shared<ToolSide>();
+    engine::java::ScopedJavaBackend backend(side);
+    engine::ScopedRuntime android(engine::RuntimePlatform::Android);
+    struct Case {
+        std::optional<std::string> answer;
+        bool raises;
+        const char* code;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"KO-KR", false, "ko-kr", "VyrApp语言：KO-KR"},
+        {"in", false, "in", "VyrApp语言：in"},
+        {std::nullopt, false, "", "VyrApp语言："},
+        {"ru", true, "", "VyrApp语言："},
+    };
+    for (const Case& c : cases) {
+        log.clear();
+        side->language = c.answer;
+        side->raises = c.raises;
+        EXPECT_EQ(LanguageData::GetVyrLanguage(), c.code);
+        EXPECT_EQ(log.texts(engine::LogLevel::Info), std::vector<std::string>{c.logged});
+        EXPECT_EQ(log.contains(engine::LogLevel::Error, "SecurityException: no locale"), c.raises);
     }
 }
 

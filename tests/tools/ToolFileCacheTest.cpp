@@ -7,6 +7,7 @@
 
 #include "app/Debug.h"
 #include "engine/core/Component.h"
+#include "support/ChildProcess.h"
 #include "support/EngineFixture.h"
 #include "TestFolder.h"
 #include "tools/ToolFileCache.h"
@@ -48,7 +49,7 @@ protected:
         owner = engine.createObject("Owner")->addComponent<Owner>();
     }
     ~FileCache() override {
-        ToolFileCache::networkFetch() = nullptr;
+        ToolFileCache::ResetNetworkFetch();
         ToolFileCache::ResetCachePath();
     }
 
@@ -146,6 +147,32 @@ TEST_F(FileCache, StoppedLoadNeverCallsBack) {
     frames(5);
     EXPECT_EQ(calls, 0);
     EXPECT_FALSE(fs::exists(ToolFileCache::cachePath() + "/png/slow.png"));
+}
+
+// The real transport against a loopback server: the first load is a GET, the
+// second reads the disk and sends nothing.
+TEST_F(FileCache, OverHttpTheSecondLoadSendsNoRequest) {
+    ToolFileCache::ResetNetworkFetch();
+    folder.write("www/img/face.png", std::string("\x89PNG\r\n\x1a\n-pixels-", 16));
+    vyrtest::ChildProcess server(vyrtest::ChildProcess::pythonScript("tools/static_server.py", {folder.str("www")}));
+    const int port = vyrtest::readPortLine(server);
+    ASSERT_GT(port, 0);
+    const std::string base = "http://127.0.0.1:" + std::to_string(port);
+
+    Result first = load(base + "/img/face.png");
+    ASSERT_EQ(first.calls, 1);
+    EXPECT_EQ(first.path, ToolFileCache::cachePath() + "/png/face.png");
+    EXPECT_EQ(first.data, vyrtest::readAll(folder.str("www/img/face.png")));
+    EXPECT_EQ(server.readLine(), "GET /img/face.png");
+
+    Result second = load(base + "/img/face.png");
+    EXPECT_EQ(second.path, "file://" + first.path);
+    EXPECT_EQ(second.data, first.data);
+    EXPECT_TRUE(server.drainLines().empty());
+
+    EXPECT_EQ(load(base + "/img/missing.png").calls, 0);
+    EXPECT_TRUE(log.contains(engine::LogLevel::Error, "ToolCacheManager.DownLoadByOvrinWebRequest==>"));
+    EXPECT_FALSE(std::filesystem::exists(ToolFileCache::cachePath() + "/png/missing.png"));
 }
 
 struct HostileCase {

@@ -12,6 +12,7 @@
 
 #include "app/Debug.h"
 #include "engine/core/Log.h"
+#include "engine/platform/JavaBridge.h"
 #include "engine/platform/Platform.h"
 #include "TestFolder.h"
 #include "tools/ToolFileProcess.h"
@@ -40,7 +41,6 @@ protected:
     FileProcess() { Tools::Debug::isEnableLog = true; }
     ~FileProcess() override {
         Tools::Debug::isEnableLog = false;
-        ToolFileProcess::MediaScanner() = nullptr;
     }
 };
 
@@ -256,17 +256,69 @@ TEST_F(FileProcess, BackgroundReadFailureIsLogged) {
     EXPECT_FALSE(p.complete.has_value());
 }
 
-TEST_F(FileProcess, RefreshDcimGoesToTheAttachedScanner) {
-    ToolFileProcess::RefreshDCIM("/sdcard/Movies/VyrVideos/a.mp4");  // desktop: nothing to scan
-    EXPECT_TRUE(log.contains(LogLevel::Info, "安卓端刷新相册：/sdcard/Movies/VyrVideos/a.mp4"));
-    {
-        engine::ScopedRuntime android(engine::RuntimePlatform::Android);
-        EXPECT_THROW(ToolFileProcess::RefreshDCIM("/sdcard/x.mp4"), std::runtime_error);
-        std::vector<std::string> scanned;
-        ToolFileProcess::MediaScanner() = [&](const std::string& path) { scanned.push_back(path); };
-        ToolFileProcess::RefreshDCIM("/sdcard/x.mp4");
-        EXPECT_EQ(scanned, std::vector<std::string>{"/sdcard/x.mp4"});
+// The Java side of the media scanner: records the calls it gets.
+struct ScannerSide : engine::java::JavaBackend {
+    struct Plain : engine::java::JavaObject {
+        using JavaObject::JavaObject;
+        engine::java::Value invoke(const std::string& m, const engine::java::Args& a) override { noSuchMethod(m, a); }
+    };
+    struct Scanner : engine::java::JavaClassImpl {
+        ScannerSide& side;
+        explicit Scanner(ScannerSide& s) : side(s) {}
+        engine::java::Value staticField(const std::string& name) override {
+            throw engine::java::JavaError("NoSuchFieldError: " + name);
+        }
+        engine::java::Value callStatic(const std::string& method, const engine::java::Args& args) override {
+            side.calls.push_back(method + describe(args));
+            return {};
+        }
+        engine::java::JavaRef construct(const engine::java::Args& args) override {
+            side.calls.push_back("<init>" + describe(args));
+            return std::make_shared<Plain>("android.media.MediaScannerConnection");
+        }
+    };
+    static std::string describe(const engine::java::Args& args) {
+        std::string out = "(";
+        for (size_t i = 0; i < args.size(); ++i) {
+            if (i) out += ", ";
+            if (auto* paths = std::get_if<engine::java::StringArray>(&args[i])) {
+                out += "[";
+                for (auto& p : *paths) out += p;
+                out += "]";
+            } else {
+                out += engine::java::typeName(args[i]);
+            }
+        }
+        return out + ")";
     }
+
+    std::vector<std::string> calls;
+    engine::java::JavaRef activity = std::make_shared<Plain>("com.vyr.lumoraspace.MainActivity");
+    std::string name() const override { return "scanner"; }
+    std::shared_ptr<engine::java::JavaClassImpl> findClass(const std::string& path) override {
+        return path == "android.media.MediaScannerConnection" ? std::make_shared<Scanner>(*this) : nullptr;
+    }
+    engine::java::JavaRef currentActivity() override { return activity; }
+};
+
+TEST_F(FileProcess, RefreshDcimHandsTheFileToTheMediaScanner) {
+    auto side = std::make_shared<ScannerSide>();
+    engine::java::ScopedJavaBackend backend(side);
+    ToolFileProcess::RefreshDCIM("/home/u/VyrVideos/a.mp4");  // desktop: no gallery
+    EXPECT_TRUE(log.contains(LogLevel::Info, "安卓端刷新相册：/home/u/VyrVideos/a.mp4"));
+    EXPECT_TRUE(side->calls.empty());
+
+    engine::ScopedRuntime android(engine::RuntimePlatform::Android);
+    ToolFileProcess::RefreshDCIM("/sdcard/Movies/VyrVideos/a.mp4");
+    EXPECT_EQ(side->calls, (std::vector<std::string>{
+                               "<init>(com.vyr.lumoraspace.MainActivity, null)",
+                               "scanFile(com.vyr.lumoraspace.MainActivity, [/sdcard/Movies/VyrVideos/a.mp4], null, null)"}));
+}
+
+TEST_F(FileProcess, RefreshDcimFailureReachesTheCaller) {
+    engine::ScopedRuntime android(engine::RuntimePlatform::Android);
+    engine::java::ScopedJavaBackend none(nullptr);
+    EXPECT_THROW(ToolFileProcess::RefreshDCIM("/sdcard/x.mp4"), engine::java::JavaError);
 }
 
 }  // namespace

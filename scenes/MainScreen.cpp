@@ -1,0 +1,393 @@
+#include "scenes/MainScreen.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/GameHintManager.h"
+#include "app/NetworkStateCtrl.h"
+#include "browse/ContentVideosHomePage.h"
+#include "browse/ContentVideosLivePage.h"
+#include "browse/ContentVideosRecommendPage.h"
+#include "browse/ContentVideosSearchPage.h"
+#include "browse/PreVideoHomePage.h"
+#include "browse/PreVideoRecommendPage.h"
+#include "browse/PreVideoSearchPage.h"
+#include "browse/VyrVideoUIManager.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Resources.h"
+#include "engine/render/Camera.h"
+#include "engine/render/TextRasterizer.h"
+#include "app/VyrSpaceConfig.h"
+#include "i18n/VyrSpaceLanguage.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/GridLayoutGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/RawImage.h"
+#include "engine/ui/ScrollRect.h"
+#include "engine/ui/UiFactory.h"
+#include "i18n/UIMultiLanguage.h"
+#include "users/ClassUserImg.h"
+
+namespace scenes {
+
+namespace {
+
+using namespace engine;
+using namespace engine::ui;
+
+constexpr float kScreenW = 1920, kContentX = 96, kContentW = 1728;
+constexpr glm::vec2 kCell{560, 420};
+constexpr float kCoverH = 315;
+
+RectTransform& at(SceneObject* o, float x, float y, float w, float h) {
+    RectTransform& r = rectOf(*o);
+    r.place({0, 1}, {0, 1}, {x, -y}, {w, h});
+    return r;
+}
+
+// A label that fills itself from the language table.
+Text* label(UiFactory& f, SceneObject* parent, const std::string& name, int id, const std::string& fallback,
+            float size, glm::vec4 color, TextAnchor align = TextAnchor::MiddleCenter, bool bold = false) {
+    Text* t = f.text(parent, name, fallback, size, color, align, bold);
+    t->object().addComponent<UIMultiLanguage>()->Id = id;
+    return t;
+}
+
+// A flat tab: its own image is the flash, the label sits on top.
+Button* tab(UiFactory& f, SceneObject* parent, const std::string& name, int id, const std::string& fallback,
+            float x, float w, float h, float size) {
+    SceneObject* o = f.panel(parent, name, glm::vec4(f.theme().accent.r, f.theme().accent.g, f.theme().accent.b, 0),
+                             f.theme().pill);
+    at(o, x, 0, w, h);
+    auto* b = o->addComponent<Button>();
+    b->setTargetGraphic(o->getComponent<Image>());
+    b->setTransition(Transition::Scale);
+    b->scales().highlighted = 1.04f;
+    Text* t = id > 0 ? label(f, o, "Text", id, fallback, size, f.theme().textPrimary, TextAnchor::MiddleCenter, true)
+                     : f.text(o, "Text", fallback, size, f.theme().textPrimary, TextAnchor::MiddleCenter, true);
+    rectOf(t->object()).stretch();
+    return b;
+}
+
+std::string languageText(int id, const std::string& fallback) {
+    if (VyrSpaceConfig::hasInstance())
+        if (VyrSpaceLanguage* l = VyrSpaceConfig::instance()->m_Language.get())
+            if (auto t = l->GetLanguageInfoById(id); t && !t->empty()) return *t;
+    return fallback;
+}
+
+// A coloured pill with a white caption, drawn once into a picture.
+SpritePtr makeBadgeSprite(const std::string& caption, glm::vec4 color) {
+    render::RasterText text = render::TextRasterizer::shared().render(caption, 22, 0, render::FontWeight::Bold);
+    const int h = 40, padding = 18;
+    const int w = std::max(h, text.width + padding * 2);
+    std::vector<uint8_t> px(size_t(w) * h * 4, 0);
+    const float r = h * 0.5f;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            float cx = std::clamp(x + 0.5f, r, w - r), cy = r;
+            float d = std::hypot(x + 0.5f - cx, y + 0.5f - cy);
+            float a = std::clamp(r - d + 0.5f, 0.0f, 1.0f) * color.a;
+            glm::vec3 c(color);
+            int tx = x - (w - text.width) / 2, ty = y - (h - text.height) / 2;
+            if (tx >= 0 && ty >= 0 && tx < text.width && ty < text.height) {
+                float ta = text.rgba[(size_t(ty) * text.width + tx) * 4 + 3] / 255.0f;
+                c = glm::mix(c, glm::vec3(1.0f), ta);
+            }
+            uint8_t* p = &px[(size_t(y) * w + x) * 4];
+            p[0] = uint8_t(c.r * 255), p[1] = uint8_t(c.g * 255), p[2] = uint8_t(c.b * 255), p[3] = uint8_t(a * 255);
+        }
+    return Sprite::fromTexture(render::Texture::fromPixels(w, h, std::move(px)));
+}
+
+// Keeps a badge as wide as the picture it shows.
+class BadgeFit : public Component {
+public:
+    Ref<Image> image;
+
+protected:
+    void onLateUpdate() override {
+        Image* i = image.get();
+        if (!i || !i->sprite()) return;
+        rectOf(object()).setSizeWithCurrentAnchors(Axis::Horizontal, float(i->sprite()->width()));
+    }
+};
+
+// The card every tile template shares: the cover is the play button.
+template <typename TTile>
+TTile* tileCard(UiFactory& f, SceneObject* parent, const char* name, SceneObject*& body) {
+    Engine& e = f.engine();
+    const Theme& th = f.theme();
+    SceneObject* root = f.panel(parent, name, th.surface, th.card);
+    rectOf(*root).setSizeDelta(kCell);
+    SceneObject* coverObject = e.createObject("RawImage_VideoCoverImg", root);
+    at(coverObject, 12, 12, kCell.x - 24, kCoverH - 12);
+    auto* cover = coverObject->addComponent<RawImage>();
+    cover->setColor(glm::vec4(1.0f));
+    auto* play = coverObject->addComponent<Button>();
+    play->setTargetGraphic(cover);
+    play->setTransition(Transition::ColorTint);
+    play->colors().highlighted = {1.1f, 1.1f, 1.1f, 1.0f};
+    body = e.createObject("Body", root);
+    at(body, 24, kCoverH + 12, kCell.x - 48, kCell.y - kCoverH - 24);
+    auto* tile = root->addComponent<TTile>();
+    tile->RawImage_VideoCoverImg = cover;
+    tile->Button_PlayVideo = play;
+    return tile;
+}
+
+Text* titleText(UiFactory& f, SceneObject* body, float y) {
+    Text* t = f.text(body, "Text_VideoTitle", "", 26, f.theme().textPrimary, TextAnchor::MiddleLeft, true);
+    at(&t->object(), 0, y, kCell.x - 48, 36);
+    return t;
+}
+
+SceneObject* buildHomeTile(UiFactory& f, SceneObject* parent) {
+    const Theme& th = f.theme();
+    SceneObject* body = nullptr;
+    auto* tile = tileCard<PreVideoHomePage>(f, parent, "PreVideoHomePage", body);
+    tile->Text_VideoTitle = titleText(f, body, 4);
+    SceneObject* avatarObject = f.panel(body, "Button_UserImg", glm::vec4(1.0f));
+    at(avatarObject, 0, 52, 36, 36);
+    auto* avatarButton = avatarObject->addComponent<Button>();
+    avatarButton->setTargetGraphic(avatarObject->getComponent<Image>());
+    avatarObject->addComponent<ClassUserImg>();
+    tile->Button_UserImg = avatarButton;
+    Text* nick = f.text(body, "Text_Nickname", "", 21, th.textSecondary, TextAnchor::MiddleLeft);
+    at(&nick->object(), 48, 52, 250, 36);
+    tile->Text_Nickname = nick;
+    Text* likes = f.text(body, "Text_VideoLikes", "", 21, th.textSecondary, TextAnchor::MiddleRight);
+    at(&likes->object(), kCell.x - 48 - 210, 52, 80, 36);
+    tile->Text_VideoLikes = likes;
+    Text* age = f.text(body, "Text_Createtime", "", 21, th.textSecondary, TextAnchor::MiddleRight);
+    at(&age->object(), kCell.x - 48 - 120, 52, 120, 36);
+    tile->Text_Createtime = age;
+    Button* download = f.button(body, "Button_VideoDownload", "", false);
+    at(&download->object(), kCell.x - 48 - 44, 4, 44, 36);
+    tile->Button_VideoDownload = download;
+    SceneObject* progress = f.panel(body, "Image_DownloadProgress", th.accent, th.pill);
+    at(progress, 0, 94, kCell.x - 48, 4);
+    auto* bar = progress->getComponent<Image>();
+    bar->setType(ImageType::Filled);
+    bar->setFillMethod(FillMethod::Horizontal);
+    tile->Image_DownloadProgress = bar;
+    Text* pct = f.text(progress, "Text_DownloadProgress", "", 18, th.textSecondary);
+    tile->Text_DownloadProgress = pct;
+    return &tile->object();
+}
+
+SceneObject* buildRecommendTile(UiFactory& f, SceneObject* parent) {
+    const Theme& th = f.theme();
+    SceneObject* body = nullptr;
+    auto* tile = tileCard<PreVideoRecommendPage>(f, parent, "PreVideoRecommendPage", body);
+    tile->Text_VideoTitle = titleText(f, body, 22);
+    tile->SpritesVideoType = {makeBadgeSprite(languageText(300, "Films"), th.accent),
+                              makeBadgeSprite(languageText(406, "Interactive video"), glm::vec4(0.66f, 0.45f, 0.95f, 1.0f))};
+    SceneObject* badge = f.panel(&tile->object(), "Image_VideoType", glm::vec4(1.0f));
+    auto* badgeImage = badge->getComponent<Image>();
+    badgeImage->setRaycastTarget(false);
+    int widest = std::max(tile->SpritesVideoType[0]->width(), tile->SpritesVideoType[1]->width());
+    at(badge, 28, 28, float(widest), 40);
+    badge->addComponent<BadgeFit>()->image = badgeImage;
+    tile->Image_VideoType = badgeImage;
+    return &tile->object();
+}
+
+SceneObject* buildSearchTile(UiFactory& f, SceneObject* parent) {
+    SceneObject* body = nullptr;
+    auto* tile = tileCard<PreVideoSearchPage>(f, parent, "PreVideoSearchPage", body);
+    tile->Text_VideoTitle = titleText(f, body, 22);
+    return &tile->object();
+}
+
+// A page of the content area: an optional row above, then the grid.
+SceneObject* pagePanel(UiFactory& f, SceneObject* parent, const std::string& name, float gridTop) {
+    SceneObject* panel = f.engine().createObject(name, parent);
+    at(panel, kContentX, 140, kContentW, 940);
+    ScrollView sv = f.scrollView(panel, "Scroll View");
+    at(sv.root, 0, gridTop, kContentW, 940 - gridTop);
+    auto* grid = sv.content->object().addComponent<GridLayoutGroup>();
+    grid->cellSize = kCell;
+    grid->spacing = {24, 24};
+    grid->padding = {0, 0, 0, 24};
+    grid->constraintCount = 3;
+    grid->fitHeight = true;
+    return panel;
+}
+
+std::vector<Ref<Button>> subTabs(UiFactory& f, SceneObject* panel, const std::vector<std::pair<int, std::string>>& tabs) {
+    SceneObject* row = f.engine().createObject("SubTabs", panel);
+    at(row, 0, 0, kContentW, 52);
+    std::vector<Ref<Button>> out;
+    float x = 0;
+    for (size_t i = 0; i < tabs.size(); ++i) {
+        SceneObject* chip = f.panel(row, "Button_Sub" + std::to_string(i), f.theme().surface, f.theme().pill);
+        auto* b = chip->addComponent<Button>();
+        b->setTargetGraphic(chip->getComponent<Image>());
+        Text* t = tabs[i].first > 0
+                      ? label(f, chip, "Text", tabs[i].first, tabs[i].second, 22, glm::vec4(1.0f), TextAnchor::MiddleCenter, true)
+                      : f.text(chip, "Text", tabs[i].second, 22, glm::vec4(1.0f), TextAnchor::MiddleCenter, true);
+        rectOf(t->object()).stretch();
+        float w = std::max(120.0f, t->preferredWidth() + 56);
+        at(chip, x, 0, w, 52);
+        x += w + 14;
+        out.emplace_back(b);
+    }
+    return out;
+}
+
+}  // namespace
+
+void RegisterBrowseTemplates(Engine& e) {
+    auto factory = std::make_shared<UiFactory>(e);
+    Resources& r = e.resources();
+    r.registerTemplate("Prefabs/PreVideoHomePage",
+                       [factory](Engine&, SceneObject* parent) { return buildHomeTile(*factory, parent); });
+    r.registerTemplate("Prefabs/PreVideoRecommendPage",
+                       [factory](Engine&, SceneObject* parent) { return buildRecommendTile(*factory, parent); });
+    r.registerTemplate("Prefabs/PreVideoSearchPage",
+                       [factory](Engine&, SceneObject* parent) { return buildSearchTile(*factory, parent); });
+}
+
+void BuildMainScreen(Engine& e) {
+    UiFactory f(e);
+    const Theme& th = f.theme();
+
+    SceneObject* cameraObject = e.createObject("Main Camera");
+    auto* camera = cameraObject->addComponent<render::Camera>();
+    camera->setMain(true);
+    camera->setBackgroundColor(th.background);
+    f.eventSystem();
+    SceneObject* canvas = f.canvas("Canvas_VyrSpace", camera);
+    SceneObject* bg = f.panel(canvas, "Background", th.background);
+    rectOf(*bg).stretch();
+
+    // First, so the pages created below find it as the singleton.
+    SceneObject* managerObject = e.createObject("VyrVideoUIManager", canvas);
+    rectOf(*managerObject).stretch();
+    auto* ui = managerObject->addComponent<VyrVideoUIManager>();
+
+    // Top bar.
+    SceneObject* bar = f.panel(managerObject, "TopBar", th.surface);
+    at(bar, 0, 0, kScreenW, 120);
+    Text* logo = f.text(bar, "Logo", "vyrspace", 40, th.textPrimary, TextAnchor::MiddleLeft, true);
+    at(&logo->object(), 48, 30, 220, 60);
+    SceneObject* dot = f.panel(bar, "LogoDot", th.accent, th.disc);
+    at(dot, 232, 40, 14, 14);
+
+    SceneObject* tabs = e.createObject("MainButtons", bar);
+    at(tabs, 300, 28, 6 * 178.0f, 64);
+    SceneObject* marker = f.panel(tabs, "RawImage_MainButtonSelect", th.accentSoft, th.pill);
+    at(marker, 0, 0, 170, 64);
+    marker->getComponent<Image>()->setRaycastTarget(false);
+    ui->RawImage_MainButtonSelect = marker;
+    const std::pair<int, const char*> mainTabs[] = {{1, "Home"}, {2, "Recommended"}, {3, "Short videos"},
+                                                    {5, "Following"}, {6, "Live"}, {7, "Local"}};
+    for (int i = 0; i < 6; ++i) {
+        Button* b = tab(f, tabs, "MainButton_" + std::to_string(i), mainTabs[i].first, mainTabs[i].second,
+                        i * 178.0f, 170, 64, 26);
+        ui->MainButtons.emplace_back(b);
+    }
+
+    SceneObject* searchBg = f.panel(bar, "Image_SearchBoxBG", th.surfaceRaised, th.pill);
+    rectOf(*searchBg).place({1, 0.5f}, {1, 0.5f}, {-236, 0}, {300, 60});
+    ui->Image_SearchBoxBG = searchBg->getComponent<Image>();
+    InputField* search = f.inputField(searchBg, "InputField_Search", languageText(9, "Search videos"));
+    rectOf(search->object()).stretch({24, 0, 24, 0});
+    if (auto* img = search->object().getComponent<Image>()) img->setColor({0, 0, 0, 0});
+    if (Graphic* placeholder = search->placeholder()) placeholder->object().addComponent<UIMultiLanguage>()->Id = 9;
+    ui->InputField_Search = search;
+
+    Button* msgs = f.button(bar, "Button_Msgs", "", false);
+    rectOf(msgs->object()).place({1, 0.5f}, {1, 0.5f}, {-124, 0}, {92, 60});
+    msgs->object().getComponent<Image>()->setSprite(th.pill);
+    if (Text* t = msgs->object().getComponentInChildren<Text>()) {
+        t->setFontSize(20);
+        t->object().addComponent<UIMultiLanguage>()->Id = 53;
+        t->setText(languageText(53, "Messages"));
+    }
+    ui->Button_Msgs = msgs;
+
+    SceneObject* avatar = f.panel(bar, "Button_LocalUser", glm::vec4(1.0f), th.rounded);
+    rectOf(*avatar).place({1, 0.5f}, {1, 0.5f}, {-40, 0}, {60, 60});
+    avatar->getComponent<Image>()->setType(ImageType::Simple);
+    auto* avatarButton = avatar->addComponent<Button>();
+    avatarButton->setTargetGraphic(avatar->getComponent<Image>());
+    avatar->addComponent<ClassUserImg>();
+    ui->Button_LocalUser = avatarButton;
+
+    // Content pages.
+    SceneObject* homePanel = pagePanel(f, managerObject, "Panel_HomePage", 76);
+    auto* home = homePanel->addComponent<ContentVideosHomePage>();
+    home->ParentPanel = homePanel;
+    home->ButtonsPageChildSwitch = subTabs(f, homePanel, {{40, "All"}, {0, "2D"}, {0, "3D"}, {41, "Panoramic"}});
+
+    SceneObject* recommendPanel = pagePanel(f, managerObject, "Panel_RecommendPage", 76);
+    auto* recommend = recommendPanel->addComponent<ContentVideosRecommendPage>();
+    recommend->ParentPanel = recommendPanel;
+    recommend->ButtonsPageChildSwitch =
+        subTabs(f, recommendPanel, {{40, "All"}, {300, "Films"}, {406, "Interactive video"}, {49, "Health"},
+                                    {50, "Food"}, {51, "Fitness"}, {52, "Learning"}});
+
+    SceneObject* livePanel = f.engine().createObject("Panel_LivePage", managerObject);
+    at(livePanel, kContentX, 140, kContentW, 940);
+    Text* liveText = label(f, livePanel, "Text_Empty", 47, "No live streams right now", 30, th.textSecondary);
+    rectOf(liveText->object()).stretch();
+    auto* live = livePanel->addComponent<ContentVideosLivePage>();
+    live->Panel_LivePage = livePanel;
+
+    // Search results cover the pages while the search box holds text.
+    SceneObject* searchHolder = e.createObject("Panel_SearchHolder", managerObject);
+    rectOf(*searchHolder).stretch();
+    SceneObject* searchPanel = pagePanel(f, searchHolder, "Panel_SearchPage", 76);
+    SceneObject* searchBack = f.panel(searchPanel, "Background", th.background);
+    rectOf(*searchBack).stretch({-kContentX, 0, -kContentX, 0});
+    searchBack->setAsFirstSibling();
+    Text* searchTitle = label(f, searchPanel, "Text_Title", 54, "Search results", 30, th.textPrimary,
+                              TextAnchor::MiddleLeft, true);
+    at(&searchTitle->object(), 0, 0, 600, 52);
+    auto* searchPage = searchPanel->addComponent<ContentVideosSearchPage>();
+    searchPage->ParentPanel = searchPanel;
+    searchPanel->setActive(false);
+
+    // Quit confirmation.
+    SceneObject* quit = f.panel(managerObject, "Panel_Quit", {0, 0, 0, 0.62f});
+    rectOf(*quit).stretch();
+    SceneObject* card = f.panel(quit, "Card", th.surface, th.card);
+    rectOf(*card).place({0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {640, 300});
+    Text* qTitle = label(f, card, "Text_Title", 10, "Exit app", 34, th.textPrimary, TextAnchor::MiddleCenter, true);
+    at(&qTitle->object(), 0, 44, 640, 48);
+    Text* qText = label(f, card, "Text_Info", 11, "Are you sure you want to exit?", 24, th.textSecondary);
+    at(&qText->object(), 0, 104, 640, 40);
+    Button* cancel = f.button(card, "Button_QuitCancel", languageText(13, "Cancel"), false);
+    at(&cancel->object(), 88, 196, 220, 64);
+    cancel->object().getComponentInChildren<Text>()->object().addComponent<UIMultiLanguage>()->Id = 13;
+    Button* confirm = f.button(card, "Button_QuitConfirm", languageText(14, "Exit"), true);
+    at(&confirm->object(), 332, 196, 220, 64);
+    confirm->object().getComponent<Image>()->setColor(th.danger);
+    confirm->object().getComponentInChildren<Text>()->object().addComponent<UIMultiLanguage>()->Id = 14;
+    ui->Panel_Quit = quit;
+    ui->Button_QuitCancel = cancel;
+    ui->Button_QuitConfirm = confirm;
+
+    // Status overlays: the hint line and the no-network badge.
+    SceneObject* hintObject = e.createObject("GameHintManager", canvas);
+    rectOf(*hintObject).place({0.5f, 0}, {0.5f, 0}, {0, 72}, {1200, 48});
+    Text* hint = f.text(hintObject, "Text_HintInfo", "", 26, th.textPrimary, TextAnchor::MiddleCenter, true);
+    rectOf(hint->object()).stretch();
+    hintObject->addComponent<GameHintManager>()->Text_HintInfo = hint;
+
+    SceneObject* netObject = e.createObject("NetworkStateCtrl", canvas);
+    SceneObject* badge = f.panel(netObject, "obj_NetworkState", th.danger, th.pill);
+    rectOf(*badge).place({0.5f, 1}, {0.5f, 1}, {0, -136}, {720, 48});
+    Text* badgeText = label(f, badge, "Text", 200, "No network connection. Check your network settings.", 22,
+                            glm::vec4(1.0f), TextAnchor::MiddleCenter, true);
+    rectOf(badgeText->object()).stretch();
+    netObject->addComponent<NetworkStateCtrl>()->obj_NetworkState = badge;
+}
+
+}  // namespace scenes

@@ -1,0 +1,57 @@
+#include "ar/VCtrlRayCast.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "ar/VRControllerInputModule.h"
+#include "engine/core/Engine.h"
+#include "engine/render/Camera.h"
+
+using VyrAR::ZorAction;
+
+void VCtrlRayCast::onCreate() {
+    if (!lineRenderer) lineRenderer = object().getComponent<engine::render::LineRenderer>();
+    VRayPointer = object().find("VRayPointer");
+}
+
+void VCtrlRayCast::onUpdate() {
+    engine::render::LineRenderer* line = lineRenderer.get();
+    engine::SceneObject* pointer = VRayPointer.get();
+    if (!isShow) {
+        if (line) line->setEnabled(false);
+        if (pointer) pointer->setActive(false);
+        return;
+    }
+    const int index = VRControllerInputModule::HeadTrackIndex;
+    const float now = float(engine().time().time());
+    if (index == 0) {
+        const ZorAction action = VRControllerInputModule::vyrAction;
+        if (action == ZorAction::Down) {
+            timeTouchUp = now;
+            if (line) line->setEnabled(true);
+        } else if (action == ZorAction::Up) {
+            if (now - timeTouchUp > 3.0f) {
+                if (line) line->setEnabled(false);
+                lineEndScreenPos = {960.0f, 540.0f};
+            }
+        } else if (action == ZorAction::Move || action == ZorAction::Pointer_Move) {
+            timeTouchUp = now;
+            if (line) line->setEnabled(true);
+            const glm::vec2 d = VRControllerInputModule::deltaPosition;
+            glm::vec2 v{0.0f};
+            if (deltaOffsetMin < std::fabs(d.x) && std::fabs(d.x) < deltaOffsetMax) v.x = d.x;
+            if (deltaOffsetMin < std::fabs(d.y) && std::fabs(d.y) < deltaOffsetMax) v.y = -d.y;
+            lineEndScreenPos += v * 100.0f * float(engine().time().deltaTime());
+            lineEndScreenPos.x = std::clamp(lineEndScreenPos.x, 0.0f, 1920.0f);
+            lineEndScreenPos.y = std::clamp(lineEndScreenPos.y, 0.0f, 1080.0f);
+        }
+        if (engine::render::Camera* camera = engine::render::Camera::main(engine()); camera && pointer) {
+            glm::vec3 end = camera->screenToWorldPoint({lineEndScreenPos.x, lineEndScreenPos.y, 28.0f});
+            pointer->transform().setPosition(end);
+            if (line) line->setPosition(1, end);
+        }
+    } else if (index == 1) {
+        if (line) line->setEnabled(false);
+    }
+    if (pointer) pointer->setActive(line && line->enabled());
+}

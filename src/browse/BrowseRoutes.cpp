@@ -1,0 +1,17 @@
+#include "browse/BrowseRoutes.h"
+
+#include "engine/core/Log.h"
+
+namespace BrowseRoutes {
+
+void OpenPlayerView(const std::string& videoTag, const LumoraSpace::VideoInfoRef& record) {
+    engine::Log::info("BrowseRoutes.OpenPlayerView==>" + videoTag + " " +
+                      (record ? record->id + " type " + std::to_string(record->type) : std::string("(no video)")));
+}
+
+void OpenUserPage(const LumoraSpace::UserInfoRef& userInfo, bool isLocal) {
+    engine::Log::info("BrowseRoutes.OpenUserPage==>" + (userInfo ? userInfo->id : std::string("(none)")) +
+                      (isLocal ? " local" : ""));
+}
+
+}  // namespace BrowseRoutes

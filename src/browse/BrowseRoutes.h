@@ -1,0 +1,19 @@
+#pragma once
+// Where a press on a tile or an avatar leads. The catalogue screens call only
+// these two functions, so the player manager and the user pages are joined
+// here and nowhere else. Until those screens exist each call logs what it
+// would open and opens nothing.
+#include <string>
+
+#include "content/DataUserInfo.h"
+#include "content/DataVideoInfo.h"
+
+namespace BrowseRoutes {
+
+// The player manager's OpenPlayerView(videoTag, record); record may be none
+// (a feed of the tag's list with no start video).
+void OpenPlayerView(const std::string& videoTag, const LumoraSpace::VideoInfoRef& record);
+// The user-page manager's OpenUserPage(userInfo, isLocal).
+void OpenUserPage(const LumoraSpace::UserInfoRef& userInfo, bool isLocal);
+
+}  // namespace BrowseRoutes

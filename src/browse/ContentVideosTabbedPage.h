@@ -1,0 +1,85 @@
+#pragma once
+// What the home and recommend pages share: a page of the main screen with a
+// row of sub-tabs, a loading indicator and a grid that restarts on a tab.
+#include <vector>
+
+#include "app/AnimLoading.h"
+#include "browse/BaseContentVideos.h"
+#include "browse/VyrVideoUIManager.h"
+#include "content/Enums.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
+
+template <typename TTile>
+class ContentVideosTabbedPage : public BaseContentVideos<TTile> {
+    using Base = BaseContentVideos<TTile>;
+
+public:
+    LumoraSpace::EnumPageType m_pageType = LumoraSpace::EnumPageType::HomePage;
+    std::vector<engine::Ref<engine::ui::Button>> ButtonsPageChildSwitch;
+    int PageChildIndex = 0;
+    engine::Ref<AnimLoading> animLoading;
+
+    void ActionRefreshPageType(LumoraSpace::EnumPageType pageType) {
+        if (pageType == m_pageType) this->OpenContent();
+        else this->CloseContent();
+    }
+    void OnClickPageChildType(int index) {
+        InitData();
+        this->InitContent();
+        for (size_t i = 0; i < ButtonsPageChildSwitch.size(); ++i) {
+            engine::ui::Button* b = ButtonsPageChildSwitch[i].get();
+            engine::ui::Text* label = b ? b->object().template getComponentInChildren<engine::ui::Text>(true) : nullptr;
+            if (int(i) == index) {
+                if (label) label->setColor(ColorButtonSelect);
+                PageChildIndex = index;
+            } else if (label) {
+                label->setColor(glm::vec4(1.0f));
+            }
+        }
+    }
+    virtual void InitData() {
+        this->isLoadVideoIng = false;
+        this->canAddPageIndex = false;
+        this->isLoadPageEnd = false;
+        this->pageIndex = 1;
+        this->loadPagesize = 6;
+        this->ContentMaxCount = 120;
+    }
+    glm::vec4 selectColor() const { return ColorButtonSelect; }
+
+protected:
+    virtual const char* TemplateName() const = 0;
+
+    void onCreate() override {
+        Base::onCreate();
+        InitData();
+        engine::Ref<ContentVideosTabbedPage> self(this);
+        if (VyrVideoUIManager* ui = VyrVideoUIManager::instance())
+            ui->ActionRefreshEnumPageType.subscribe([self](LumoraSpace::EnumPageType t) {
+                if (ContentVideosTabbedPage* p = self.get()) p->ActionRefreshPageType(t);
+            });
+        this->templatePath = "Prefabs/";
+        this->templateName = TemplateName();
+        ColorButtonSelect = glm::vec4(0x16 / 255.0f, 0x2C / 255.0f, 0xFD / 255.0f, 1.0f);  // "#162CFD"
+        for (size_t i = 0; i < ButtonsPageChildSwitch.size(); ++i)
+            if (engine::ui::Button* b = ButtonsPageChildSwitch[i].get())
+                b->onClick().subscribe([self, i] {
+                    if (ContentVideosTabbedPage* p = self.get()) p->OnClickPageChildType(int(i));
+                });
+        // The press of sub-tab 0 (a button may not take presses yet while the
+        // scene is still being made).
+        OnClickPageChildType(0);
+    }
+    void onStart() override {
+        Base::onStart();
+        if (!animLoading) animLoading = AnimLoading::AddAnimLoading(this->ParentPanel.get());
+    }
+    void onUpdate() override {
+        Base::onUpdate();
+        if (AnimLoading* a = animLoading.get()) a->isLoading = this->isLoadVideoIng;
+    }
+
+private:
+    glm::vec4 ColorButtonSelect{1.0f};
+};
