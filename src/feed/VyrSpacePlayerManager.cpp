@@ -14,7 +14,6 @@
 #include "feed/ASDataVideoSeek.h"
 #include "feed/IDanmuClient.h"
 #include "feed/LoadVyrSpaceVideoInfo.h"
-#include "feed/VyrBackButton.h"
 #include "feed/VyrSpacePlayerSlideCtrl.h"
 #include "service/DataVyrPassbackVideoInfo.h"
 #include "service/VyrControllerModule.h"
@@ -33,16 +32,9 @@ void Send(const std::string& type, const std::string& json) {
     if (auto& module = VyrTouch::ControllerModule) module->SendKeyEventToAndroid(100, type, json);
 }
 
-// The back button of a feed as it sits on the global stack.
-engine::Component* BackButtonOf(VyrSpacePlayerSlideCtrl* feed, bool create) {
-    engine::ui::Button* b = feed ? feed->Button_Back.get() : nullptr;
-    if (!b) return nullptr;
-    auto* back = b->object().getComponent<VyrBackButton>();
-    if (!back && create) back = b->object().addComponent<VyrBackButton>();
-    return back;
-}
+engine::ui::Button* BackButtonOf(VyrSpacePlayerSlideCtrl* feed) { return feed ? feed->Button_Back.get() : nullptr; }
 
-void RemoveFromGlobalBack(engine::Component* button) {
+void RemoveFromGlobalBack(engine::ui::Button* button) {
     auto& stack = VyrTouch::GlobalBack;
     for (auto it = stack.end(); it != stack.begin();) {
         --it;
@@ -68,7 +60,7 @@ void VyrSpacePlayerManager::onStart() {
 void VyrSpacePlayerManager::OnSingletonDestroy() {
     // The feeds go with this scene; their back buttons must not stay on the global stack.
     for (auto& feed : cachePlayerPages)
-        if (engine::Component* back = BackButtonOf(feed.get(), false)) RemoveFromGlobalBack(back);
+        if (engine::ui::Button* back = BackButtonOf(feed.get())) RemoveFromGlobalBack(back);
     auto& stack = VyrTouch::GlobalBack;
     stack.erase(std::remove_if(stack.begin(), stack.end(), [](const auto& r) { return !r; }), stack.end());
     cachePlayerPages.clear();
@@ -144,7 +136,7 @@ void VyrSpacePlayerManager::AddCachePlayer(VyrSpacePlayerSlideCtrl* feed) {
     if (!feed) return;
     for (auto& f : cachePlayerPages)
         if (f.get() == feed) return;
-    if (engine::Component* back = BackButtonOf(feed, true)) VyrTouch::GlobalBack.emplace_back(back);
+    if (engine::ui::Button* back = BackButtonOf(feed)) VyrTouch::GlobalBack.emplace_back(back);
     cachePlayerPages.emplace_back(feed);
     lockPlayer = feed;
 }
@@ -153,7 +145,7 @@ void VyrSpacePlayerManager::RemoveCachePlayer(VyrSpacePlayerSlideCtrl* feed) {
     auto it = std::find_if(cachePlayerPages.begin(), cachePlayerPages.end(),
                            [feed](const auto& f) { return f.get() == feed; });
     if (it == cachePlayerPages.end()) return;
-    if (engine::Component* back = BackButtonOf(feed, false)) RemoveFromGlobalBack(back);
+    if (engine::ui::Button* back = BackButtonOf(feed)) RemoveFromGlobalBack(back);
     cachePlayerPages.erase(it);
     // Feeds that went with their objects some other way are no longer current either.
     cachePlayerPages.erase(std::remove_if(cachePlayerPages.begin(), cachePlayerPages.end(),

@@ -4,8 +4,6 @@
 #include "app/SceneTransferStation.h"
 #include "engine/media/MediaPlayer.h"
 #include "feed/LoadVyrSpaceVideoInfo.h"
-#include "feed/VyrBackButton.h"
-#include "service/IVyrBackButton.h"
 
 using namespace vyrtest;
 using Station = app::SceneTransferStation<LumoraSpace::DataVideoInfo>;
@@ -73,7 +71,7 @@ protected:
 };
 
 TEST_F(ManagerTest, ClosingTheSecondFeedMakesTheFirstCurrentAgain) {
-    auto* other = engine.createObject("Other")->addComponent<FakeDanmu>();  // any component on the stack below
+    auto* other = engine.createObject("Other")->addComponent<engine::ui::Button>();  // another screen's, below
     VyrTouch::GlobalBack.emplace_back(other);
     VyrSpacePlayerSlideCtrl* first = openFeed({Video("a")}, 0);
     engine::Ref<VyrSpacePlayerSlideCtrl> second = openFeed({Video("b")}, 0);
@@ -81,13 +79,14 @@ TEST_F(ManagerTest, ClosingTheSecondFeedMakesTheFirstCurrentAgain) {
     EXPECT_EQ(manager->cachePlayerPages.size(), 2u);
     EXPECT_EQ(manager->lockPlayer.get(), second.get());
     ASSERT_EQ(VyrTouch::GlobalBack.size(), 3u);
-    // The BACK key clicks the top of the stack: the second feed's back button.
-    dynamic_cast<IVyrBackButton*>(VyrTouch::GlobalBack.back().get())->ClickBack();
+    tick();  // on the device the on-screen buttons are hidden by now
+    // The BACK key presses the top of the stack: the second feed's back button.
+    VyrTouch::GlobalBack.back()->press();
     EXPECT_EQ(manager->lockPlayer.get(), first);
     EXPECT_EQ(manager->cachePlayerPages.size(), 1u);
     ASSERT_EQ(VyrTouch::GlobalBack.size(), 2u);
     EXPECT_EQ(VyrTouch::GlobalBack[0].get(), other);
-    EXPECT_EQ(VyrTouch::GlobalBack[1].get(), first->Button_Back->object().getComponent<VyrBackButton>());
+    EXPECT_EQ(VyrTouch::GlobalBack[1].get(), first->Button_Back.get());
     EXPECT_FALSE(second) << "destroyed with its view";
     first->OnClickButtonBack();
     EXPECT_EQ(manager->lockPlayer.get(), nullptr);
