@@ -20,13 +20,13 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/UiFactory.h"
 #include "feed/EffectPlayerIsStalledCtrl.h"
-#include "feed/IUserAvatar.h"
 #include "feed/SlideScrollView.h"
 #include "feed/VideoSurfaceImage.h"
 #include "feed/VyrSpacePlayer.h"
 #include "feed/VyrSpacePlayerSlideCtrl.h"
 #include "scenes/FeedDemoScene.h"
 #include "scenes/FeedPictures.h"
+#include "users/ClassUserImg.h"
 
 namespace scenes {
 
@@ -93,15 +93,6 @@ private:
     Ref<VideoSurfaceImage> image_;
 };
 
-// The author button's picture until the avatar component takes over: a
-// neutral silhouette; picture and record requests are left to that component.
-class FeedAvatarPlaceholder : public Component, public IUserAvatar {
-public:
-    void Init() override {}
-    void RefreshUserImg(const std::string&) override {}
-    void RefreshUserDataByUserId(const std::string&, const std::string&) override {}
-};
-
 Button* iconButton(UiFactory& f, SceneObject* parent, const std::string& name, SpritePtr icon, float x, float y,
                    float size, glm::vec4 background) {
     SceneObject* o = f.panel(parent, name, background);
@@ -164,9 +155,13 @@ SceneObject* buildPage(Engine& e, SceneObject* parent, const PlaybackBackendFact
     SceneObject* shade = f.panel(viewUI, "Shade", glm::vec4(0, 0, 0, 0.55f));
     at(shade, fx + 6, fy + fh - 216, fw - 12, 210);
 
-    Button* avatar = iconButton(f, viewUI, "Button_UserImg", pics::AvatarSilhouette(), fx + 32, fy + fh - 196, 72,
-                                th.surfaceRaised);
-    avatar->object().addComponent<FeedAvatarPlaceholder>();
+    // The author's picture replaces the round placeholder once it is in.
+    SceneObject* avatarObject = f.panel(viewUI, "Button_UserImg", th.surfaceRaised);
+    avatarObject->getComponent<Image>()->setSprite(pics::AvatarSilhouette());
+    at(avatarObject, fx + 32, fy + fh - 196, 72, 72);
+    auto* avatar = avatarObject->addComponent<Button>();
+    avatar->setTargetGraphic(avatarObject->getComponent<Image>());
+    avatarObject->addComponent<ClassUserImg>();
     Text* name = f.text(viewUI, "Text_UserName", "", 28, th.textPrimary, TextAnchor::MiddleLeft, true);
     at(&name->object(), fx + 122, fy + fh - 192, 600, 36);
     Text* created = f.text(viewUI, "Text_Createtime", "", 20, th.textSecondary, TextAnchor::MiddleLeft);
@@ -249,11 +244,12 @@ SceneObject* buildFeed(Engine& e, SceneObject* parent, const PlaybackBackendFact
     adapter->scrollRect = sv.scrollRect;
     SceneObject* first = e.resources().instantiate(kPage, &sv.content->object());
 
-    // Previous, next and back, for desktop use (the device's controller menu replaces them).
+    // Previous and next, for desktop use (the device's controller menu replaces them). The
+    // back button stays out of the group: the BACK key presses it, which a hidden button ignores.
+    Button* back = f.button(canvasObject, "Button_Back", "←", false);
+    at(&back->object(), 48, 48, 96, 64);
     SceneObject* buttons = e.createObject("VideoViewUIButtons", canvasObject);
     rectOf(*buttons).stretch();
-    Button* back = f.button(buttons, "Button_Back", "←", false);
-    at(&back->object(), 48, 48, 96, 64);
     Button* last = f.button(buttons, "Button_VideoLast", "▲", false);
     at(&last->object(), 92, 440, 96, 88);
     Button* next = f.button(buttons, "Button_VideoNext", "▼", false);

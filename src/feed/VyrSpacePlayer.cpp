@@ -14,11 +14,11 @@
 #include "engine/media/DisplaySurface.h"
 #include "engine/ui/EventTrigger.h"
 #include "engine/ui/RectTransform.h"
-#include "feed/IUserAvatar.h"
 #include "feed/IVideoLikeListener.h"
 #include "feed/VyrSpacePlayerManager.h"
 #include "feed/VyrSpacePlayerSlideCtrl.h"
 #include "tools/ToolFileProcess.h"
+#include "users/ClassUserImg.h"
 #include "tools/ToolMD5.h"
 
 using LumoraSpace::DataVideoInfo;
@@ -284,12 +284,12 @@ void VyrSpacePlayer::RefreshUIFromVideoInfo() {
     }
     if (auto* t = Text_UserName.get()) t->setText(v ? v->nickname : "");
     if (engine::ui::Button* b = Button_UserImg.get()) {
-        if (auto* avatar = b->object().getComponent<IUserAvatar>()) {
+        if (auto* avatar = b->object().getComponent<ClassUserImg>()) {
             if (!v || v->user_headimg.empty()) {
                 avatar->Init();
             } else {
                 avatar->RefreshUserImg(v->user_headimg);
-                avatar->RefreshUserDataByUserId(Token(), v->user_id);
+                avatar->RefreshUserDataByUserId(Token(), v->user_id, nullptr);
             }
         }
     }

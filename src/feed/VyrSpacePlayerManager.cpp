@@ -1,7 +1,5 @@
 #include "feed/VyrSpacePlayerManager.h"
 
-#include "engine/ui/Button.h"
-
 #include <algorithm>
 
 #include "app/Debug.h"
@@ -34,7 +32,6 @@ void Send(const std::string& type, const std::string& json) {
     if (auto& module = VyrTouch::ControllerModule) module->SendKeyEventToAndroid(100, type, json);
 }
 
-// The back button of a feed as it sits on the global stack.
 engine::ui::Button* BackButtonOf(VyrSpacePlayerSlideCtrl* feed) { return feed ? feed->Button_Back.get() : nullptr; }
 
 void RemoveFromGlobalBack(engine::ui::Button* button) {

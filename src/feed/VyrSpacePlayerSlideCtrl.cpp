@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "ar/VCtrlRayCast.h"
 #include "content/JsonRecord.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -46,6 +47,8 @@ void VyrSpacePlayerSlideCtrl::onDisable() {
 
 void VyrSpacePlayerSlideCtrl::SendVideoMode(int mode) {
     SendToService("video_mode", "{\"video_mode\":" + std::to_string(mode) + "}");
+    // The controller menu drives the feed: no ray cursor while it is shown.
+    for (VCtrlRayCast* ray : engine().findObjectsOfType<VCtrlRayCast>(true)) ray->SetVControllerShow(mode == 0);
 }
 
 IDanmuClient* VyrSpacePlayerSlideCtrl::DanmuClient() const {

@@ -2,6 +2,7 @@
 // render mode per format, the panoramic overlay, and the reports to the
 // service.
 #include "FeedFixture.h"
+#include "ar/VCtrlRayCast.h"
 #include "engine/media/DisplaySurface.h"
 #include "engine/media/MediaPlayer.h"
 #include "feed/VideoSurfaceImage.h"
@@ -126,7 +127,10 @@ protected:
 };
 
 TEST_F(FeedOnDeviceTest, ModeVideoStateAndProgressReachTheService) {
+    auto* ray = engine.createObject("Ray")->addComponent<VCtrlRayCast>();
+    tick();
     openFeed({Video("a"), Video("b")}, 0);
+    EXPECT_FALSE(ray->isShow) << "no ray cursor over the feed";
     frames(130);  // 2.17 s
     std::vector<std::string> expected = {
         R"(100, "video_mode", "{"video_mode":1}")",
@@ -139,6 +143,7 @@ TEST_F(FeedOnDeviceTest, ModeVideoStateAndProgressReachTheService) {
     EXPECT_FALSE(feed()->VideoViewUIButtons->activeSelf()) << "the controller menu replaces them on the device";
     feed()->ShowPlayer(false);
     EXPECT_EQ(messages(), std::vector<std::string>{R"(100, "video_mode", "{"video_mode":0}")"});
+    EXPECT_TRUE(ray->isShow);
 }
 
 }  // namespace

@@ -137,7 +137,11 @@ FeedTest::FeedTest(bool onDevice, const std::string& serverUrl, const std::strin
     VyrSpaceConfig::DefaultUserInfoRequest() = [](std::string, LumoraSpace::RequestCallback) -> engine::Routine {
         co_return;  // never answers: the tests set the login state themselves
     };
-    scenes::RegisterFeedTemplates(engine, [](engine::Engine& e) { return std::make_unique<engine::media::ScriptedBackend>(e); });
+    scenes::RegisterFeedTemplates(engine, [this](engine::Engine& e) {
+        auto b = std::make_unique<engine::media::ScriptedBackend>(e);
+        b->setDefaultScript(mediaScript);
+        return b;
+    });
 
     config = VyrSpaceConfig::instance();
     config->userIsLogin = true;

@@ -85,6 +85,8 @@ protected:
     VyrSpaceConfig* config = nullptr;
     VyrSpacePlayerManager* manager = nullptr;
     engine::ui::Text* hintText = nullptr;
+    // The script of every media the players open from now on.
+    engine::media::MediaScript mediaScript;
 
     // serverUrl and caFile point the configuration at a content service.
     explicit FeedTest(bool onDevice = false, const std::string& serverUrl = "", const std::string& caFile = "");

@@ -4,7 +4,6 @@
 #include "app/SceneTransferStation.h"
 #include "engine/media/MediaPlayer.h"
 #include "feed/LoadVyrSpaceVideoInfo.h"
-#include "engine/ui/Button.h"
 
 using namespace vyrtest;
 using Station = app::SceneTransferStation<LumoraSpace::DataVideoInfo>;
@@ -72,7 +71,7 @@ protected:
 };
 
 TEST_F(ManagerTest, ClosingTheSecondFeedMakesTheFirstCurrentAgain) {
-    auto* other = engine.createObject("Other")->addComponent<engine::ui::Button>();  // another screen's button below
+    auto* other = engine.createObject("Other")->addComponent<engine::ui::Button>();  // another screen's, below
     VyrTouch::GlobalBack.emplace_back(other);
     VyrSpacePlayerSlideCtrl* first = openFeed({Video("a")}, 0);
     engine::Ref<VyrSpacePlayerSlideCtrl> second = openFeed({Video("b")}, 0);
@@ -80,7 +79,8 @@ TEST_F(ManagerTest, ClosingTheSecondFeedMakesTheFirstCurrentAgain) {
     EXPECT_EQ(manager->cachePlayerPages.size(), 2u);
     EXPECT_EQ(manager->lockPlayer.get(), second.get());
     ASSERT_EQ(VyrTouch::GlobalBack.size(), 3u);
-    // The BACK key clicks the top of the stack: the second feed's back button.
+    tick();  // on the device the on-screen buttons are hidden by now
+    // The BACK key presses the top of the stack: the second feed's back button.
     VyrTouch::GlobalBack.back()->press();
     EXPECT_EQ(manager->lockPlayer.get(), first);
     EXPECT_EQ(manager->cachePlayerPages.size(), 1u);

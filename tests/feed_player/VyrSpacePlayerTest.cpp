@@ -2,6 +2,7 @@
 // content service.
 #include "FeedFixture.h"
 #include "engine/media/MediaPlayer.h"
+#include "feed/EffectPlayerIsStalledCtrl.h"
 
 using namespace vyrtest;
 using engine::media::VideoErrorCode;
@@ -245,6 +246,35 @@ TEST_F(PlayerTest, PlayButtonTogglesAndProgressFollowsTheMedia) {
     EXPECT_FALSE(p->ViewUI->activeSelf());
     EXPECT_FALSE(p->isOpenMedia());
     EXPECT_EQ(p->Text_PlayTimeDuration->text(), "00:00 / 00:00");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(StallPulse, PingPongsBetweenZeroAndOneAndAHalfOverThreeSeconds) {
+    const std::pair<double, float> cases[] = {{0.0, 0.0f}, {0.75, 0.75f}, {1.5, 1.5f}, {2.25, 0.75f}, {3.0, 0.0f}, {4.0, 1.0f}};
+    for (auto& [t, v] : cases) EXPECT_FLOAT_EQ(EffectPlayerIsStalledCtrl::PingPong(t), v) << t;
+}
+
+TEST_F(PlayerTest, StallPulseWritesItsOwnMaterialAndRestsWhenHidden) {
+    openFeed({Video("a")}, 0);
+    frames(3);
+    VyrSpacePlayer* p = centre();
+    backend(p)->setStalled(true);
+    frames(75);
+    ASSERT_TRUE(p->obj_IsStalled->activeSelf());
+    auto pulses = p->obj_IsStalled->getComponentsInChildren<EffectPlayerIsStalledCtrl>();
+    ASSERT_EQ(pulses.size(), 3u);
+    EffectPlayerIsStalledCtrl* e = pulses[0];
+    ASSERT_NE(e->m_Mt, nullptr);
+    EXPECT_NE(e->m_Mt, pulses[1]->m_Mt) << "each has its own copy";
+    EXPECT_FLOAT_EQ(e->m_Mt->getFloat("_AlphaLX"), EffectPlayerIsStalledCtrl::PingPong(engine.time().time()));
+    EXPECT_FLOAT_EQ(e->m_Mt->getFloat("_AlphaRX"), e->m_Mt->getFloat("_AlphaLX"));
+    backend(p)->setStalled(false);
+    frames(2);
+    EXPECT_FALSE(p->obj_IsStalled->activeSelf());
+    EXPECT_EQ(e->m_MtAlphaValue, 2.0f);
 }
 
 }  // namespace
