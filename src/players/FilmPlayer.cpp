@@ -5,6 +5,7 @@
 #include "app/GameSceneManager.h"
 #include "app/SceneTransferStation.h"
 #include "app/VyrSpaceConfig.h"
+#include "browse/AssetsResourcesLoad.h"
 #include "content/Enums.h"
 #include "content/RootData.h"
 #include "content/VyrVideoAPI.h"
@@ -38,6 +39,10 @@ float WrapDegrees(float a) {
 
 void FilmPlayer::onCreate() {
     m_Player();  // subscribes OnVideoEvent once
+    if (PlayerDefaultTexture.empty()) PlayerDefaultTexture = PlayerDisplay::ToPicture(AssetsResourcesLoad::PlayerDefaultTexture());
+    if (PlayerDefaultTexture_3D.empty())
+        PlayerDefaultTexture_3D = PlayerDisplay::ToPicture(AssetsResourcesLoad::PlayerDefaultTexture_3D());
+    SwitchDisplayMt(0);
     if (!playInfoRequest) playInfoRequest = LumoraSpace::VyrVideoAPI::IEVodGetPlayInfoRequest;
     if (!browseRequest) browseRequest = LumoraSpace::VyrVideoAPI::IEBrowseVideo;
 

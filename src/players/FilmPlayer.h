@@ -56,7 +56,8 @@ public:
     engine::Ref<engine::ui::Text> Text_Hint;
     // [0] flat, [1] side-by-side 3D.
     std::array<engine::render::MaterialPtr, 2> RenderMt;
-    // Shown by the displays before the first picture.
+    // Shown by the displays before the first picture; the shipped fallback
+    // pictures unless the scene sets others.
     engine::media::VideoImage PlayerDefaultTexture;
     engine::media::VideoImage PlayerDefaultTexture_3D;
 
