@@ -131,6 +131,8 @@ void VyrInteractivePlayer::onUpdate() {
     // A plot resting on its last frame still offers its choices, also when
     // they arrived after it ended.
     if (!container || !mp || !(isPlaying() || mp->isFinished())) return;
+    // Until the plot's length is known there is no last four seconds.
+    if (!mp->isMediaReady() || mp->duration() <= 0) return;
     videoCurrentTime = float(mp->currentTime());
     videoDuration = float(mp->duration());
     bool show = videoCurrentTime >= videoDuration - kChoiceSeconds;
