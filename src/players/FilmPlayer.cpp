@@ -46,17 +46,25 @@ void FilmPlayer::onCreate() {
     if (!playInfoRequest) playInfoRequest = LumoraSpace::VyrVideoAPI::IEVodGetPlayInfoRequest;
     if (!browseRequest) browseRequest = LumoraSpace::VyrVideoAPI::IEBrowseVideo;
 
+    // The scene's widgets may outlive the player: reach it through a reference.
+    engine::Ref<FilmPlayer> self(this);
+    auto call = [self](void (FilmPlayer::*action)()) {
+        return [self, action] {
+            if (FilmPlayer* p = self.get()) (p->*action)();
+        };
+    };
     for (auto& area : Button_ShowCanvasVideoControl)
-        if (engine::ui::Button* b = area.get()) b->onClick().subscribe([this] { OnClickShowCanvasVideoControl(); });
-    if (engine::ui::Button* b = Button_PlayVideo.get()) b->onClick().subscribe([this] { OnClickButtonPlayVideo(); });
+        if (engine::ui::Button* b = area.get()) b->onClick().subscribe(call(&FilmPlayer::OnClickShowCanvasVideoControl));
+    if (engine::ui::Button* b = Button_PlayVideo.get()) b->onClick().subscribe(call(&FilmPlayer::OnClickButtonPlayVideo));
     if (engine::ui::Slider* s = Slider_PlayProgress.get()) {
         auto* trigger = s->object().getComponent<engine::ui::EventTrigger>();
         if (!trigger) trigger = s->object().addComponent<engine::ui::EventTrigger>();
-        trigger->addListener(engine::ui::EventTriggerType::PointerDown, [this](engine::ui::BaseEventData&) { OnSliderDown(); });
-        trigger->addListener(engine::ui::EventTriggerType::PointerUp, [this](engine::ui::BaseEventData&) { OnSliderUp(); });
+        auto down = call(&FilmPlayer::OnSliderDown), up = call(&FilmPlayer::OnSliderUp);
+        trigger->addListener(engine::ui::EventTriggerType::PointerDown, [down](engine::ui::BaseEventData&) { down(); });
+        trigger->addListener(engine::ui::EventTriggerType::PointerUp, [up](engine::ui::BaseEventData&) { up(); });
     }
-    if (engine::ui::Button* b = Button_Minimize.get()) b->onClick().subscribe([this] { HidePanel(); });
-    if (engine::ui::Button* b = Button_Quit.get()) b->onClick().subscribe([this] { OnClickButtonQuit(); });
+    if (engine::ui::Button* b = Button_Minimize.get()) b->onClick().subscribe(call(&FilmPlayer::HidePanel));
+    if (engine::ui::Button* b = Button_Quit.get()) b->onClick().subscribe(call(&FilmPlayer::OnClickButtonQuit));
 }
 
 void FilmPlayer::onStart() {

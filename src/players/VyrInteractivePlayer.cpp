@@ -23,7 +23,10 @@ void VyrInteractivePlayer::onCreate() {
     m_Player();  // subscribes OnVideoEvent once
     if (!plotRequest) plotRequest = LumoraSpace::VyrVideoAPI::IEGetVideoPlotById;
     if (engine::ui::Button* b = Button_Back.get()) {
-        b->onClick().subscribe([this] { OnClickButtonBack(); });
+        engine::Ref<VyrInteractivePlayer> self(this);
+        b->onClick().subscribe([self] {
+            if (VyrInteractivePlayer* p = self.get()) p->OnClickButtonBack();
+        });
         b->object().setActive(false);
     }
 }
