@@ -5,6 +5,7 @@
 #include "app/GameSceneManager.h"
 #include "app/SceneTransferStation.h"
 #include "app/VyrSpaceConfig.h"
+#include "ar/VyrViewMode.h"
 #include "browse/AssetsResourcesLoad.h"
 #include "content/Enums.h"
 #include "content/RootData.h"
@@ -165,10 +166,15 @@ engine::Routine FilmPlayer::VodLookup(std::string vod_videoid, VodCallback done)
 
 bool FilmPlayer::isVodLookupRunning() const { return isRunning(vodRoutine_); }
 
-int FilmPlayer::ViewMode() const { return viewModeSource ? viewModeSource() : kViewModeFixed; }
+int FilmPlayer::ViewMode() const {
+    if (viewModeSource) return viewModeSource();
+    // Read, never create: a scene without the view mode keeps its view.
+    return VyrViewMode::hasInstance() ? int(VyrViewMode::instance()->m_ViewMode) : 0;
+}
 
 void FilmPlayer::onUpdate() {
-    isFixedView = ViewMode() == kViewModeFixed;
+    // Undecided (0) keeps the current view.
+    if (int mode = ViewMode()) isFixedView = mode == kViewModeFixed;
     if (engine::ui::Canvas* c = Canvas_FixedView.get()) c->object().setActive(isFixedView);
     if (engine::ui::Canvas* c = Canvas_VRView.get()) c->object().setActive(!isFixedView);
 
