@@ -106,8 +106,6 @@ FilmPlayer* BuildFilmScreen(Engine& e, std::unique_ptr<media::PlaybackBackend> b
 
     player->RenderMt = {std::make_shared<render::Material>(PlayerDisplay::kFlatShader),
                         std::make_shared<render::Material>(PlayerDisplay::kSideBySideShader)};
-    player->PlayerDefaultTexture = MakePlayerDefaultPicture(1280, 720, false);
-    player->PlayerDefaultTexture_3D = MakePlayerDefaultPicture(1280, 720, true);
 
     SceneObject* fixed = f.canvas("Canvas_FixedView", camera, 0, kFixedPlaneDistance);
     player->Canvas_FixedView = fixed->getComponent<Canvas>();
@@ -152,7 +150,6 @@ FilmPlayer* BuildFilmScreen(Engine& e, std::unique_ptr<media::PlaybackBackend> b
 
     for (auto& d : player->DisplayUGUIs)
         if (PlayerDisplay* display = d.get()) display->setPlayer(media);
-    player->SwitchDisplayMt(0);
     return player;
 }
 

@@ -1,5 +1,6 @@
 #include "scenes/InteractiveScene.h"
 
+#include "browse/AssetsResourcesLoad.h"
 #include "engine/core/Engine.h"
 #include "engine/media/MediaPlayer.h"
 #include "engine/render/Camera.h"
@@ -69,7 +70,7 @@ VyrInteractivePlayer* BuildInteractiveScreen(Engine& e, std::unique_ptr<media::P
     PlayerDisplay* display = CreateDisplay(f, playerObject, "DisplayUGUI");
     display->setPlayer(media);
     display->setMaterial(std::make_shared<render::Material>(PlayerDisplay::kFlatShader));
-    display->setDefaultPicture(MakePlayerDefaultPicture(1280, 720, false));
+    display->setDefaultPicture(PlayerDisplay::ToPicture(AssetsResourcesLoad::PlayerDefaultTexture()));
 
     SceneObject* end = e.createObject("RawImage_End", playerObject);
     rectOf(*end).stretch();

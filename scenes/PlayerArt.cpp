@@ -135,30 +135,6 @@ void FillBackdrop(std::vector<uint8_t>& px, int w, int h, glm::vec3 glow, float 
         }
 }
 
-// A disc with a play mark, centred at (cx, cy) pixels, radius r; squeeze
-// narrows it horizontally.
-void DrawPlayMark(std::vector<uint8_t>& px, int w, int h, float cx, float cy, float r, float squeeze) {
-    const glm::vec3 disc(0.145f, 0.161f, 0.200f), mark(0.60f, 0.64f, 0.72f);
-    int x0 = std::max(0, int(cx - r * squeeze) - 2), x1 = std::min(w, int(cx + r * squeeze) + 2);
-    int y0 = std::max(0, int(cy - r) - 2), y1 = std::min(h, int(cy + r) + 2);
-    for (int y = y0; y < y1; ++y)
-        for (int x = x0; x < x1; ++x) {
-            float u = (x + 0.5f - cx) / (r * squeeze), v = -(y + 0.5f - cy) / r;
-            float d = std::sqrt(u * u + v * v);
-            float edge = 1.5f / r;
-            uint8_t* p = &px[(size_t(y) * w + x) * 4];
-            Blend(p, disc, 0.9f * (1.0f - Smooth(1.0f - edge, 1.0f, d)));
-            // Triangle coverage by 2 x 2 samples keeps its edges soft.
-            int hits = 0;
-            for (int s = 0; s < 4; ++s) {
-                float su = (x + 0.25f + 0.5f * (s & 1) - cx) / (r * squeeze);
-                float sv = -(y + 0.25f + 0.5f * (s >> 1) - cy) / r;
-                hits += InTriangle({su, sv}, {-0.22f, -0.36f}, {-0.22f, 0.36f}, {0.4f, 0.0f}) ? 1 : 0;
-            }
-            Blend(p, mark, hits / 4.0f);
-        }
-}
-
 }  // namespace
 
 engine::ui::SpritePtr MakePlayerIcon(PlayerIcon icon, int size) {
@@ -171,30 +147,6 @@ engine::ui::SpritePtr MakeRing(int size, float thickness) {
         return d <= 1.0f && d >= 1.0f - thickness;
     });
     return engine::ui::Sprite::fromTexture(engine::render::Texture::fromPixels(size, size, std::move(px)));
-}
-
-engine::media::VideoImage MakePlayerDefaultPicture(int width, int height, bool sideBySide) {
-    engine::media::VideoImage img;
-    img.width = width;
-    img.height = height;
-    img.rgba.assign(size_t(width) * height * 4, 0);
-    const glm::vec3 accent(0.298f, 0.553f, 1.0f);
-    float r = height * 0.11f;
-    if (!sideBySide) {
-        FillBackdrop(img.rgba, width, height, accent, 0.06f, 0.5f, 0.5f);
-        DrawPlayMark(img.rgba, width, height, width * 0.5f, height * 0.5f, r, 1.0f);
-        return img;
-    }
-    // Each eye's half is shown stretched to the full width: draw it squeezed.
-    FillBackdrop(img.rgba, width, height, accent, 0.05f, 0.25f, 0.5f);
-    std::vector<uint8_t> right(img.rgba.size());
-    FillBackdrop(right, width, height, accent, 0.05f, 0.75f, 0.5f);
-    for (int y = 0; y < height; ++y)
-        std::copy_n(&right[(size_t(y) * width + width / 2) * 4], size_t(width - width / 2) * 4,
-                    &img.rgba[(size_t(y) * width + width / 2) * 4]);
-    DrawPlayMark(img.rgba, width, height, width * 0.25f, height * 0.5f, r, 0.5f);
-    DrawPlayMark(img.rgba, width, height, width * 0.75f, height * 0.5f, r, 0.5f);
-    return img;
 }
 
 engine::render::TexturePtr MakeEndingPicture(int index, const std::string& title, int width, int height) {

@@ -5,6 +5,8 @@
 #include "app/GameSceneManager.h"
 #include "app/SceneTransferStation.h"
 #include "app/VyrSpaceConfig.h"
+#include "ar/VyrViewMode.h"
+#include "browse/AssetsResourcesLoad.h"
 #include "content/Enums.h"
 #include "content/RootData.h"
 #include "content/VyrVideoAPI.h"
@@ -38,20 +40,32 @@ float WrapDegrees(float a) {
 
 void FilmPlayer::onCreate() {
     m_Player();  // subscribes OnVideoEvent once
+    if (PlayerDefaultTexture.empty()) PlayerDefaultTexture = PlayerDisplay::ToPicture(AssetsResourcesLoad::PlayerDefaultTexture());
+    if (PlayerDefaultTexture_3D.empty())
+        PlayerDefaultTexture_3D = PlayerDisplay::ToPicture(AssetsResourcesLoad::PlayerDefaultTexture_3D());
+    SwitchDisplayMt(0);
     if (!playInfoRequest) playInfoRequest = LumoraSpace::VyrVideoAPI::IEVodGetPlayInfoRequest;
     if (!browseRequest) browseRequest = LumoraSpace::VyrVideoAPI::IEBrowseVideo;
 
+    // The scene's widgets may outlive the player: reach it through a reference.
+    engine::Ref<FilmPlayer> self(this);
+    auto call = [self](void (FilmPlayer::*action)()) {
+        return [self, action] {
+            if (FilmPlayer* p = self.get()) (p->*action)();
+        };
+    };
     for (auto& area : Button_ShowCanvasVideoControl)
-        if (engine::ui::Button* b = area.get()) b->onClick().subscribe([this] { OnClickShowCanvasVideoControl(); });
-    if (engine::ui::Button* b = Button_PlayVideo.get()) b->onClick().subscribe([this] { OnClickButtonPlayVideo(); });
+        if (engine::ui::Button* b = area.get()) b->onClick().subscribe(call(&FilmPlayer::OnClickShowCanvasVideoControl));
+    if (engine::ui::Button* b = Button_PlayVideo.get()) b->onClick().subscribe(call(&FilmPlayer::OnClickButtonPlayVideo));
     if (engine::ui::Slider* s = Slider_PlayProgress.get()) {
         auto* trigger = s->object().getComponent<engine::ui::EventTrigger>();
         if (!trigger) trigger = s->object().addComponent<engine::ui::EventTrigger>();
-        trigger->addListener(engine::ui::EventTriggerType::PointerDown, [this](engine::ui::BaseEventData&) { OnSliderDown(); });
-        trigger->addListener(engine::ui::EventTriggerType::PointerUp, [this](engine::ui::BaseEventData&) { OnSliderUp(); });
+        auto down = call(&FilmPlayer::OnSliderDown), up = call(&FilmPlayer::OnSliderUp);
+        trigger->addListener(engine::ui::EventTriggerType::PointerDown, [down](engine::ui::BaseEventData&) { down(); });
+        trigger->addListener(engine::ui::EventTriggerType::PointerUp, [up](engine::ui::BaseEventData&) { up(); });
     }
-    if (engine::ui::Button* b = Button_Minimize.get()) b->onClick().subscribe([this] { HidePanel(); });
-    if (engine::ui::Button* b = Button_Quit.get()) b->onClick().subscribe([this] { OnClickButtonQuit(); });
+    if (engine::ui::Button* b = Button_Minimize.get()) b->onClick().subscribe(call(&FilmPlayer::HidePanel));
+    if (engine::ui::Button* b = Button_Quit.get()) b->onClick().subscribe(call(&FilmPlayer::OnClickButtonQuit));
 }
 
 void FilmPlayer::onStart() {
@@ -152,10 +166,15 @@ engine::Routine FilmPlayer::VodLookup(std::string vod_videoid, VodCallback done)
 
 bool FilmPlayer::isVodLookupRunning() const { return isRunning(vodRoutine_); }
 
-int FilmPlayer::ViewMode() const { return viewModeSource ? viewModeSource() : kViewModeFixed; }
+int FilmPlayer::ViewMode() const {
+    if (viewModeSource) return viewModeSource();
+    // Read, never create: a scene without the view mode keeps its view.
+    return VyrViewMode::hasInstance() ? int(VyrViewMode::instance()->m_ViewMode) : 0;
+}
 
 void FilmPlayer::onUpdate() {
-    isFixedView = ViewMode() == kViewModeFixed;
+    // Undecided (0) keeps the current view.
+    if (int mode = ViewMode()) isFixedView = mode == kViewModeFixed;
     if (engine::ui::Canvas* c = Canvas_FixedView.get()) c->object().setActive(isFixedView);
     if (engine::ui::Canvas* c = Canvas_VRView.get()) c->object().setActive(!isFixedView);
 

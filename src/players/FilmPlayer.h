@@ -56,12 +56,13 @@ public:
     engine::Ref<engine::ui::Text> Text_Hint;
     // [0] flat, [1] side-by-side 3D.
     std::array<engine::render::MaterialPtr, 2> RenderMt;
-    // Shown by the displays before the first picture.
+    // Shown by the displays before the first picture; the shipped fallback
+    // pictures unless the scene sets others.
     engine::media::VideoImage PlayerDefaultTexture;
     engine::media::VideoImage PlayerDefaultTexture_3D;
 
-    // The current view mode (1 Fixed, 2 VR). Without a source the player
-    // keeps the fixed view, as the desktop starts.
+    // The current view mode (1 Fixed, 2 VR, 0 undecided); without a source,
+    // that of the view-mode component. The player starts in the fixed view.
     std::function<int()> viewModeSource;
     // The content requests (the content client's unless a test replaces them).
     PlayInfoRequest playInfoRequest;

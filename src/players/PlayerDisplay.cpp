@@ -36,6 +36,15 @@ void PlayerDisplay::setMaterial(engine::render::MaterialPtr material) {
     if (material_ && texture_) material_->setMainTexture(texture_);
 }
 
+engine::media::VideoImage PlayerDisplay::ToPicture(const engine::render::TexturePtr& texture) {
+    engine::media::VideoImage image;
+    if (!texture || texture->pixels().size() != size_t(texture->width()) * size_t(texture->height()) * 4) return image;
+    image.width = texture->width();
+    image.height = texture->height();
+    image.rgba = texture->pixels();
+    return image;
+}
+
 bool PlayerDisplay::isSideBySide() const { return material_ && material_->shader() == kSideBySideShader; }
 
 void PlayerDisplay::onLateUpdate() {

@@ -29,6 +29,9 @@ public:
     // The texture the picture is written into (also the material's main texture).
     const engine::render::TexturePtr& videoTexture() const { return texture_; }
 
+    // A texture's pixels as a default picture (empty for none).
+    static engine::media::VideoImage ToPicture(const engine::render::TexturePtr& texture);
+
 protected:
     void onCreate() override;
     void onLateUpdate() override;

@@ -23,7 +23,10 @@ void VyrInteractivePlayer::onCreate() {
     m_Player();  // subscribes OnVideoEvent once
     if (!plotRequest) plotRequest = LumoraSpace::VyrVideoAPI::IEGetVideoPlotById;
     if (engine::ui::Button* b = Button_Back.get()) {
-        b->onClick().subscribe([this] { OnClickButtonBack(); });
+        engine::Ref<VyrInteractivePlayer> self(this);
+        b->onClick().subscribe([self] {
+            if (VyrInteractivePlayer* p = self.get()) p->OnClickButtonBack();
+        });
         b->object().setActive(false);
     }
 }
@@ -131,6 +134,8 @@ void VyrInteractivePlayer::onUpdate() {
     // A plot resting on its last frame still offers its choices, also when
     // they arrived after it ended.
     if (!container || !mp || !(isPlaying() || mp->isFinished())) return;
+    // Until the plot's length is known there is no last four seconds.
+    if (!mp->isMediaReady() || mp->duration() <= 0) return;
     videoCurrentTime = float(mp->currentTime());
     videoDuration = float(mp->duration());
     bool show = videoCurrentTime >= videoDuration - kChoiceSeconds;

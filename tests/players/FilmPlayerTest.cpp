@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "app/GameSceneManager.h"
+#include "ar/VyrViewMode.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -188,6 +189,19 @@ TEST_F(FilmTest, SwitchingTheViewModeGlidesThePanelToTheOtherPose) {
     frames(600);
     EXPECT_NEAR(PanelY(), -3.0f, 1e-3f);
     EXPECT_NEAR(film->Canvas_VideoControl->transform().eulerAngles().x, 0.0f, 0.05f);
+
+    // Without a source it follows the view-mode component; undecided keeps the view.
+    film->viewModeSource = nullptr;
+    mode = 0;
+    tick();
+    EXPECT_TRUE(film->isFixedView);
+    VyrViewMode* viewMode = VyrViewMode::instance();
+    ASSERT_NE(viewMode, nullptr);
+    frames(2);
+    viewMode->SetViewModeState(EnumViewMode::VR);
+    tick();
+    EXPECT_FALSE(film->isFixedView);
+    EXPECT_TRUE(film->Canvas_VRView->object().activeSelf());
 }
 
 TEST_F(FilmTest, TheBufferBarStopsAtNinetyPercent) {

@@ -102,6 +102,18 @@ TEST_F(InteractiveTest, ChoicesShowInTheLastFourSecondsOnly) {
     EXPECT_TRUE(Options()->activeSelf()) << "they stay on the last frame";
 }
 
+TEST_F(InteractiveTest, ChoicesWaitUntilThePlotsLengthIsKnown) {
+    // The followers usually arrive before the video's length does.
+    StartStory(MediaScript{.duration = 10, .loadDelay = 1});
+    plots.replies.push_back({1, Followers(kThree)});
+    frames(5);
+    ASSERT_NE(Options(), nullptr);
+    EXPECT_FALSE(Options()->activeSelf());
+    Advance(1.5);
+    EXPECT_TRUE(story->m_Player()->isMediaReady());
+    EXPECT_FALSE(Options()->activeSelf());
+}
+
 TEST_F(InteractiveTest, AChoicePlaysItsPlotAndRemovesTheButtonsAtOnce) {
     StartStory(MediaScript{.duration = 10});
     plots.replies.push_back({1, Followers(kThree)});

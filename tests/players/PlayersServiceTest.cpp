@@ -76,9 +76,16 @@ protected:
             for (size_t i = 0; i < o->childCount(); ++i) out.push_back(o->child(i));
         return out;
     }
+    // What went wrong, for a failure message.
+    std::string Problems() const {
+        std::string all;
+        for (auto level : {engine::LogLevel::Warning, engine::LogLevel::Error})
+            for (const auto& t : log.texts(level)) all += t + "\n";
+        return all;
+    }
     // Waits for the choices, then picks the one with this caption.
     bool Choose(const std::string& caption) {
-        if (!tickUntilReal([&] { return story->videoOptions && story->videoOptions->activeSelf(); }, 20)) return false;
+        if (!tickUntilReal([&] { return story->videoOptions && story->videoOptions->activeSelf(); }, 30)) return false;
         for (engine::SceneObject* b : Buttons())
             if (b->getComponentInChildren<engine::ui::Text>(true)->text() == caption) {
                 b->getComponentInChildren<engine::ui::Button>()->press();
@@ -106,8 +113,8 @@ TEST_F(PlayersServiceTest, AStoryFollowsItsPlotTreeToAnEnding) {
     auto record = Fetch("iv01");
     ASSERT_TRUE(record);
     StartInteractive(record, MediaScript{.duration = 5});
-    ASSERT_TRUE(Choose("相信她"));
-    ASSERT_TRUE(Choose("守在她身边"));
+    ASSERT_TRUE(Choose("相信她")) << Problems();
+    ASSERT_TRUE(Choose("守在她身边")) << Problems();
     ASSERT_TRUE(tickUntilReal([&] { return story->IsEndInteractiveVideo; }, 20));
     ASSERT_TRUE(tickUntilReal([&] { return story->Button_Back->object().activeSelf(); }, 20));
     EXPECT_EQ(story->RawImage_End->texture(), story->TextureEnds[3]);
@@ -125,11 +132,7 @@ TEST_F(PlayersServiceTest, TheRealDecoderPlaysTheFilmStream) {
     StartFilm(record);
     engine::media::MediaPlayer* mp = nullptr;
     ASSERT_TRUE(tickUntilReal([&] { return (mp = film->m_Player()) && mp->hasFrame() && film->isPlaying(); }, 30))
-        << [&] {
-               std::string all;
-               for (const auto& t : log.texts(engine::LogLevel::Error)) all += t + "\n";
-               return all;
-           }();
+        << Problems();
     EXPECT_FALSE(film->isLoadError);
     EXPECT_GT(mp->duration(), 4.0);
     PlayerDisplay* shown = film->DisplayUGUIs[0].get();
