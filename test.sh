@@ -26,6 +26,13 @@ cmake --build "$dir" -j "$jobs"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
+# Mesa's software driver is dlopen'ed by EGL and unloaded at exit, so what it
+# still holds then reads as a leak from an unknown module. Loaded up front it
+# stays, and those blocks stay reachable.
+if [ "$mode" = asan ]; then
+  dri=$(ls /usr/lib/*/dri/swrast_dri.so 2>/dev/null | head -n 1 || true)
+  if [ -n "$dri" ]; then export LD_PRELOAD="$dri${LD_PRELOAD:+:$LD_PRELOAD}"; fi
+fi
 # No sound card in tests; real GL through the offscreen driver.
 export SDL_AUDIODRIVER=dummy
 cd "$dir"

@@ -1,9 +1,11 @@
 // Media start-up costs, each beside a reference run of a command-line tool on
 // the same files:
 //   - open to first rendered picture: the playback component (libmpv, software
-//     rendering into memory, including starting the player) against the mpv
-//     command line showing its first frame (--frames=1, video to the null
-//     output, no audio, no config) as a whole process;
+//     rendering into memory, including starting the player; the audio track is
+//     decoded to the null output) against the mpv command line showing its
+//     first frame (--frames=1, video to the null output, audio not decoded, no
+//     config) as a whole process, start-up and exit included; with audio on,
+//     its exit alone waits out the audio buffer, which would flatter us;
 //   - a 600x300 thumbnail plus the duration, per file: the in-process frame
 //     grabber against ffmpegthumbnailer writing a 600-wide raw RGB picture
 //     (it reports no duration, so the reference does less work).
@@ -114,7 +116,7 @@ BENCHMARK(OpenToFirstFrame_PlaybackComponent)->Unit(benchmark::kMillisecond)->Us
 void OpenToFirstFrame_MpvCommandLine(benchmark::State& state) {
     if (!clips().ok) return state.SkipWithError("ffmpeg could not make the clip");
     for (auto _ : state) {
-        int rc = runQuiet({"mpv", "--no-config", "--really-quiet", "--vo=null", "--ao=null", "--frames=1", clips().playClip});
+        int rc = runQuiet({"mpv", "--no-config", "--really-quiet", "--vo=null", "--no-audio", "--frames=1", clips().playClip});
         if (rc != 0) state.SkipWithError("mpv failed");
     }
 }

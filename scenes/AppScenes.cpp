@@ -6,12 +6,15 @@
 #include "app/VyrSpaceConfig.h"
 #include "engine/core/Engine.h"
 #include "engine/ui/Image.h"
+#include "scenes/FeedTemplates.h"
+#include "scenes/FilmScene.h"
 #include "scenes/GalleryScene.h"
+#include "scenes/InteractiveScene.h"
+#include "scenes/LocalPlayerScene.h"
 #include "scenes/MainScreen.h"
+#include "scenes/PersistentShell.h"
 
 namespace scenes {
-
-namespace {
 
 // Objects every scene carries: the configuration and the scene manager with
 // its mask. In a reloaded scene these copies destroy themselves at creation.
@@ -29,6 +32,8 @@ void BuildPersistentShell(engine::Engine& e) {
     manager->Image_SceneMask = mask;
 }
 
+namespace {
+
 void BuildVyrSpace(engine::Engine& e) {
     BuildPersistentShell(e);
     BuildMainScreen(e);
@@ -42,10 +47,11 @@ void RegisterAppScenes(engine::Engine& e) {
     RegisterBrowseTemplates(e);
     auto& scenes = e.scenes();
     scenes.registerScene({"VyrSpace", BuildVyrSpace, {}});
-    scenes.registerScene({"VyrPlayerLocal", BuildPlayerScene, {}});
-    scenes.registerScene({"VyrFilm", BuildPlayerScene, {}});
-    scenes.registerScene({"VyrInteractiveVideo", BuildPlayerScene, {}});
+    scenes.registerScene({"VyrPlayerLocal", [](engine::Engine& e) { BuildPlayerScene(e); BuildLocalPlayerScene(e); }, {}});
+    scenes.registerScene({"VyrFilm", BuildFilmScene, {}});
+    scenes.registerScene({"VyrInteractiveVideo", BuildInteractiveScene, {}});
     scenes.registerScene({"gallery", BuildGallery, {}});
+    RegisterFeedTemplates(e);
 }
 
 }  // namespace scenes

@@ -9,6 +9,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/FramePump.h"
 #include "engine/core/Log.h"
+#include "engine/media/MediaSettings.h"
 #include "engine/render/GLRenderer.h"
 #include "engine/render/NullRenderer.h"
 #include "engine/render/RenderSystem.h"
@@ -49,6 +50,9 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+    // Media streams trust the same extra anchor as the content service.
+    engine::media::MediaSettings::current().caFile = settings.caFile;
+
     // With the simulated device the program runs as on the glasses.
     std::unique_ptr<vyrsim::SimulatedDevice> device;
     if (!settings.deviceSimSocket.empty()) {
@@ -65,9 +69,15 @@ int main(int argc, char** argv) {
     engine::render::WindowOptions windowOptions;
     windowOptions.headless = opts.headless;
     std::string windowError;
-    std::unique_ptr<engine::render::Window> window = engine::render::Window::open(windowOptions, &windowError);
+    // Headless with no picture asked for: nothing is seen, so the frames run
+    // on the null renderer instead of software GL.
+    const bool draw = !opts.headless || !opts.screenshot.empty();
+    std::unique_ptr<engine::render::Window> window =
+        draw ? engine::render::Window::open(windowOptions, &windowError) : nullptr;
     std::unique_ptr<engine::render::Renderer> renderer;
-    if (window) {
+    if (!draw) {
+        renderer = std::make_unique<engine::render::NullRenderer>();
+    } else if (window) {
         engine::render::Window* w = window.get();
         renderer = std::make_unique<engine::render::GLRenderer>([w] { return w->drawableSize(); });
     } else {

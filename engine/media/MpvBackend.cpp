@@ -141,6 +141,8 @@ struct MpvBackend::Impl {
     double deferredSeek = -1;
     int seeksRequested = 0;     // sent, not yet started by mpv
     bool seekInFlight = false;  // started, waiting for playback to restart
+    bool hasVideoTrack = false;
+    int picturesThisFile = 0;
 
     VideoImage image;
     uint64_t version = 0;
@@ -162,6 +164,8 @@ struct MpvBackend::Impl {
         deferredSeek = -1;
         framePending = false;
         redrawWhenSized = false;
+        hasVideoTrack = false;
+        picturesThisFile = 0;
     }
 
     void sendSeek(double seconds) {
@@ -193,6 +197,16 @@ struct MpvBackend::Impl {
             }
             case kEofReached: {
                 bool atEnd = has && *static_cast<int*>(p.data);
+                if (atEnd) renderFrame();  // a last picture still waiting counts
+                if (atEnd && !state.atEnd && state.loaded && hasVideoTrack && picturesThisFile == 0) {
+                    // mpv plays through a video it cannot decode; to a viewer that is a failure.
+                    Log::warning("MediaPlayer==>the video reached its end without a single picture");
+                    resetMedia();
+                    currentEntry = -1;
+                    stopAsync(mpv);
+                    out.push_back({VideoEventType::Error, VideoErrorCode::DecodeFailed});
+                    break;
+                }
                 if (atEnd && !state.atEnd && state.loaded && !loop) out.push_back({VideoEventType::FinishedPlaying});
                 state.atEnd = atEnd;
                 break;
@@ -232,6 +246,7 @@ struct MpvBackend::Impl {
                     if (mpv_get_property(mpv, "dwidth", MPV_FORMAT_INT64, &w) >= 0) state.width = int(w);
                     if (mpv_get_property(mpv, "dheight", MPV_FORMAT_INT64, &h) >= 0) state.height = int(h);
                 }
+                hasVideoTrack = findVideoTrack();
                 out.push_back({VideoEventType::Opened});
                 if (!state.paused) out.push_back({VideoEventType::Started});
                 break;
@@ -297,6 +312,23 @@ struct MpvBackend::Impl {
         }
     }
 
+    bool findVideoTrack() {
+        mpv_node tracks{};
+        if (mpv_get_property(mpv, "track-list", MPV_FORMAT_NODE, &tracks) < 0) return false;
+        bool found = false;
+        if (tracks.format == MPV_FORMAT_NODE_ARRAY && tracks.u.list) {
+            for (int i = 0; i < tracks.u.list->num && !found; ++i) {
+                const mpv_node& t = tracks.u.list->values[i];
+                const mpv_node* type = mapValue(t, "type");
+                const mpv_node* art = mapValue(t, "albumart");
+                bool isArt = art && art->format == MPV_FORMAT_FLAG && art->u.flag;
+                found = type && type->format == MPV_FORMAT_STRING && std::strcmp(type->u.string, "video") == 0 && !isArt;
+            }
+        }
+        mpv_free_node_contents(&tracks);
+        return found;
+    }
+
     bool drawInto(uint8_t* pixels, int w, int h, size_t stride) {
         int size[2] = {w, h};
         char format[] = "rgb0";
@@ -307,7 +339,9 @@ struct MpvBackend::Impl {
             {MPV_RENDER_PARAM_SW_POINTER, pixels},
             {MPV_RENDER_PARAM_INVALID, nullptr},
         };
-        return mpv_render_context_render(render, params) >= 0;
+        if (mpv_render_context_render(render, params) < 0) return false;
+        ++picturesThisFile;
+        return true;
     }
 
     void drawPlaceholder() {

@@ -191,7 +191,12 @@ struct HttpClient::Impl {
         curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);  // redirects are ours, to drop credentials
         curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
         curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
-        if (!job.caFile.empty()) curl_easy_setopt(e, CURLOPT_CAINFO, job.caFile.c_str());
+        if (!job.caFile.empty()) {
+            // The bundle holds the system's anchors too; without a CA folder
+            // libcurl can keep the parsed store between connections.
+            curl_easy_setopt(e, CURLOPT_CAINFO, job.caFile.c_str());
+            curl_easy_setopt(e, CURLOPT_CAPATH, static_cast<char*>(nullptr));
+        }
         curl_easy_setopt(e, CURLOPT_ERRORBUFFER, job.errorBuffer);
         curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Impl::onWrite);
         curl_easy_setopt(e, CURLOPT_WRITEDATA, &job);
@@ -366,14 +371,9 @@ struct HttpClient::Impl {
     void run() {
         std::vector<Job*> jobs;  // worker-owned: every job not yet over
         auto sweep = [&] {
-            // Deleted inside the predicate, so no finished job is read after it is freed.
-            jobs.erase(std::remove_if(jobs.begin(), jobs.end(),
-                                      [](Job* j) {
-                                          if (!j->over) return false;
-                                          delete j;
-                                          return true;
-                                      }),
-                       jobs.end());
+            auto firstOver = std::stable_partition(jobs.begin(), jobs.end(), [](Job* j) { return !j->over; });
+            for (auto it = firstOver; it != jobs.end(); ++it) delete *it;
+            jobs.erase(firstOver, jobs.end());
             std::lock_guard lock(mutex);
             active = jobs.size() + pending.size();
         };

@@ -3,11 +3,15 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/Engine.h"
+#include "engine/render/LiveList.h"
 
 namespace engine::render {
 
+Camera::Camera() { LiveList<Camera>::add(this); }
+Camera::~Camera() { LiveList<Camera>::remove(this); }
+
 Camera* Camera::main(const Engine& engine) {
-    for (Camera* c : engine.findObjectsOfType<Camera>())
+    for (Camera* c : LiveList<Camera>::of(engine))
         if (c->isMain()) return c;
     return nullptr;
 }

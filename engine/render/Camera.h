@@ -20,6 +20,8 @@ enum class Eye { Left, Right };
 
 class Camera : public Component {
 public:
+    Camera();
+    ~Camera() override;
     // The enabled camera marked main, first in creation order; null if none.
     static Camera* main(const Engine& engine);
 

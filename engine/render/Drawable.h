@@ -22,6 +22,8 @@ struct CameraView {
 
 class Drawable : public Component {
 public:
+    Drawable();
+    ~Drawable() override;
     virtual DrawQueue drawQueue() const { return DrawQueue::Geometry; }
     virtual int sortingOrder() const { return 0; }
     virtual bool drawsFor(const Camera& camera) const;

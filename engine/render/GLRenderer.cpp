@@ -127,6 +127,7 @@ struct GLRenderer::State {
 };
 
 GLRenderer::GLRenderer(std::function<glm::ivec2()> drawableSize) : s_(std::make_unique<State>()) {
+    Texture::watchReleases(true);
     s_->drawableSize = std::move(drawableSize);
     GLuint vs = compile(GL_VERTEX_SHADER, kVertexShader);
     GLuint fs = compile(GL_FRAGMENT_SHADER, kFragmentShader);
@@ -164,6 +165,7 @@ GLRenderer::GLRenderer(std::function<glm::ivec2()> drawableSize) : s_(std::make_
 }
 
 GLRenderer::~GLRenderer() {
+    Texture::watchReleases(false);
     for (auto& [id, g] : s_->textures) {
         if (g.fbo) glDeleteFramebuffers(1, &g.fbo);
         if (g.depth) glDeleteRenderbuffers(1, &g.depth);

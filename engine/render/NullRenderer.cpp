@@ -1,17 +1,22 @@
 #include "engine/render/NullRenderer.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace engine::render {
 
 namespace {
 void fill(std::vector<uint8_t>& px, size_t count, const glm::vec4& c) {
     px.resize(count * 4);
-    for (size_t i = 0; i < count; ++i) {
-        px[i * 4] = uint8_t(std::clamp(c.r, 0.0f, 1.0f) * 255 + 0.5f);
-        px[i * 4 + 1] = uint8_t(std::clamp(c.g, 0.0f, 1.0f) * 255 + 0.5f);
-        px[i * 4 + 2] = uint8_t(std::clamp(c.b, 0.0f, 1.0f) * 255 + 0.5f);
-        px[i * 4 + 3] = uint8_t(std::clamp(c.a, 0.0f, 1.0f) * 255 + 0.5f);
+    if (count == 0) return;
+    const uint8_t one[4] = {uint8_t(std::clamp(c.r, 0.0f, 1.0f) * 255 + 0.5f), uint8_t(std::clamp(c.g, 0.0f, 1.0f) * 255 + 0.5f),
+                            uint8_t(std::clamp(c.b, 0.0f, 1.0f) * 255 + 0.5f), uint8_t(std::clamp(c.a, 0.0f, 1.0f) * 255 + 0.5f)};
+    // Doubling copies: a full-screen clear every frame stays cheap in tests.
+    std::memcpy(px.data(), one, 4);
+    for (size_t done = 4, total = count * 4; done < total;) {
+        size_t n = std::min(done, total - done);
+        std::memcpy(px.data() + done, px.data(), n);
+        done += n;
     }
 }
 }  // namespace
@@ -22,7 +27,9 @@ void NullRenderer::setTarget(Texture* target, const glm::ivec4&, std::optional<g
         fill(target->mutablePixels(), size_t(target->width()) * target->height(), *clearColor);
         target->markChanged();
     } else {
-        fill(screenPixels_, size_t(screen_.x) * screen_.y, *clearColor);
+        // Filled only when read: clearing 8 MB a frame would dwarf everything measured.
+        screenClear_ = *clearColor;
+        screenPixels_.clear();
     }
 }
 
@@ -49,7 +56,7 @@ std::vector<uint8_t> NullRenderer::readPixels(Texture* target, int& width, int& 
     }
     width = screen_.x;
     height = screen_.y;
-    if (screenPixels_.size() != size_t(width) * height * 4) fill(screenPixels_, size_t(width) * height, {0, 0, 0, 1});
+    if (screenPixels_.size() != size_t(width) * height * 4) fill(screenPixels_, size_t(width) * height, screenClear_);
     return screenPixels_;
 }
 

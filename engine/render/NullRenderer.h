@@ -26,6 +26,7 @@ public:
 private:
     glm::ivec2 screen_;
     std::vector<uint8_t> screenPixels_;
+    glm::vec4 screenClear_{0, 0, 0, 1};
     size_t lastVertices_ = 0;
 };
 

@@ -8,6 +8,10 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Drawable.h"
 #include "engine/render/ImageEffect.h"
+#include "engine/render/LiveList.h"
+#include "engine/render/XRDisplaySubsystem.h"
+#include "engine/render/XRManager.h"
+#include "engine/platform/Screen.h"
 
 namespace engine::render {
 
@@ -25,20 +29,30 @@ Texture& RenderSystem::scratchTarget(int index, glm::ivec2 size) {
 
 void RenderSystem::renderFrame() {
     glm::ivec2 screen = renderer_.screenSize();
+    Screen::setCurrentResolution(screen.x, screen.y);
+    const xr::XRDisplaySubsystem* display = xr::XRManager::activeDisplay();
     renderer_.beginFrame();
     renderer_.setTarget(nullptr, {0, 0, screen.x, screen.y}, background_, true);
 
-    std::vector<Camera*> cameras = engine_.findObjectsOfType<Camera>();
+    std::vector<Camera*> cameras = LiveList<Camera>::of(engine_);
+    drawables_ = LiveList<Drawable>::of(engine_);
     std::stable_sort(cameras.begin(), cameras.end(), [](Camera* a, Camera* b) { return a->depth() < b->depth(); });
+    bool stereoDrawn = false;
     for (Camera* cam : cameras) {
+        if (display && !cam->targetTexture()) {
+            renderCameraStereo(*cam, *display, !stereoDrawn);
+            stereoDrawn = true;
+            continue;
+        }
         cam->setScreenSize(screen);
         renderCamera(*cam, screen);
     }
+    if (stereoDrawn) composeStereo(screen);
 
     // Overlay layers: pixel units, origin bottom-left.
     std::vector<Drawable*> overlay;
-    for (Drawable* d : engine_.findObjectsOfType<Drawable>())
-        if (d->drawQueue() == DrawQueue::Overlay) overlay.push_back(d);
+    for (Drawable* d : drawables_)
+        if (d->isActiveAndEnabled() && d->drawQueue() == DrawQueue::Overlay) overlay.push_back(d);
     if (!overlay.empty()) {
         std::stable_sort(overlay.begin(), overlay.end(),
                          [](Drawable* a, Drawable* b) { return a->sortingOrder() < b->sortingOrder(); });
@@ -55,13 +69,15 @@ void RenderSystem::renderFrame() {
     renderer_.endFrame();
 }
 
-void RenderSystem::renderCamera(Camera& cam, glm::ivec2 screen) {
+void RenderSystem::renderCamera(Camera& cam, glm::ivec2) {
+    renderView(cam, cam.targetTexture().get(), cam.pixelSize(), cam.viewProjection());
+}
+
+void RenderSystem::renderView(Camera& cam, Texture* finalTarget, glm::ivec2 size, const glm::mat4& viewProjection) {
     std::vector<ImageEffect*> effects;
     for (ImageEffect* e : cam.object().getComponents<ImageEffect>())
         if (e->isActiveAndEnabled()) effects.push_back(e);
 
-    Texture* finalTarget = cam.targetTexture().get();
-    glm::ivec2 size = cam.pixelSize();
     Texture* drawTarget = effects.empty() ? finalTarget : &scratchTarget(0, size);
 
     std::optional<glm::vec4> clear;
@@ -70,14 +86,14 @@ void RenderSystem::renderCamera(Camera& cam, glm::ivec2 screen) {
 
     CameraView view;
     view.camera = &cam;
-    view.viewProjection = cam.viewProjection();
+    view.viewProjection = viewProjection;
     view.pixels = size;
     list_.clear();
     list_.viewProjection = view.viewProjection;
 
     std::vector<Drawable*> transparent;
-    for (Drawable* d : engine_.findObjectsOfType<Drawable>()) {
-        if (d->drawQueue() == DrawQueue::Overlay || !d->drawsFor(cam)) continue;
+    for (Drawable* d : drawables_) {
+        if (!d->isActiveAndEnabled() || d->drawQueue() == DrawQueue::Overlay || !d->drawsFor(cam)) continue;
         if (d->drawQueue() == DrawQueue::Geometry)
             d->collect(view, list_);
         else

@@ -1,7 +1,9 @@
 #pragma once
 // The frame's render pass: on the engine's render stage it draws every
 // enabled camera (lowest depth first) into its target, running the camera's
-// image effects on the way, then the overlay layers over the window.
+// image effects on the way, then the overlay layers over the window. While a
+// stereo display runs, cameras that render to the window draw once per eye
+// and the eyes are shown side by side.
 #include <functional>
 #include <map>
 
@@ -11,6 +13,10 @@
 
 namespace engine {
 class Engine;
+}
+
+namespace engine::xr {
+class XRDisplaySubsystem;
 }
 
 namespace engine::render {
@@ -34,13 +40,22 @@ public:
 
 private:
     void renderCamera(Camera& camera, glm::ivec2 screen);
+    // Draws what the camera sees through viewProjection into finalTarget
+    // (null: the window), running its image effects on the way.
+    void renderView(Camera& camera, Texture* finalTarget, glm::ivec2 size, const glm::mat4& viewProjection);
     Texture& scratchTarget(int index, glm::ivec2 size);
+    // Stereo (StereoPass.cpp): one camera into both eye textures, then both
+    // eyes onto the window.
+    void renderCameraStereo(Camera& camera, const xr::XRDisplaySubsystem& display, bool firstStereoCamera);
+    void composeStereo(glm::ivec2 screen);
 
     Engine& engine_;
     Renderer& renderer_;
     SubscriptionId subscription_;
     DrawList list_;
+    std::vector<class Drawable*> drawables_;  // this frame's, gathered once
     std::map<int, TexturePtr> scratch_;
+    TexturePtr eyeTargets_[2];
     Event<> frameDrawn_;
     glm::vec4 background_{0.0f, 0.0f, 0.0f, 1.0f};
 };

@@ -17,25 +17,46 @@ namespace engine::render {
 
 namespace {
 std::atomic<uint64_t> g_nextTextureId{1};
-std::mutex g_releasedLock;
-std::vector<uint64_t> g_released;  // guarded by g_releasedLock
+
+// Never destroyed: textures held by statics die after every other static.
+struct ReleaseLog {
+    std::mutex lock;
+    int watchers = 0;             // guarded by lock
+    std::vector<uint64_t> ids;    // guarded by lock
+};
+ReleaseLog& releaseLog() {
+    static ReleaseLog* log = new ReleaseLog;
+    return *log;
+}
 }  // namespace
-
-Texture::~Texture() {
-    std::lock_guard<std::mutex> lock(g_releasedLock);
-    g_released.push_back(id_);
-}
-
-std::vector<uint64_t> Texture::takeReleasedIds() {
-    std::lock_guard<std::mutex> lock(g_releasedLock);
-    std::vector<uint64_t> out;
-    out.swap(g_released);
-    return out;
-}
 
 Texture::Texture(int width, int height, bool renderTarget)
     : width_(width), height_(height), renderTarget_(renderTarget), id_(g_nextTextureId++) {
     pixels_.assign(size_t(width) * size_t(height) * 4, 0);
+}
+
+Texture::~Texture() {
+    ReleaseLog& log = releaseLog();
+    std::lock_guard<std::mutex> guard(log.lock);
+    if (log.watchers > 0) log.ids.push_back(id_);
+}
+
+std::vector<uint64_t> Texture::takeReleasedIds() {
+    ReleaseLog& log = releaseLog();
+    std::lock_guard<std::mutex> guard(log.lock);
+    std::vector<uint64_t> out;
+    out.swap(log.ids);
+    return out;
+}
+
+void Texture::watchReleases(bool on) {
+    ReleaseLog& log = releaseLog();
+    std::lock_guard<std::mutex> guard(log.lock);
+    log.watchers += on ? 1 : -1;
+    if (log.watchers <= 0) {
+        log.watchers = 0;
+        log.ids.clear();
+    }
 }
 
 std::shared_ptr<Texture> Texture::create(int width, int height, glm::u8vec4 fill) {

@@ -31,6 +31,8 @@ public:
     // Ids of textures destroyed since the last call, so a backend can free
     // their GPU copies (any thread may destroy a texture).
     static std::vector<uint64_t> takeReleasedIds();
+    // Ids are kept only while some backend watches (holds GPU copies).
+    static void watchReleases(bool on);
 
     int width() const { return width_; }
     int height() const { return height_; }

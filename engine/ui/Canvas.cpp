@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/Engine.h"
+#include "engine/render/LiveList.h"
 #include "engine/ui/EventData.h"
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/RectMask.h"
@@ -32,13 +33,39 @@ float Canvas::scaleFactor() const {
     return std::min(px.x / reference_.x, px.y / reference_.y);
 }
 
-std::vector<Canvas*> Canvas::all(const Engine& engine) { return engine.findObjectsOfType<Canvas>(); }
+Canvas::Canvas() { render::LiveList<Canvas>::add(this); }
+Canvas::~Canvas() { render::LiveList<Canvas>::remove(this); }
+
+std::vector<Canvas*> Canvas::all(const Engine& engine) { return render::LiveList<Canvas>::of(engine); }
 
 void Canvas::layoutAll(const Engine& engine) {
     for (Canvas* c : all(engine)) c->layout();
 }
 
+const Canvas::Node& Canvas::node(SceneObject& o) {
+    ++nodesVisited_;
+    Node& n = nodes_[&o];
+    const auto& comps = o.components();
+    bool same = n.seen.size() == comps.size();
+    for (size_t i = 0; same && i < comps.size(); ++i) same = n.seen[i].get() == comps[i].get();
+    if (same) return n;
+    n = Node{};
+    for (auto& c : comps) {
+        Component* p = c.get();
+        n.seen.emplace_back(p);
+        if (auto* g = dynamic_cast<Graphic*>(p)) n.graphics.push_back(g);
+        else if (auto* r = dynamic_cast<RectTransform*>(p)) n.rect = r;
+        else if (auto* l = dynamic_cast<LayoutGroup*>(p)) n.group = l;
+        else if (dynamic_cast<RectMask*>(p)) n.mask = true;
+        else if (dynamic_cast<Canvas*>(p)) n.canvas = true;
+    }
+    return n;
+}
+
 void Canvas::layout() {
+    // Forget objects gone since: the cache may not outgrow the tree by much.
+    if (nodes_.size() > 64 && nodes_.size() > nodesVisited_ * 2) nodes_.clear();
+    nodesVisited_ = 0;
     RectTransform& rt = rectOf(object());
     Transform& t = transform();
     if (mode_ == RenderMode::WorldSpace) {
@@ -66,9 +93,10 @@ void Canvas::layout() {
 
 void Canvas::layoutNode(SceneObject& o) {
     if (!o.activeSelf()) return;
-    if (o.getComponent<Canvas>()) return;  // a nested canvas lays itself out
-    RectTransform* rt = o.getComponent<RectTransform>();
-    LayoutGroup* group = o.getComponent<LayoutGroup>();
+    const Node& n = node(o);
+    if (n.canvas) return;  // a nested canvas lays itself out
+    RectTransform* rt = n.rect;
+    LayoutGroup* group = n.group;
     if (group && !group->enabled()) group = nullptr;
     if (rt) {
         if (group) group->layoutSelf(*rt);
@@ -86,10 +114,13 @@ std::optional<render::Ray> Canvas::rayThrough(glm::vec2 screen) const {
 }
 
 bool Canvas::rayToLocal(const RectTransform& rect, const render::Ray& ray, glm::vec2& local, float* distance) {
+    return rayToPlane(rect.transform().localToWorld(), ray, local, distance);
+}
+
+bool Canvas::rayToPlane(const glm::mat4& m, const render::Ray& ray, glm::vec2& local, float* distance) {
     if (glm::dot(ray.direction, ray.direction) < 1e-12f) return false;
     // Solved in the plane's own axes, so a zero depth scale (tiles appearing
     // from a flat scale) still maps points.
-    glm::mat4 m = rect.transform().localToWorld();
     glm::vec3 origin = glm::vec3(m[3]);
     glm::vec3 ex = glm::vec3(m[0]), ey = glm::vec3(m[1]);
     glm::vec3 normal = glm::cross(ex, ey);
@@ -117,30 +148,36 @@ bool Canvas::pointerToLocal(const RectTransform& rect, const PointerEventData& d
 
 void Canvas::raycast(const render::Ray& ray, std::vector<UiHit>& out) {
     int depth = 0;
-    for (size_t i = 0; i < object().childCount(); ++i) raycastNode(*object().child(i), ray, out, depth);
+    glm::mat4 world = transform().localToWorld();
+    for (size_t i = 0; i < object().childCount(); ++i) raycastNode(*object().child(i), world, ray, out, depth);
 }
 
-void Canvas::raycastNode(SceneObject& o, const render::Ray& ray, std::vector<UiHit>& out, int& depth) {
-    if (!o.activeSelf() || o.getComponent<Canvas>()) return;
-    RectTransform* rt = o.getComponent<RectTransform>();
-    if (rt && o.getComponent<RectMask>()) {
-        glm::vec2 local;
-        if (!rayToLocal(*rt, ray, local) || !rt->rect().contains(local)) {
-            // Clipped away: nothing below takes hits, but keep draw order counting.
-            return;
-        }
+void Canvas::raycastNode(SceneObject& o, const glm::mat4& parentWorld, const render::Ray& ray,
+                         std::vector<UiHit>& out, int& depth) {
+    if (!o.activeSelf()) return;
+    const Node& n = node(o);
+    if (n.canvas) return;
+    RectTransform* rt = n.rect;
+    glm::mat4 world = parentWorld * o.transform().localMatrix();
+    bool planeDone = false, onPlane = false;
+    glm::vec2 local;
+    float dist = 0;
+    if (rt && n.mask) {
+        onPlane = rayToPlane(world, ray, local, &dist);
+        planeDone = true;
+        if (!onPlane || !rt->rect().contains(local)) return;  // clipped away
     }
-    for (auto& c : o.components()) {
-        auto* g = dynamic_cast<Graphic*>(c.get());
-        if (!g || !g->enabled()) continue;
+    for (Graphic* g : n.graphics) {
+        if (!g->enabled()) continue;
         int myDepth = depth++;
         if (!g->raycastTarget() || !rt) continue;
-        glm::vec2 local;
-        float dist = 0;
-        if (rayToLocal(*rt, ray, local, &dist) && g->hitTest(local))
-            out.push_back({g, dist, ray.point(dist), myDepth});
+        if (!planeDone) {
+            onPlane = rayToPlane(world, ray, local, &dist);
+            planeDone = true;
+        }
+        if (onPlane && g->hitTest(local)) out.push_back({g, dist, ray.point(dist), myDepth});
     }
-    for (size_t i = 0; i < o.childCount(); ++i) raycastNode(*o.child(i), ray, out, depth);
+    for (size_t i = 0; i < o.childCount(); ++i) raycastNode(*o.child(i), world, ray, out, depth);
 }
 
 render::DrawQueue Canvas::drawQueue() const {
@@ -187,16 +224,16 @@ glm::ivec4 intersect(const glm::ivec4& a, const glm::ivec4& b) {
 void Canvas::drawNode(SceneObject& o, const glm::mat4& parentWorld, std::optional<glm::ivec4> scissor,
                       const render::CameraView& view, render::DrawList& out, float ppu) {
     if (!o.activeSelf()) return;
-    if (&o != &object() && o.getComponent<Canvas>()) return;
+    const Node& n = node(o);
+    if (&o != &object() && n.canvas) return;
     glm::mat4 world = parentWorld * o.transform().localMatrix();
-    RectTransform* rt = o.getComponent<RectTransform>();
-    if (rt && o.getComponent<RectMask>()) {
+    RectTransform* rt = n.rect;
+    if (rt && n.mask) {
         if (auto s = project(world, rt->rect(), view)) scissor = scissor ? intersect(*scissor, *s) : *s;
     }
     if (scissor && (scissor->z == 0 || scissor->w == 0)) return;
-    for (auto& c : o.components()) {
-        auto* g = dynamic_cast<Graphic*>(c.get());
-        if (!g || !g->enabled() || !rt) continue;
+    for (Graphic* g : n.graphics) {
+        if (!g->enabled() || !rt) continue;
         scratch_.clear();
         g->populate(scratch_, ppu);
         if (scratch_.indices.empty()) continue;

@@ -6,6 +6,7 @@
 // sorting order; within one, in hierarchy order, parents first.
 #include <functional>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Object.h"
@@ -27,6 +28,8 @@ struct UiHit {
 
 class Canvas : public render::Drawable {
 public:
+    Canvas();
+    ~Canvas() override;
     RenderMode renderMode() const { return mode_; }
     void setRenderMode(RenderMode m) { mode_ = m; }
     render::Camera* worldCamera() const { return camera_.get(); }
@@ -67,10 +70,24 @@ public:
     void collect(const render::CameraView& view, render::DrawList& out) override;
 
 private:
+    // What a UI pass needs of one object's components, found once and kept
+    // while the object's component list stays the same.
+    struct Node {
+        std::vector<Ref<Component>> seen;
+        RectTransform* rect = nullptr;
+        class LayoutGroup* group = nullptr;
+        bool mask = false;
+        bool canvas = false;
+        std::vector<Graphic*> graphics;
+    };
+    const Node& node(SceneObject& o);
+
     void layoutNode(SceneObject& o);
     void drawNode(SceneObject& o, const glm::mat4& parentWorld, std::optional<glm::ivec4> scissor,
                   const render::CameraView& view, render::DrawList& out, float ppu);
-    void raycastNode(SceneObject& o, const render::Ray& ray, std::vector<UiHit>& out, int& depth);
+    void raycastNode(SceneObject& o, const glm::mat4& parentWorld, const render::Ray& ray, std::vector<UiHit>& out,
+                     int& depth);
+    static bool rayToPlane(const glm::mat4& world, const render::Ray& ray, glm::vec2& local, float* distance);
 
     RenderMode mode_ = RenderMode::ScreenSpaceCamera;
     Ref<render::Camera> camera_;
@@ -79,6 +96,8 @@ private:
     glm::vec2 reference_{1920.0f, 1080.0f};
     float worldPixelsPerUnit_ = 1.0f;
     glm::ivec2 screen_{1920, 1080};
+    std::unordered_map<const SceneObject*, Node> nodes_;
+    size_t nodesVisited_ = 0;
     GraphicMesh scratch_;
     std::vector<render::Vertex> transformed_;
 };

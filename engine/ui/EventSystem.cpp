@@ -1,6 +1,7 @@
 #include "engine/ui/EventSystem.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -31,7 +32,10 @@ void EventSystem::setSelectedGameObject(SceneObject* object, BaseEventData* data
 void EventSystem::raycastAll(const PointerEventData& data, std::vector<RaycastResult>& results) const {
     results.clear();
     std::vector<UiHit> hits;
+    std::vector<int> order;  // draw order of each result's canvas
+    int canvasIndex = 0;
     for (Canvas* canvas : Canvas::all(engine())) {
+        ++canvasIndex;
         std::optional<render::Ray> ray;
         if (data.worldRay && !canvas->isOverlay())
             ray = data.worldRay;
@@ -51,13 +55,22 @@ void EventSystem::raycastAll(const PointerEventData& data, std::vector<RaycastRe
             r.sortingOrder = canvas->sortingOrder();
             r.depth = h.depth;
             results.push_back(r);
+            order.push_back(canvasIndex);
         }
     }
-    std::stable_sort(results.begin(), results.end(), [](const RaycastResult& a, const RaycastResult& b) {
+    std::vector<size_t> idx(results.size());
+    for (size_t i = 0; i < idx.size(); ++i) idx[i] = i;
+    std::stable_sort(idx.begin(), idx.end(), [&](size_t i, size_t j) {
+        const RaycastResult &a = results[i], &b = results[j];
         if (a.sortingOrder != b.sortingOrder) return a.sortingOrder > b.sortingOrder;
         if (a.canvas.get() == b.canvas.get()) return a.depth > b.depth;
-        return a.distance < b.distance;
+        if (std::fabs(a.distance - b.distance) > 1e-3f) return a.distance < b.distance;
+        return order[i] > order[j];  // equal rank: the canvas drawn later is on top
     });
+    std::vector<RaycastResult> sorted;
+    sorted.reserve(results.size());
+    for (size_t i : idx) sorted.push_back(std::move(results[i]));
+    results.swap(sorted);
 }
 
 BaseInputModule* EventSystem::currentInputModule() const {

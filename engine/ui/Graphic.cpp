@@ -22,13 +22,19 @@ void GraphicMesh::addFan(const std::vector<glm::vec2>& points, const std::vector
     for (uint32_t i = 1; i + 1 < points.size(); ++i) indices.insert(indices.end(), {b, b + i, b + i + 1});
 }
 
+RectTransform& Graphic::rectTransform() {
+    if (RectTransform* r = rect_.get()) return *r;
+    rect_ = &rectOf(object());
+    return *rect_.get();
+}
+
 Canvas* Graphic::canvas() const { return object().getComponentInParent<Canvas>(); }
 
 void Graphic::populate(GraphicMesh& mesh, float) {
-    Rect r = rectOf(object()).rect();
+    Rect r = rectTransform().rect();
     mesh.addQuad(r.min(), r.max(), {0, 0}, {1, 1}, drawColor());
 }
 
-bool Graphic::hitTest(glm::vec2 local) { return rectOf(object()).rect().contains(local); }
+bool Graphic::hitTest(glm::vec2 local) { return rectTransform().rect().contains(local); }
 
 }  // namespace engine::ui

@@ -8,6 +8,7 @@
 #include <glm/vec4.hpp>
 
 #include "engine/core/Component.h"
+#include "engine/core/Object.h"
 #include "engine/render/Mesh.h"
 #include "engine/ui/RectTransform.h"
 
@@ -49,7 +50,7 @@ public:
     void setTint(const glm::vec4& t) { tint_ = t; }
     glm::vec4 drawColor() const { return color_ * tint_; }
 
-    RectTransform& rectTransform() { return rectOf(object()); }
+    RectTransform& rectTransform();
     // The nearest canvas up the hierarchy, or null.
     Canvas* canvas() const;
 
@@ -63,6 +64,7 @@ private:
     glm::vec4 color_{1.0f, 1.0f, 1.0f, 1.0f};
     glm::vec4 tint_{1.0f};
     bool raycastTarget_ = true;
+    Ref<RectTransform> rect_;
 };
 
 }  // namespace engine::ui

@@ -11,9 +11,14 @@ RectTransform& rectOf(SceneObject& object) {
 
 Rect RectTransform::parentRect() const {
     SceneObject* p = object().parent();
-    if (p)
-        if (auto* pr = p->getComponent<RectTransform>()) return pr->rect();
-    return {};
+    if (!p) return {};
+    RectTransform* pr = parentRect_.get();
+    if (!pr || parentSeen_ != p || &pr->object() != p) {
+        pr = p->getComponent<RectTransform>();
+        parentRect_ = pr;
+        parentSeen_ = p;
+    }
+    return pr ? pr->rect() : Rect{};
 }
 
 Rect RectTransform::rect() const {

@@ -7,6 +7,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/core/Component.h"
+#include "engine/core/Object.h"
 
 namespace engine::ui {
 
@@ -63,6 +64,8 @@ private:
     bool written_ = false;
     bool isRoot_ = false;
     glm::vec2 rootSize_{0.0f};
+    mutable Ref<RectTransform> parentRect_;
+    mutable const SceneObject* parentSeen_ = nullptr;
 };
 
 // The rectangle transform of an object, added when missing.

@@ -4,7 +4,9 @@
 // Prints "vyr-content-sim ready port=N url=https://127.0.0.1:N/" once it listens.
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
+#include <thread>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -30,7 +32,8 @@ const char* kUsage =
     "  --fail ENDPOINT=KIND  make an endpoint fail: 500 (or another status), stall, malformed, code, redirect\n"
     "  --cert FILE --key FILE  server certificate (default: made by scripts/dev-ca in DIR/tls)\n"
     "  --stall-seconds S     how long a stalled request is held (default 15)\n"
-    "  --ffmpeg PATH         the ffmpeg command (default: ffmpeg)\n";
+    "  --ffmpeg PATH         the ffmpeg command (default: ffmpeg)\n"
+    "It ends with the process that started it.\n";
 
 std::string defaultDataDir() {
     const char* xdg = std::getenv("XDG_DATA_HOME");
@@ -90,6 +93,12 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::signal(SIGPIPE, SIG_IGN);
+    // A test or script that dies without stopping us must not leave us behind.
+    const pid_t parent = getppid();
+    std::thread([parent] {
+        while (getppid() == parent) std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        _exit(0);
+    }).detach();
 
     std::error_code ec;
     fs::create_directories(dataDir, ec);

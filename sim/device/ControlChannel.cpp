@@ -90,11 +90,16 @@ bool ControlChannel::start(const std::string& path, Handler handler, std::string
     handler_ = std::move(handler);
     stopping_ = false;
     thread_ = std::thread([this] { serve(); });
+    serving_ = true;
     return true;
 }
 
 void ControlChannel::stop() {
     if (!thread_.joinable()) return;
+    {
+        std::lock_guard lock(mutex_);  // no broadcast wakes a closed pipe
+        serving_ = false;
+    }
     stopping_ = true;
     wake();
     thread_.join();
@@ -111,11 +116,9 @@ void ControlChannel::wake() {
 }
 
 void ControlChannel::broadcast(std::string line) {
-    {
-        std::lock_guard lock(mutex_);
-        outbox_.push_back(std::move(line));
-    }
-    if (thread_.joinable()) wake();
+    std::lock_guard lock(mutex_);
+    outbox_.push_back(std::move(line));
+    if (serving_) wake();
 }
 
 void ControlChannel::serve() {

@@ -47,6 +47,7 @@ private:
     int wakeFds_[2] = {-1, -1};
     std::thread thread_;
     std::atomic<bool> stopping_{false};
+    std::atomic<bool> serving_{false};  // broadcast() may wake the thread
 
     std::mutex mutex_;
     std::deque<std::string> history_;  // guarded

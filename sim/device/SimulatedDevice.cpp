@@ -28,8 +28,8 @@ SimulatedDevice::~SimulatedDevice() {
     if (!started_) return;
     engine::java::JavaBridge::setBackend(nullptr);
     engine::Platform::setRuntime(engine::RuntimePlatform::LinuxDesktop);
-    channel_->stop();  // no driver call reaches the core after this
     core_->setSink(nullptr);
+    channel_->stop();  // no driver call reaches the core after this
 }
 
 void SimulatedDevice::setOnFinish(std::function<void()> onFinish) { core_->setOnFinish(std::move(onFinish)); }

@@ -2,6 +2,7 @@
 // Static hand-over slot between scenes, one per record type. The sender sets
 // it before the load; the receiving player reads it at start and clears it.
 #include <memory>
+#include <utility>
 
 namespace app {
 

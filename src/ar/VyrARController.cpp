@@ -56,11 +56,16 @@ ZorAction actionOf(const std::map<int, int>& map, int keycode) {
 }  // namespace
 
 VyrARController& VyrARController::Instance() {
-    if (!_instace) {
+    VyrARController* instance = _instace.load(std::memory_order_acquire);
+    if (!instance) {
         std::lock_guard lock(lockObj);
-        if (!_instace) _instace = new VyrARController();  // lives for the process
+        instance = _instace.load(std::memory_order_relaxed);
+        if (!instance) {
+            instance = new VyrARController();  // lives for the process
+            _instace.store(instance, std::memory_order_release);
+        }
     }
-    return *_instace;
+    return *instance;
 }
 
 int VyrARController::Init() {

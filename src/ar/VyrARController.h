@@ -6,6 +6,7 @@
 // Threading: Instance() may race (creation is locked); everything else runs
 // on the main thread. Update() writes the buffers the queries read.
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <mutex>
@@ -84,7 +85,8 @@ private:
     VyrARController() = default;
     void AllocateBuffers();
 
-    static inline VyrARController* _instace = nullptr;
+    // Atomic: the unlocked first check must see a fully built instance.
+    static inline std::atomic<VyrARController*> _instace{nullptr};
     static inline std::mutex lockObj;
 };
 

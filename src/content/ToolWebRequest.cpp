@@ -7,7 +7,9 @@
 #include <memory>
 
 #include "engine/core/Log.h"
+#include "engine/net/HttpClient.h"
 #include "engine/net/WebRequest.h"
+#include "engine/render/Texture.h"
 
 namespace LumoraSpace {
 
@@ -52,21 +54,41 @@ engine::Routine ToolWebRequest::IEDownLoadBytes(std::string url, ProgressCallbac
 }
 
 engine::Routine ToolWebRequest::IEDownLoadTexture(std::string url, TextureCallback complete) {
+    using engine::render::Texture;
+    auto decode = [](const std::string& body) {
+        return Texture::decode(reinterpret_cast<const uint8_t*>(body.data()), body.size());
+    };
+    if (useHttpClient) {
+        engine::net::HttpRequest r;
+        r.url = url;
+        r.keepAlive = false;
+        r.headers.emplace_back("Cache-Control", "no-cache");
+        std::shared_ptr<engine::net::HttpTransfer> transfer = engine::net::HttpClient::shared().start(std::move(r));
+        struct CancelOnExit {
+            std::shared_ptr<engine::net::HttpTransfer> t;
+            ~CancelOnExit() {
+                if (!t->done()) t->cancel();
+            }
+        } guard{transfer};
+        co_await engine::WaitUntil{[transfer] { return transfer->done(); }};
+        const engine::net::HttpResponse& reply = transfer->response();
+        std::shared_ptr<Texture> texture;
+        if (reply.arrived() && ((reply.status >= 200 && reply.status <= 299) || reply.status == 304))
+            texture = decode(reply.body);
+        if (complete) complete(texture ? 1 : -1, texture);
+        co_return;
+    }
     std::unique_ptr<WebRequest> request = WebRequest::Get(url);
     request->sendWebRequest();
-    while (!request->isDone()) co_await engine::NextFrame{};
+    WebRequest* pending = request.get();
+    co_await engine::WaitUntil{[pending] { return pending->isDone(); }};
     WebRequest::Result result = request->result();
     if (result != WebRequest::Result::Success) {
         if (complete) complete(static_cast<int>(result), nullptr);
         co_return;
     }
-    const std::string& body = request->text();
-    engine::render::TexturePtr texture =
-        engine::render::Texture::decode(reinterpret_cast<const uint8_t*>(body.data()), body.size());
-    if (complete) {
-        if (texture) complete(1, std::move(texture));
-        else complete(static_cast<int>(WebRequest::Result::DataProcessingError), nullptr);
-    }
+    std::shared_ptr<Texture> texture = decode(request->text());
+    if (complete) complete(texture ? 1 : static_cast<int>(WebRequest::Result::DataProcessingError), texture);
 }
 
 engine::Routine ToolWebRequest::IEFileDownLoadAndSava(std::string url, std::string folder, std::string name,

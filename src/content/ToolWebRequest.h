@@ -3,11 +3,15 @@
 // saved into a folder. Each operation is a routine the caller starts on one of
 // its components; a stopped routine calls nothing and cancels its transfer.
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "engine/core/Routine.h"
-#include "engine/render/Texture.h"
+
+namespace engine::render {
+class Texture;
+}
 
 namespace LumoraSpace {
 
@@ -16,15 +20,19 @@ public:
     using ProgressCallback = std::function<void(float)>;
     using BytesCallback = std::function<void(int code, const std::optional<std::string>& bytes)>;
     using PathCallback = std::function<void(const std::string& path)>;
-    // (1, picture) on success; (result code, none) otherwise. A reply that
-    // is not a PNG or JPEG counts as a data processing error (4).
-    using TextureCallback = std::function<void(int code, engine::render::TexturePtr texture)>;
+    using TextureCallback = std::function<void(int code, std::shared_ptr<engine::render::Texture> texture)>;
 
+    // true: the HTTP client library for textures; false: the engine web request.
+    static inline bool useHttpClient = true;
     static inline bool EnableLog = false;
+
+    // A picture that does not decode counts as a failed download (-1 on the
+    // client library, 4 on the engine web request), never as a null texture
+    // handed over as success.
+    static engine::Routine IEDownLoadTexture(std::string url, TextureCallback callComplete);
 
     static engine::Routine IEDownLoadBytes(std::string url, ProgressCallback callDownloadProgress,
                                            BytesCallback callComplete);
-    static engine::Routine IEDownLoadTexture(std::string url, TextureCallback callComplete);
     static engine::Routine IEFileDownLoadAndSava(std::string url, std::string saveFolderPath, std::string saveFileName,
                                                  ProgressCallback downloadProgressCallback,
                                                  PathCallback downloadCompleteCallback);

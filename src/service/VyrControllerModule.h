@@ -27,7 +27,7 @@ public:
     // Nothing drains the touch queue yet: bounded, keeping the newest.
     static inline VyrMessageQueue<VyrTouchEventData> QueueASMessageTouchEventReceiver{256};
     // Drained one per frame by VyrTouch.
-    static inline VyrMessageQueue<VyrKeyEventData> QueueASMessageKeyEventReceiver;
+    static inline VyrMessageQueue<VyrKeyEventData> QueueASMessageKeyEventReceiver{0};  // unbounded
 };
 
 }  // namespace VyrSDK

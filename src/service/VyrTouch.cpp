@@ -4,10 +4,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/AppSettings.h"
+#include "app/Debug.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Platform.h"
-#include "service/IVyrBackButton.h"
 #include "service/IVyrMenuEventCustom.h"
 #include "service/IVyrMenuEventDefault.h"
 #include "service/VyrXRManager.h"
@@ -16,11 +15,6 @@ using VyrSDK::VyrKeyEventData;
 using VyrSDK::VyrXRKeyEvent;
 
 namespace {
-
-// The switchable application log.
-void applicationLog(const std::string& line) {
-    if (app::AppSettings::Current().logEnabled) engine::Log::info(line);
-}
 
 std::string localDateTime() {
     std::time_t now = std::time(nullptr);
@@ -37,10 +31,10 @@ VyrKeyEventData custom(const char* name, std::string json = "") {
 
 }  // namespace
 
-void VyrTouch::DebugLog(const std::string& info) { applicationLog("VyrTouch（触控板）==>" + info); }
+void VyrTouch::DebugLog(const std::string& info) { Tools::Debug::Log("VyrTouch（触控板）==>" + info); }
 
 void VyrTouch::onCreate() {
-    applicationLog("VyrTouch==>vyrControllerModule!");
+    Tools::Debug::Log("VyrTouch==>vyrControllerModule!");
     ControllerModule = VyrSDK::VyrXRManager::Instance().ControllerModule;
 }
 
@@ -98,8 +92,9 @@ void VyrTouch::Dispatch(const VyrKeyEventData& event) {
         case VyrXRKeyEvent::HOME: NotifyDefault(false); break;
         case VyrXRKeyEvent::BACK: {
             NotifyDefault(true);
+            // As the wearer's click: a hidden or disabled button does nothing.
             if (!GlobalBack.empty())
-                if (auto* button = dynamic_cast<IVyrBackButton*>(GlobalBack.back().get())) button->ClickBack();
+                if (engine::ui::Button* button = GlobalBack.back().get()) button->press();
             break;
         }
         default: break;  // consumed

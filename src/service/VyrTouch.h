@@ -10,6 +10,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Engine.h"
+#include "engine/ui/Button.h"
 #include "service/VyrEventData.h"
 
 class IVyrMenuEventCustom;
@@ -22,9 +23,9 @@ class VyrTouch : public engine::Component {
 public:
     // The controller module of VyrXRManager, set when a VyrTouch is created.
     static inline std::shared_ptr<VyrSDK::VyrControllerModule> ControllerModule;
-    // The stack of back buttons (components implementing IVyrBackButton); a
-    // screen on top appends its own and removes it when it closes.
-    static inline std::vector<engine::Ref<engine::Component>> GlobalBack;
+    // The stack of back buttons: a screen on top appends its own and removes
+    // it when it closes.
+    static inline std::vector<engine::Ref<engine::ui::Button>> GlobalBack;
 
     std::vector<engine::Ref<engine::Component>> ListIVyrMenuEventDefault;
     engine::Ref<engine::Component> vyrSpacePlayerManager;

@@ -26,7 +26,7 @@ public:
     std::string GetAppStartData();
 
     // Drained by the start-instruction component.
-    static inline VyrMessageQueue<bool> QueueASMessageAppReadyReceiver;
+    static inline VyrMessageQueue<bool> QueueASMessageAppReadyReceiver{0};  // unbounded
 };
 
 }  // namespace VyrSDK

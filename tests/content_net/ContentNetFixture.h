@@ -8,6 +8,7 @@
 #include "SimProcess.h"
 #include "app/AppSettings.h"
 #include "app/VyrSpaceConfig.h"
+#include "content/ToolWebRequest.h"
 #include "content/VyrVideoAPI.h"
 #include "engine/net/HttpClient.h"
 #include "support/EngineFixture.h"
@@ -49,6 +50,8 @@ protected:
     }
     void TearDown() override {
         LumoraSpace::VyrVideoAPI::Reset();
+        LumoraSpace::ToolWebRequest::useHttpClient = true;
+        LumoraSpace::ToolWebRequest::EnableLog = false;
         app::AppSettings::Reset();
         engine::net::HttpClient::shared().setExtraCaFile(sim ? sim->caFile() : "");
     }

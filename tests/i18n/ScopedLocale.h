@@ -1,6 +1,7 @@
 #pragma once
 // Sets the locale environment for one test and puts the old one back.
 #include <cstdlib>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <utility>
@@ -11,7 +12,7 @@ namespace vyrtest {
 class ScopedLocale {
 public:
     // Each pair is (variable, value); a null value unsets the variable.
-    explicit ScopedLocale(std::vector<std::pair<const char*, const char*>> vars) {
+    explicit ScopedLocale(std::initializer_list<std::pair<const char*, const char*>> vars) {
         for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
             const char* old = std::getenv(name);
             saved_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);

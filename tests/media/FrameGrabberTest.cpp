@@ -6,12 +6,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <random>
 
 #include "MediaFixtures.h"
 #include "engine/media/FrameGrabber.h"
+#include "engine/media/Thumbnail.h"
 
 extern char** environ;
 
@@ -130,6 +132,37 @@ TEST_F(FrameGrabberTest, EndlessInputStopsAtTheDeadline) {
     EXPECT_FALSE(img);
     EXPECT_NE(g.error().find("timed out"), std::string::npos) << g.error();
     EXPECT_LT(took, 8.0) << "two one-second deadlines, not an endless read";
+}
+
+}  // namespace mediatest
+
+namespace mediatest {
+
+class ThumbnailJobTest : public vyrtest::EngineTest {};
+
+TEST_F(ThumbnailJobTest, RunsOnWorkersAndCompletesOnTheMainThread) {
+    const Clips& clips = Clips::get();
+    ASSERT_TRUE(clips.ok);
+    std::vector<std::string> paths = {clips.longClip, clips.notMedia, clips.shortClip};
+    std::vector<engine::AsyncOp<engine::media::Thumbnail>> ops;
+    for (const std::string& path : paths)
+        ops.push_back(engine.workers().run(engine.mainThread(), [path] { return engine::media::makeThumbnail(path, 600, 300); }));
+    ASSERT_TRUE(tickUntilReal([&] { return std::all_of(ops.begin(), ops.end(), [](auto& op) { return op.ready(); }); }, 30));
+    int pictures = 0, failures = 0;
+    for (auto& op : ops) {
+        engine::media::Thumbnail& t = op.value();
+        if (t.picture) {
+            ++pictures;
+            EXPECT_EQ(t.picture->width, 600);
+            EXPECT_EQ(t.picture->height, 300);
+            EXPECT_TRUE(t.seconds == 6 || t.seconds == 1) << t.seconds;
+        } else {
+            ++failures;
+            EXPECT_FALSE(t.error.empty());
+        }
+    }
+    EXPECT_EQ(pictures, 2);
+    EXPECT_EQ(failures, 1);
 }
 
 }  // namespace mediatest

@@ -1,18 +1,13 @@
 // HLS over HTTPS on loopback: a development CA made with the openssl command
-// line, a Python HTTPS server (which exits by itself after a minute, so a
-// crashed test leaves nothing running), and an HLS made by ffmpeg.
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
+// line, a Python HTTPS server (https_server.py, which exits by itself after a
+// minute, so a crashed test leaves nothing running), and an HLS made by ffmpeg.
 #include <unistd.h>
 
-#include <chrono>
 #include <fstream>
-#include <thread>
+#include <memory>
 
 #include "MediaFixtures.h"
-
-extern char** environ;
+#include "support/ChildProcess.h"
 
 using engine::media::MediaPlayer;
 using engine::media::MediaSettings;
@@ -24,25 +19,11 @@ namespace mediatest {
 
 namespace {
 
-const char* kServer = R"(import functools, http.server, os, ssl, sys, threading
-root, cert, key, port_file = sys.argv[1:5]
-class Quiet(http.server.SimpleHTTPRequestHandler):
-    def log_message(self, *a): pass
-httpd = http.server.ThreadingHTTPServer(("127.0.0.1", 0), functools.partial(Quiet, directory=root))
-ctx = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
-ctx.load_cert_chain(cert, key)
-httpd.socket = ctx.wrap_socket(httpd.socket, server_side=True)
-threading.Timer(60, lambda: os._exit(0)).start()
-with open(port_file + ".tmp", "w") as f: f.write(str(httpd.server_address[1]))
-os.rename(port_file + ".tmp", port_file)
-httpd.serve_forever()
-)";
-
 struct HttpsServer {
     std::filesystem::path dir;
     std::string caFile;
     int port = 0;
-    pid_t pid = -1;
+    std::unique_ptr<vyrtest::ChildProcess> child;
     bool ok = false;
 
     HttpsServer() {
@@ -51,7 +32,6 @@ struct HttpsServer {
         std::string d = dir.string();
         caFile = d + "/ca.pem";
         std::ofstream(d + "/server.ext") << "subjectAltName=IP:127.0.0.1,DNS:localhost\n";
-        std::ofstream(d + "/serve.py") << kServer;
         const std::string ssl = "openssl ";
         ok = run(ssl + "req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=vyr-dev-ca -keyout " + d + "/ca.key -out " + caFile) &&
              run(ssl + "req -newkey rsa:2048 -nodes -subj /CN=127.0.0.1 -keyout " + d + "/server.key -out " + d + "/server.csr") &&
@@ -60,27 +40,13 @@ struct HttpsServer {
              run("ffmpeg -nostdin -y -loglevel error -f lavfi -i testsrc2=s=160x90:r=25:d=3 -c:v libx264 -pix_fmt yuv420p -g 25 "
                  "-f hls -hls_time 1 -hls_playlist_type vod " + d + "/www/index.m3u8");
         if (!ok) return;
-        std::string portFile = d + "/port";
-        std::vector<std::string> args = {"python3", d + "/serve.py", d + "/www", d + "/server.pem", d + "/server.key", portFile};
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        if (posix_spawnp(&pid, "python3", nullptr, nullptr, argv.data(), environ) != 0) {
-            ok = false;
-            return;
-        }
-        for (int i = 0; i < 200 && port == 0; ++i) {
-            std::ifstream in(portFile);
-            if (!(in >> port)) port = 0;
-            if (port == 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
+        child = std::make_unique<vyrtest::ChildProcess>(vyrtest::ChildProcess::pythonScript(
+            "media/https_server.py", {d + "/www", d + "/server.pem", d + "/server.key"}));
+        port = child->running() ? vyrtest::readPortLine(*child) : 0;
         ok = port > 0;
     }
     ~HttpsServer() {
-        if (pid > 0) {
-            ::kill(pid, SIGTERM);
-            ::waitpid(pid, nullptr, 0);
-        }
+        child.reset();
         std::error_code ec;
         std::filesystem::remove_all(dir, ec);
     }

@@ -34,6 +34,22 @@ const Clips& Clips::get() {
                   run(ff + "-f lavfi -i testsrc2=s=160x90:r=25:d=6 -c:v libx264 -pix_fmt yuv420p -g 25 "
                            "-movflags +faststart " + c.longClip);
         std::ofstream(c.notMedia) << "This is a shopping list, not a video.\n";
+        std::string plain = (c.dir / "plain.mp4").string();
+        ok = ok && run(ff + "-f lavfi -i testsrc2=s=160x90:r=25:d=1 -c:v libx264 -pix_fmt yuv420p -movflags +faststart " + plain);
+        c.garbled = (c.dir / "garbled.mp4").string();
+        if (ok) {
+            std::ifstream in(plain, std::ios::binary);
+            std::string bytes((std::istreambuf_iterator<char>(in)), {});
+            std::string garbled = bytes;
+            size_t mdat = garbled.find("mdat");
+            uint32_t x = 12345;
+            for (size_t i = mdat + 8; mdat != std::string::npos && i < garbled.size(); ++i) {
+                x = x * 1103515245u + 12345u;
+                garbled[i] = char(x >> 24);
+            }
+            std::ofstream(c.garbled, std::ios::binary) << garbled;
+            ok = mdat != std::string::npos;
+        }
         c.ok = ok;
         return h;
     }();
@@ -66,9 +82,14 @@ int RealPlayerTest::count(engine::media::VideoEventType type) const {
 
 }  // namespace mediatest
 
-// libmpv and the FFmpeg libraries keep a few process-lifetime allocations
-// (codec tables, the mpv core's global state) that are never freed at exit.
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libmpv.so\nleak:libavcodec.so\nleak:libavformat.so\nleak:libavutil.so\n"
-           "leak:libavfilter.so\nleak:libfontconfig.so\nleak:libgnutls.so\nleak:libp11-kit.so\n";
+// Under ThreadSanitizer: the FFmpeg and libmpv decoder threads synchronise
+// in code built without instrumentation, so their own buffer hand-overs read
+// as races. Only accesses made from inside those libraries are left out,
+// plus libmpv's render-context lock, which it releases in a tail call that
+// leaves our frame on top of the stack.
+extern "C" const char* __tsan_default_suppressions() {
+    return "called_from_lib:libavcodec.so.59\ncalled_from_lib:libavutil.so.57\ncalled_from_lib:libavformat.so.59\n"
+           "called_from_lib:libswscale.so.6\ncalled_from_lib:libmpv.so.2\n"
+           "race:libavcodec.so.59\nrace:libavutil.so.57\nrace:libmpv.so.2\n"
+           "mutex:engine::media::MpvBackend::create\n";
 }

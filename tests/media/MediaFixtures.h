@@ -25,6 +25,7 @@ public:
     std::string longClip;    // 6 s, 25 fps, 160x90, moving test picture
     std::string notMedia;    // a text file
     std::string missing;     // a path that does not exist
+    std::string garbled;     // a valid index over scrambled video data
     bool ok = false;
 };
 

@@ -1,5 +1,6 @@
 // The playback component's own rules, on the scripted backend.
 #include "engine/media/DisplaySurface.h"
+#include "engine/media/RenderTextureSink.h"
 #include "engine/media/MediaPlayer.h"
 #include "engine/media/ScriptedBackend.h"
 #include "engine/media/SphereMaterialApplier.h"
@@ -152,6 +153,20 @@ TEST_F(MediaPlayerTest, SurfaceShowsTheDefaultUntilTheFirstPictureThenEachNewOne
     tick();
     EXPECT_TRUE(surface->showingDefault());
     EXPECT_EQ(sink->uploads.back(), std::make_pair(4, 4));
+}
+
+TEST_F(MediaPlayerTest, RenderTextureSinkPutsEachPictureIntoTheTexture) {
+    auto sink = std::make_shared<engine::media::RenderTextureSink>();
+    auto* surface = player->object().addComponent<DisplaySurface>();
+    surface->setTarget(sink);
+    surface->setDefaultPicture(VideoImage::filled(2, 2, 200, 0, 0));
+    tick();
+    ASSERT_EQ(sink->texture()->width(), 2);
+    EXPECT_EQ(sink->texture()->pixels()[0], 200);
+    player->openMedia("clip", true);
+    ASSERT_TRUE(tickUntil([&] { return !surface->showingDefault(); }, 30));
+    EXPECT_EQ(sink->texture()->width(), 16);
+    EXPECT_EQ(sink->texture()->height(), 9);
 }
 
 struct FitCase {

@@ -97,11 +97,12 @@ struct ErrorCase {
     const char* name;
     std::string Clips::*path;   // null: use raw
     const char* raw;
+    VideoErrorCode code;
 };
 
 class MpvErrorTest : public MpvPlaybackTest, public ::testing::WithParamInterface<ErrorCase> {};
 
-TEST_P(MpvErrorTest, ReportsLoadFailedAndClosesTheMedia) {
+TEST_P(MpvErrorTest, ReportsTheErrorAndClosesTheMedia) {
     const ErrorCase& c = GetParam();
     std::string path = c.path ? clips.*(c.path) : std::string(c.raw);
     MediaPlayer* p = makePlayer();
@@ -109,17 +110,19 @@ TEST_P(MpvErrorTest, ReportsLoadFailedAndClosesTheMedia) {
     ASSERT_TRUE(waitFor([&] { return saw(VideoEventType::Error); }));
     ASSERT_EQ(count(VideoEventType::Error), 1);
     for (auto& e : events)
-        if (e.type == VideoEventType::Error) EXPECT_EQ(e.error, VideoErrorCode::LoadFailed);
+        if (e.type == VideoEventType::Error) EXPECT_EQ(e.error, c.code);
     EXPECT_FALSE(p->isMediaOpened());
     EXPECT_FALSE(p->isPlaying());
-    EXPECT_FALSE(saw(VideoEventType::Opened));
+    EXPECT_FALSE(saw(VideoEventType::FinishedPlaying));
+    EXPECT_EQ(saw(VideoEventType::Opened), c.code == VideoErrorCode::DecodeFailed) << "only undecodable media open first";
 }
 
 INSTANTIATE_TEST_SUITE_P(Sources, MpvErrorTest,
-                         ::testing::Values(ErrorCase{"MissingFile", &Clips::missing, nullptr},
-                                           ErrorCase{"NotMedia", &Clips::notMedia, nullptr},
-                                           ErrorCase{"FilterGraphUrl", nullptr, "av://lavfi:testsrc"},
-                                           ErrorCase{"RelativePath", nullptr, "clips/short.mp4"}),
+                         ::testing::Values(ErrorCase{"MissingFile", &Clips::missing, nullptr, VideoErrorCode::LoadFailed},
+                                           ErrorCase{"NotMedia", &Clips::notMedia, nullptr, VideoErrorCode::LoadFailed},
+                                           ErrorCase{"FilterGraphUrl", nullptr, "av://lavfi:testsrc", VideoErrorCode::LoadFailed},
+                                           ErrorCase{"RelativePath", nullptr, "clips/short.mp4", VideoErrorCode::LoadFailed},
+                                           ErrorCase{"GarbledVideo", &Clips::garbled, nullptr, VideoErrorCode::DecodeFailed}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MpvPlaybackTest, StalledUntilSomethingIsBuffered) {

@@ -3,8 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "FakeService.h"
-#include "app/AppSettings.h"
-#include "service/IVyrBackButton.h"
+#include "app/Debug.h"
 #include "service/IVyrMenuEventCustom.h"
 #include "service/IVyrMenuEventDefault.h"
 #include "service/VyrControllerModule.h"
@@ -39,10 +38,6 @@ public:
     }
 };
 
-class BackButton : public engine::Component, public IVyrBackButton {
-public:
-    void ClickBack() override { record(name() + ".click"); }
-};
 
 class DispatchTest : public vyrtest::EngineTest {
 protected:
@@ -63,6 +58,11 @@ protected:
     template <typename T>
     T* add(const std::string& name) {
         return engine.createObject(name)->addComponent<T>();
+    }
+    engine::ui::Button* backButton(const std::string& name) {
+        auto* b = add<engine::ui::Button>(name);
+        b->onClick().subscribe([name] { record(name + ".click"); });
+        return b;
     }
     static void queue(VyrXRKeyEvent e, std::optional<std::string> v = "", std::optional<std::string> j = "") {
         VyrSDK::VyrControllerModule::QueueASMessageKeyEventReceiver.Enqueue(VyrKeyEventData(e, v, j));
@@ -98,8 +98,8 @@ TEST_F(DispatchTest, OneEventPerFrameOldestFirst) {
 TEST_F(DispatchTest, BackReachesEveryScreenThenClicksOnlyTheTopBackButton) {
     add<Screen>("Main");
     add<Screen>("Film");
-    BackButton* feedBack = add<BackButton>("FeedBack");
-    BackButton* userBack = add<BackButton>("UserBack");
+    engine::ui::Button* feedBack = backButton("FeedBack");
+    engine::ui::Button* userBack = backButton("UserBack");
     tick();
 
     queue(VyrXRKeyEvent::BACK);
@@ -115,6 +115,11 @@ TEST_F(DispatchTest, BackReachesEveryScreenThenClicksOnlyTheTopBackButton) {
     queue(VyrXRKeyEvent::BACK);
     tick();
     EXPECT_EQ(take(), (std::vector<std::string>{"Main.OnBACK", "Film.OnBACK", "FeedBack.click"}));
+
+    feedBack->setInteractable(false);  // a wearer could not click it either
+    queue(VyrXRKeyEvent::BACK);
+    tick();
+    EXPECT_EQ(take(), (std::vector<std::string>{"Main.OnBACK", "Film.OnBACK"}));
 }
 
 TEST_F(DispatchTest, ScreensAreSearchedAfreshAtEachEvent) {
@@ -145,7 +150,7 @@ TEST_F(DispatchTest, AScreenDestroyedByAnEarlierOneIsSkipped) {
 TEST_F(DispatchTest, OtherCodesAreConsumedWithoutEffect) {
     add<Screen>("Main");
     add<PlayerManager>("Player");
-    VyrTouch::GlobalBack = {add<BackButton>("Back")};
+    VyrTouch::GlobalBack = {backButton("Back")};
     tick();
     std::vector<int> codes = {0, 2, 3, 4, 5, 7, 8, 9, 10, 11, 99, 101, -1};
     for (int c : codes) queue(VyrXRKeyEvent(c));
@@ -174,7 +179,7 @@ TEST_F(DispatchTest, CustomPassesNullsOnAndIsDroppedWithoutAReceiver) {
 TEST_F(DispatchTest, AnImplementerThatThrowsEndsOnlyThatEvent) {
     Screen* main = add<Screen>("Main");
     add<Screen>("Film");
-    VyrTouch::GlobalBack = {add<BackButton>("Back")};
+    VyrTouch::GlobalBack = {backButton("Back")};
     tick();
     main->onBack = [] { throw std::runtime_error("boom"); };
     queue(VyrXRKeyEvent::BACK);
@@ -252,11 +257,11 @@ TEST_F(DispatchTest, OnTheDeviceTheKeyboardIsNotTheController) {
 
 TEST(VyrTouchLog, DebugLogWritesWithItsPrefixOnlyWhileTheLogIsOn) {
     engine::LogCapture log;
-    app::AppSettings::Current().logEnabled = false;
+    Tools::Debug::isEnableLog = false;
     VyrTouch::DebugLog("hidden");
-    app::AppSettings::Current().logEnabled = true;
+    Tools::Debug::isEnableLog = true;
     VyrTouch::DebugLog("video {}");
-    app::AppSettings::Reset();
+    Tools::Debug::isEnableLog = false;
     EXPECT_EQ(log.texts(engine::LogLevel::Info), std::vector<std::string>{"VyrTouch（触控板）==>video {}"});
 }
 

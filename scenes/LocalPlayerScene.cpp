@@ -1,0 +1,486 @@
+#include "scenes/LocalPlayerScene.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/VyrSpaceConfig.h"
+#include "engine/core/Engine.h"
+#include "engine/media/MediaPlayer.h"
+#include "engine/media/PlaybackBackend.h"
+#include "engine/media/SphereMaterialApplier.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/GridLayoutGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/LayoutGroup.h"
+#include "engine/ui/RawImage.h"
+#include "engine/ui/ScrollRect.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/UiFactory.h"
+#include "i18n/VyrSpaceLanguage.h"
+#include "local/LocalVideoDisplay.h"
+#include "local/PlaylistVideoInfoCtrl.h"
+#include "local/VRModuleController.h"
+#include "local/VyrPlayer.h"
+#include "local/VyrPlayerUIManager.h"
+#include "local/VyrPlaylistUI.h"
+#include "scenes/LocalPlayerIcons.h"
+
+namespace scenes {
+
+namespace {
+
+using namespace engine;
+using namespace engine::ui;
+
+// The screen is laid out for a 2560-unit-wide strip of video and playlist.
+constexpr glm::vec2 kReference{2560, 1440};
+constexpr float kStripTop = 270;
+constexpr float kPlaylistWidth = 570;  // panel and the gap before it
+constexpr float kPlaylistGap = 20;
+constexpr float kDeckWidth = 1850;
+constexpr int kSphereLayer = 9;
+
+// Language IDs of the captions.
+constexpr int kIdLocalVideos = 301;
+constexpr int kIdPlaylist = 302;
+constexpr int kIdNoVideos = 303;
+constexpr int kIdScanning = 304;
+constexpr int kIdDisplayMode = 305;
+constexpr int kIdCannotPlay = 313;
+constexpr int kIdChooseVideo = 800;
+
+// Fixed-size rectangle from the parent's top-left corner.
+RectTransform& at(SceneObject* o, float x, float y, float w, float h) {
+    RectTransform& r = rectOf(*o);
+    r.place({0, 1}, {0, 1}, {x, -y}, {w, h});
+    return r;
+}
+
+std::optional<std::string> Localized(int id) {
+    if (!VyrSpaceConfig::hasInstance()) return std::nullopt;
+    VyrSpaceLanguage* language = VyrSpaceConfig::instance()->m_Language.get();
+    if (!language) return std::nullopt;
+    auto text = language->GetLanguageInfoById(id);
+    if (text && text->empty()) return std::nullopt;
+    return text;
+}
+
+// Writes the scene's captions in the device's language once the language
+// component is up; the built-in English stays where the table has no text.
+class LocalCaptions : public Component {
+public:
+    std::vector<std::pair<Ref<Text>, int>> labels;
+    Ref<VyrPlaylistUI> playlist;
+
+protected:
+    void onStart() override {
+        for (auto& [label, id] : labels)
+            if (Text* t = label.get())
+                if (auto text = Localized(id)) t->setText(*text);
+        if (VyrPlaylistUI* p = playlist.get()) {
+            if (auto text = Localized(kIdScanning)) p->statusScanning = *text;
+            if (auto text = Localized(kIdNoVideos)) p->statusEmpty = *text;
+        }
+    }
+};
+
+// Video on the left taking what the playlist leaves; inactive children take no room.
+class VideoAndPlaylistLayout : public LayoutGroup {
+public:
+    Ref<SceneObject> flexible;
+    float gap = kPlaylistGap;
+
+    void layoutChildren(RectTransform& self) override {
+        Rect r = self.rect();
+        float fixed = 0;
+        int active = 0;
+        for (size_t i = 0; i < object().childCount(); ++i) {
+            SceneObject* c = object().child(i);
+            if (!c->activeSelf()) continue;
+            ++active;
+            if (c != flexible.get()) fixed += rectOf(*c).sizeDelta().x;
+        }
+        float x = 0;
+        for (size_t i = 0; i < object().childCount(); ++i) {
+            SceneObject* c = object().child(i);
+            if (!c->activeSelf()) continue;
+            RectTransform& cr = rectOf(*c);
+            float w = c == flexible.get() ? std::max(0.0f, r.width - fixed - gap * float(active - 1)) : cr.sizeDelta().x;
+            cr.setAnchors({0, 0}, {0, 1});
+            cr.setPivot({0, 0.5f});
+            cr.setAnchoredPosition({x, 0});
+            cr.setSizeDelta({w, 0});
+            x += w + gap;
+        }
+    }
+};
+
+Image* icon(UiFactory& f, SceneObject* parent, LocalIcon kind, float size, glm::vec4 color) {
+    SceneObject* o = f.engine().createObject("Icon", parent);
+    rectOf(*o).place({0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {size, size});
+    auto* img = o->addComponent<Image>();
+    img->setSprite(MakeLocalIcon(kind));
+    img->setColor(color);
+    img->setRaycastTarget(false);
+    return img;
+}
+
+Button* iconButton(UiFactory& f, SceneObject* parent, const std::string& name, LocalIcon kind, float size,
+                   glm::vec4 background, float iconSize) {
+    SceneObject* o = f.panel(parent, name, background);
+    o->getComponent<Image>()->setSprite(f.theme().disc);
+    rectOf(*o).setSizeDelta({size, size});
+    auto* b = o->addComponent<Button>();
+    b->setTargetGraphic(o->getComponent<Image>());
+    b->colors().highlighted = {1.15f, 1.15f, 1.15f, 1.0f};
+    b->colors().pressed = {0.8f, 0.8f, 0.8f, 1.0f};
+    b->colors().selected = {1, 1, 1, 1};
+    icon(f, o, kind, iconSize, f.theme().textPrimary);
+    return b;
+}
+
+// A full-size invisible button that takes taps.
+Button* touchArea(UiFactory& f, SceneObject* parent, const std::string& name) {
+    SceneObject* o = f.panel(parent, name, {0, 0, 0, 0});
+    rectOf(*o).stretch();
+    auto* b = o->addComponent<Button>();
+    b->setTargetGraphic(o->getComponent<Image>());
+    b->setTransition(Transition::None);
+    return b;
+}
+
+SceneObject* flatDisplay(UiFactory& f, SceneObject* parent, const std::string& name, media::MediaPlayer* player,
+                         glm::vec4 sourceRect) {
+    SceneObject* o = f.panel(parent, name, {0, 0, 0, 1}, f.theme().card);
+    rectOf(*o).stretch();
+    o->getComponent<Image>()->setRaycastTarget(false);
+    SceneObject* picture = f.engine().createObject("RawImage_Video", o);
+    rectOf(*picture).stretch();
+    auto* raw = picture->addComponent<RawImage>();
+    raw->setRaycastTarget(false);
+    auto* display = o->addComponent<LocalVideoDisplay>();
+    display->setPlayer(player);
+    display->RawImage_Video = raw;
+    display->sourceRect = sourceRect;
+    return o;
+}
+
+struct Built {
+    LocalCaptions* captions = nullptr;
+    void label(Text* t, int id) { captions->labels.emplace_back(t, id); }
+};
+
+VyrPlaylistUI* buildPlaylist(UiFactory& f, SceneObject* strip, Built& built) {
+    const Theme& th = f.theme();
+    SceneObject* panel = f.panel(strip, "Panel_Playlist", th.surface, th.card);
+    rectOf(*panel).setSizeDelta({kPlaylistWidth - kPlaylistGap, 720});
+    auto* ui = panel->addComponent<VyrPlaylistUI>();
+
+    SceneObject* titleIcon = f.engine().createObject("Playlist Icon", panel);
+    at(titleIcon, 28, 24, 40, 40);
+    icon(f, titleIcon, LocalIcon::Playlist, 40, th.accent);
+    Text* title = f.text(panel, "Text_Title", "Playlist", 32, th.textPrimary, TextAnchor::MiddleLeft, true);
+    at(&title->object(), 82, 20, 360, 48);
+    built.label(title, kIdPlaylist);
+    Button* close = iconButton(f, panel, "Button_ClosePlaylist", LocalIcon::Close, 56, th.surfaceRaised, 34);
+    rectOf(close->object()).place({1, 1}, {1, 1}, {-20, -16}, {56, 56});
+
+    ScrollView sv = f.scrollView(panel, "ScrollView_Playlist");
+    at(sv.root, 16, 88, kPlaylistWidth - kPlaylistGap - 32, 616);
+    auto* grid = sv.content->object().addComponent<GridLayoutGroup>();
+    grid->cellSize = {kPlaylistWidth - kPlaylistGap - 32, 168};
+    grid->spacing = {0, 14};
+    grid->constraintCount = 1;
+    grid->fitHeight = true;
+
+    Text* status = f.text(panel, "Text_Status", "", 26, th.textSecondary, TextAnchor::MiddleCenter);
+    at(&status->object(), 16, 300, kPlaylistWidth - kPlaylistGap - 32, 60);
+    status->object().setActive(false);
+
+    ui->ScrollView_Playlist = sv.scrollRect;
+    ui->ContentPlaylist = grid;
+    ui->Button_ClosePlaylist = close;
+    ui->Text_Status = status;
+    built.captions->playlist = ui;
+    return ui;
+}
+
+SceneObject* buildVideoArea(UiFactory& f, SceneObject* strip, media::MediaPlayer* player, VyrPlayerUIManager* ui,
+                            Built& built) {
+    const Theme& th = f.theme();
+    SceneObject* area = f.engine().createObject("VideoArea", strip);
+    rectOf(*area);
+
+    ui->VideoDisplays.push_back(flatDisplay(f, area, "Display_Flat", player, {0, 0, 1, 1}));
+    ui->VideoDisplays.push_back(flatDisplay(f, area, "Display_SideBySide", player, {0, 0, 0.5f, 1}));
+    // Over the displays while nothing is open.
+    SceneObject* idle = f.panel(area, "Panel_Idle", th.surface, th.card);
+    rectOf(*idle).stretch();
+    idle->getComponent<Image>()->setRaycastTarget(false);
+    SceneObject* idleIcon = f.engine().createObject("Film", idle);
+    rectOf(*idleIcon).place({0.5f, 0.5f}, {0.5f, 0.5f}, {0, 60}, {160, 160});
+    icon(f, idleIcon, LocalIcon::Film, 160, th.textSecondary);
+    Text* hint = f.text(idle, "Text_Hint", "Choose a video from the playlist", 32, th.textSecondary,
+                        TextAnchor::MiddleCenter);
+    rectOf(hint->object()).place({0.5f, 0.5f}, {0.5f, 0.5f}, {0, -70}, {1000, 50});
+    built.label(hint, kIdChooseVideo);
+
+
+    SceneObject* tint = f.panel(area, "Panel_PlayerControls", {0, 0, 0, 0}, th.card);
+    rectOf(*tint).stretch();
+    tint->getComponent<Image>()->setRaycastTarget(false);
+    ui->Panel_PlayerControls = tint->getComponent<Image>();
+
+    SceneObject* subtitles = f.panel(area, "Subtitles", {0.10f, 0.07f, 0.09f, 0.92f}, th.card);
+    rectOf(*subtitles).place({0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {640, 150});
+    subtitles->getComponent<Image>()->setRaycastTarget(false);
+    Text* message = f.text(subtitles, "Text_Message", "This video can't be played", 30, th.textPrimary,
+                           TextAnchor::MiddleCenter, true);
+    at(&message->object(), 20, 26, 600, 46);
+    built.label(message, kIdCannotPlay);
+    Text* code = f.text(subtitles, "Text", "", 24, th.danger, TextAnchor::MiddleCenter);
+    at(&code->object(), 20, 82, 600, 40);
+    subtitles->setActive(false);
+    ui->Subtitles = subtitles;
+    ui->Panel_Idle = idle;
+    return area;
+}
+
+void buildControls(UiFactory& f, SceneObject* canvas, VyrPlayerUIManager* ui, VyrPlayer* player, Built& built) {
+    const Theme& th = f.theme();
+    SceneObject* controls = f.engine().createObject("Player_Controls", canvas);
+    rectOf(*controls).stretch();
+    ui->Player_Controls = controls;
+
+    // Header.
+    Button* back = iconButton(f, controls, "Button_Back", LocalIcon::Back, 88, th.surfaceRaised, 48);
+    at(&back->object(), 96, 96, 88, 88);
+    player->Button_Back = back;
+    Text* title = f.text(controls, "Text_Title", "Local videos", 44, th.textPrimary, TextAnchor::MiddleLeft, true);
+    at(&title->object(), 212, 92, 1400, 56);
+    built.label(title, kIdLocalVideos);
+    Text* file = f.text(controls, "Text_VideoTitle", "", 28, th.textSecondary, TextAnchor::MiddleLeft);
+    at(&file->object(), 212, 148, 1800, 40);
+    ui->Text_VideoTitle = file;
+
+    // Deck below the strip, as wide as video and playlist together, on a card
+    // that keeps it readable over the sphere view.
+    SceneObject* card = f.panel(controls, "Panel_Deck", glm::vec4(glm::vec3(th.surface), 0.92f), th.card);
+    rectOf(*card).place({0.5f, 1}, {0.5f, 1}, {0, -(kStripTop + 720 + 36)}, {kDeckWidth + 64, 262});
+    card->getComponent<Image>()->setRaycastTarget(false);
+    SceneObject* deck = f.engine().createObject("Deck", controls);
+    rectOf(*deck).place({0.5f, 1}, {0.5f, 1}, {0, -(kStripTop + 720 + 52)}, {kDeckWidth, 330});
+
+    Slider* slider = f.slider(deck, "Slider_PlayProgress", 0);
+    rectOf(slider->object()).place({0, 1}, {0, 1}, {0, -10}, {kDeckWidth, VyrPlayerUIManager::kSliderHeight});
+    rectOf(*slider->object().find("Background")).stretch({0, 4, 0, 4});
+    rectOf(*slider->object().find("Fill Area")).stretch({0, 4, 0, 4});
+    slider->handleRect()->setSizeDelta({30, 30});
+    ui->Slider_PlayProgress = slider;
+
+    Text* time = f.text(deck, "Text_VideoTime", "00:00 / 00:00", 28, th.textSecondary, TextAnchor::MiddleLeft);
+    at(&time->object(), 0, 44, 400, 40);
+    ui->Text_VideoTime = time;
+
+    const float rowY = 150;
+    Button* seekBack = iconButton(f, deck, "Button_SeekBack", LocalIcon::SeekBack, 104, th.surfaceRaised, 56);
+    rectOf(seekBack->object()).place({0.5f, 1}, {0.5f, 0.5f}, {-170, -rowY}, {104, 104});
+    Button* playPause = iconButton(f, deck, "Button_PlayPause", LocalIcon::Play, 140, th.accent, 72);
+    rectOf(playPause->object()).place({0.5f, 1}, {0.5f, 0.5f}, {0, -rowY}, {140, 140});
+    Button* seekForward = iconButton(f, deck, "Button_SeekForward", LocalIcon::SeekForward, 104, th.surfaceRaised, 56);
+    rectOf(seekForward->object()).place({0.5f, 1}, {0.5f, 0.5f}, {170, -rowY}, {104, 104});
+    ui->Button_SeekBack = seekBack;
+    ui->Button_PlayPause = playPause;
+    ui->Button_SeekForward = seekForward;
+    ui->SpritePlayPause = {MakeLocalIcon(LocalIcon::Play), MakeLocalIcon(LocalIcon::Pause)};
+
+    Button* playlist = f.button(deck, "Button_Playlist", "", false);
+    rectOf(playlist->object()).place({0, 1}, {0, 0.5f}, {0, -rowY}, {250, 80});
+    playlist->object().getComponent<Image>()->setSprite(th.pill);
+    Text* playlistText = playlist->object().find("Text")->getComponent<Text>();
+    playlistText->setText("Playlist");
+    rectOf(playlistText->object()).stretch({82, 0, 20, 0});
+    playlistText->setAlignment(TextAnchor::MiddleLeft);
+    built.label(playlistText, kIdPlaylist);
+    SceneObject* listIcon = f.engine().createObject("Playlist Icon", &playlist->object());
+    rectOf(*listIcon).place({0, 0.5f}, {0, 0.5f}, {26, 0}, {40, 40});
+    icon(f, listIcon, LocalIcon::Playlist, 40, th.textPrimary);
+    ui->Button_Playlist = playlist;
+
+    Text* modeCaption = f.text(deck, "Text_DisplayMode", "Display mode", 22, th.textSecondary, TextAnchor::MiddleRight);
+    rectOf(modeCaption->object()).place({1, 1}, {1, 0.5f}, {0, -(rowY - 72)}, {400, 32});
+    built.label(modeCaption, kIdDisplayMode);
+    const char* modes[VyrPlayerUIManager::kRenderModeCount] = {"2D", "3D", "360°"};
+    for (int i = 0; i < VyrPlayerUIManager::kRenderModeCount; ++i) {
+        Button* b = f.button(deck, "Button_RenderMode" + std::to_string(i), modes[i], false);
+        b->object().getComponent<Image>()->setSprite(th.pill);
+        rectOf(b->object()).place({1, 1}, {1, 0.5f}, {-(2 - i) * 150.0f, -rowY}, {136, 72});
+        ui->Buttons_RenderModes.push_back(b);
+    }
+    ui->ColorSelectRenderMode = th.accent;
+    ui->ColorNormalRenderMode = th.surfaceRaised;
+}
+
+render::Camera* buildSphere(Engine& e, VyrPlayerUIManager* ui, media::MediaPlayer* player,
+                            render::TexturePtr& view, SceneObject*& sphereOut) {
+    SceneObject* sphere = e.createObject("VRSphere");
+    sphere->setLayer(kSphereLayer);
+    auto* mesh = sphere->addComponent<render::MeshRenderer>();
+    mesh->setMesh(render::Mesh::insideOutSphere(50.0f));
+    auto target = std::make_shared<VideoTextureTarget>();
+    mesh->material()->setMainTexture(target->texture());
+    SceneObject* display = e.createObject("Display_Sphere", sphere);
+    auto* applier = display->addComponent<media::SphereMaterialApplier>();
+    applier->setTarget(target);
+    applier->bind(player);
+    ui->VideoDisplays.push_back(display);
+    sphere->setActive(false);
+    sphereOut = sphere;
+
+    view = render::Texture::createRenderTarget(1600, 900);
+    SceneObject* cameraObject = e.createObject("CameraVR");
+    auto* camera = cameraObject->addComponent<render::Camera>();
+    camera->setCullingMask(1u << kSphereLayer);
+    camera->setDepth(-1);
+    camera->setFieldOfView(75);
+    camera->setTargetTexture(view);
+    camera->setBackgroundColor({0, 0, 0, 1});
+    return camera;
+}
+
+SceneObject* buildEntry(Engine& e, SceneObject* parent) {
+    UiFactory f(e);
+    const Theme& th = f.theme();
+    SceneObject* root = f.panel(parent, "PlaylistVideoInfo", th.surfaceRaised, th.card);
+    rectOf(*root).setSizeDelta({522, 168});
+    auto* ctrl = root->addComponent<PlaylistVideoInfoCtrl>();
+    auto* button = root->addComponent<Button>();
+    button->setTargetGraphic(root->getComponent<Image>());
+    button->colors().highlighted = {1.25f, 1.25f, 1.3f, 1.0f};
+    button->colors().pressed = {0.85f, 0.85f, 0.85f, 1.0f};
+    button->colors().selected = {1, 1, 1, 1};
+
+    SceneObject* frame = f.panel(root, "Thumbnail", th.background, th.rounded);
+    at(frame, 14, 18, 264, 132);
+    frame->getComponent<Image>()->setRaycastTarget(false);
+    SceneObject* placeholder = e.createObject("Placeholder", frame);
+    rectOf(*placeholder).stretch();
+    icon(f, placeholder, LocalIcon::Film, 64, th.outline);
+    SceneObject* preview = e.createObject("RawImage_VideoPreview", frame);
+    rectOf(*preview).stretch();
+    auto* raw = preview->addComponent<RawImage>();
+    raw->setColor({0, 0, 0, 0});
+    raw->setRaycastTarget(false);
+
+    SceneObject* chip = f.panel(frame, "Duration", {0, 0, 0, 0.7f}, th.pill);
+    rectOf(*chip).place({1, 0}, {1, 0}, {-8, 8}, {124, 34});
+    chip->getComponent<Image>()->setRaycastTarget(false);
+    Text* duration = f.text(chip, "Text_Duration", "", 20, th.textPrimary, TextAnchor::MiddleCenter, true);
+    rectOf(duration->object()).stretch();
+    chip->setActive(false);
+
+    Text* title = f.text(root, "Text_Title", "", 22, th.textPrimary, TextAnchor::UpperLeft, true);
+    at(&title->object(), 294, 16, 214, 60);
+    title->setWrap(true);
+    Text* info = f.text(root, "Text_Info", "", 16, th.textSecondary, TextAnchor::UpperLeft);
+    at(&info->object(), 294, 82, 214, 76);
+
+    SceneObject* unreadable = f.panel(frame, "Panel_Unreadable", {0.10f, 0.07f, 0.09f, 0.85f}, th.rounded);
+    rectOf(*unreadable).stretch();
+    unreadable->getComponent<Image>()->setRaycastTarget(false);
+    Text* why = f.text(unreadable, "Text", "This video can't be played", 18, th.danger, TextAnchor::MiddleCenter);
+    rectOf(why->object()).stretch({10, 0, 10, 0});
+    why->setWrap(true);
+    if (auto text = Localized(kIdCannotPlay)) why->setText(*text);
+    unreadable->setActive(false);
+
+    ctrl->PlayButton = button;
+    ctrl->Text_Info = info;
+    ctrl->Text_Title = title;
+    ctrl->RawImage_VideoPreview = raw;
+    ctrl->Text_Duration = duration;
+    ctrl->Panel_Unreadable = unreadable;
+    ctrl->Panel_Duration = chip;
+    return root;
+}
+
+}  // namespace
+
+void RegisterPlaylistVideoInfoTemplate(Engine& e) {
+    if (!e.resources().hasTemplate(PlaylistVideoInfoCtrl::kTemplatePath))
+        e.resources().registerTemplate(PlaylistVideoInfoCtrl::kTemplatePath, buildEntry);
+}
+
+void BuildLocalPlayerScene(Engine& e, const LocalPlayerSceneOptions& options) {
+    RegisterPlaylistVideoInfoTemplate(e);
+    UiFactory f(e);
+    const Theme& th = f.theme();
+
+    SceneObject* mainObject = e.createObject("Main Camera");
+    auto* mainCamera = mainObject->addComponent<render::Camera>();
+    mainCamera->setMain(true);
+    mainCamera->setCullingMask(~(1u << kSphereLayer));
+    mainCamera->setBackgroundColor(th.background);
+    f.eventSystem();
+
+    SceneObject* mediaObject = e.createObject("MediaPlayer");
+    auto* player = mediaObject->addComponent<media::MediaPlayer>(options.backend ? options.backend() : nullptr);
+
+    SceneObject* canvas = f.canvas("Canvas_Player", mainCamera, 0, 100);
+    canvas->getComponent<Canvas>()->setReferenceResolution(kReference);
+    auto* ui = canvas->addComponent<VyrPlayerUIManager>();
+    auto* captions = canvas->addComponent<LocalCaptions>();
+    Built built{captions};
+    ui->m_Player = player;
+
+    SceneObject* vyrPlayerObject = e.createObject("VyrPlayer");
+    auto* vyrPlayer = vyrPlayerObject->addComponent<VyrPlayer>();
+    vyrPlayer->vyrPlayerUIManager = ui;
+
+    ui->Button_TouchScreen = touchArea(f, canvas, "Button_TouchScreen");
+
+    SceneObject* strip = e.createObject("VyrPlayerHorizontal", canvas);
+    RectTransform& stripRect = rectOf(*strip);
+    stripRect.place({0.5f, 1}, {0.5f, 1}, {0, -kStripTop}, {VyrPlayerUIManager::kFlatWidth, VyrPlayerUIManager::kHeight});
+    auto* layout = strip->addComponent<VideoAndPlaylistLayout>();
+    ui->VyrPlayerHorizontal = &stripRect;
+    SceneObject* area = buildVideoArea(f, strip, player, ui, built);
+    layout->flexible = area;
+    VyrPlaylistUI* playlist = buildPlaylist(f, strip, built);
+    playlist->object().setActive(false);
+    ui->Panel_Playlist = &rectOf(playlist->object());
+
+    buildControls(f, canvas, ui, vyrPlayer, built);
+
+    // The sphere view: its camera renders into a picture that a canvas of its
+    // own shows in front of the screen, or behind it while the bar is shown.
+    render::TexturePtr sphereView;
+    SceneObject* sphere = nullptr;
+    render::Camera* cameraVR = buildSphere(e, ui, player, sphereView, sphere);
+    SceneObject* vrCanvas = f.canvas("Canvas_VR", mainCamera, VRModuleController::kSortingFront,
+                                     VRModuleController::kPlaneDistanceFront);
+    vrCanvas->getComponent<Canvas>()->setReferenceResolution(kReference);
+    SceneObject* vrView = e.createObject("RawImage_VRView", vrCanvas);
+    rectOf(*vrView).stretch();
+    auto* vrRaw = vrView->addComponent<RawImage>();
+    vrRaw->setTexture(sphereView);
+    vrRaw->setRaycastTarget(false);
+    Button* vrTouch = touchArea(f, vrCanvas, "Button_VRDisplayTouch");
+    vrCanvas->setActive(false);
+
+    SceneObject* vrModuleObject = e.createObject("VRModuleController");
+    auto* vr = vrModuleObject->addComponent<VRModuleController>();
+    vr->vyrPlayerUIManager = ui;
+    vr->vyrPlaylistUI = playlist;
+    vr->VRSphere = sphere;
+    vr->CameraVR = cameraVR;
+    vr->Canvas_VR = vrCanvas->getComponent<Canvas>();
+    vr->Button_VRDisplayTouch = vrTouch;
+}
+
+}  // namespace scenes

@@ -1,0 +1,42 @@
+#include "feed/EffectPlayerIsStalledCtrl.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Engine.h"
+
+float EffectPlayerIsStalledCtrl::PingPong(double time) {
+    double m = std::clamp(std::fmod(time, 3.0), 0.0, 3.0);
+    return float(1.5 - std::fabs(m - 1.5));
+}
+
+void EffectPlayerIsStalledCtrl::onStart() {
+    m_Mt = materialTemplate ? materialTemplate->clone() : std::make_shared<engine::render::Material>();
+}
+
+void EffectPlayerIsStalledCtrl::onEnable() {
+    m_MtAlphaValue = 0;
+    Apply();
+}
+
+void EffectPlayerIsStalledCtrl::onDisable() {
+    m_MtAlphaValue = 2;
+    Apply();
+}
+
+void EffectPlayerIsStalledCtrl::onLateUpdate() {
+    m_MtAlphaValue = PingPong(engine().time().time());
+    Apply();
+}
+
+void EffectPlayerIsStalledCtrl::Apply() {
+    if (m_Mt) {
+        m_Mt->setFloat("_AlphaLX", m_MtAlphaValue);
+        m_Mt->setFloat("_AlphaRX", m_MtAlphaValue);
+    }
+    if (auto* img = getComponent<engine::ui::Image>()) {
+        glm::vec4 c = img->color();
+        c.a = std::clamp(0.35f + m_MtAlphaValue / 1.5f * 0.65f, 0.0f, 1.0f);
+        img->setColor(c);
+    }
+}

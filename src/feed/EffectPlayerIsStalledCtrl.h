@@ -1,0 +1,26 @@
+#pragma once
+// Pulses the stall indicator: a copy of the material template whose
+// "_AlphaLX" and "_AlphaRX" follow a 3-second ping-pong between 0 and 1.5.
+// The UI draws no materials, so the image's alpha follows the pulse too.
+#include "engine/render/Material.h"
+#include "engine/ui/Image.h"
+
+class EffectPlayerIsStalledCtrl : public engine::Component {
+public:
+    engine::render::MaterialPtr materialTemplate;
+    engine::render::MaterialPtr m_Mt;
+    float speed = 2.0f;
+    float m_MtAlphaValue = 0.0f;
+
+    // 1.5 - |(t mod 3) - 1.5|
+    static float PingPong(double time);
+
+protected:
+    void onStart() override;
+    void onEnable() override;
+    void onDisable() override;
+    void onLateUpdate() override;
+
+private:
+    void Apply();
+};

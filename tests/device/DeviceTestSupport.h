@@ -1,0 +1,42 @@
+#pragma once
+// A temporary folder and a line-based client of the device's channel.
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace vyrtest {
+
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+class ChannelClient {
+public:
+    // Retries until the socket accepts or the timeout passes.
+    explicit ChannelClient(const std::string& socketPath, double timeoutSeconds = 10.0);
+    ~ChannelClient();
+    bool connected() const { return fd_ >= 0; }
+    void sendRaw(const std::string& bytes);
+    void send(const nlohmann::json& request) { sendRaw(request.dump() + "\n"); }
+    // The next line, or "" on timeout or close.
+    std::string readLine(double timeoutSeconds = 10.0);
+    // Lines until one with this "op" (returned); "" on timeout.
+    std::string waitFor(const std::string& op, std::vector<std::string>* skipped = nullptr,
+                        double timeoutSeconds = 10.0);
+    // The next "ack" or "error" answer, skipping report lines.
+    nlohmann::json answer(double timeoutSeconds = 10.0);
+    void close();
+
+private:
+    int fd_ = -1;
+    std::string buffer_;
+};
+
+}  // namespace vyrtest

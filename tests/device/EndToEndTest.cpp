@@ -1,0 +1,131 @@
+// The whole program run as on the glasses: vyrspace with the simulated
+// device, driven through the channel and through vyr-device.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "DeviceTestSupport.h"
+
+extern char** environ;
+
+namespace {
+
+const std::string kBin = VYR_BINARY_DIR "/bin";
+
+class Program {
+public:
+    Program(const std::vector<std::string>& args, const std::string& errPath) {
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
+        posix_spawn_file_actions_destroy(&actions);
+    }
+    ~Program() { stop(); }
+    bool running() {
+        if (pid_ < 0) return false;
+        int status = 0;
+        if (waitpid(pid_, &status, WNOHANG) == pid_) {
+            pid_ = -1;
+            return false;
+        }
+        return true;
+    }
+    void stop() {
+        if (!running()) return;
+        kill(pid_, SIGTERM);
+        for (int i = 0; i < 200 && running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (running()) kill(pid_, SIGKILL);
+        if (pid_ > 0) waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+    }
+
+private:
+    pid_t pid_ = -1;
+};
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+bool waitForText(const std::string& path, const std::string& text, double seconds = 10.0) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (readFile(path).find(text) != std::string::npos) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+}
+
+TEST(EndToEnd, TheProgramRunsAsOnTheDeviceThroughTheChannel) {
+    vyrtest::TempDir dir;
+    const std::string sock = dir.path() + "/device.sock";
+    const std::string err = dir.path() + "/vyrspace.err";
+    Program app({kBin + "/vyrspace", "--headless", "--device-sim", sock, "--sdcard-root", dir.path(),
+                 "--device-token", "tok-e2e", "--device-app-type", "test", "--device-start-data", R"({"type":1})"},
+                err);
+
+    {
+        vyrtest::ChannelClient driver(sock);
+        ASSERT_TRUE(driver.connected()) << readFile(err);
+        std::vector<std::string> before;
+        ASSERT_NE(driver.waitFor("getToken", &before), "") << readFile(err);
+        // The configuration's tool queries, then the three registrations in
+        // module order; other start-up calls may sit in between.
+        auto position = [&](const std::string& line) {
+            return std::find(before.begin(), before.end(), line) - before.begin();
+        };
+        const std::vector<std::string> ordered = {
+            R"({"op":"getAppType","result":"test"})",
+            R"({"op":"getHost","result":null})",
+            R"({"op":"isAutoPlay","result":false})",
+            R"({"op":"setVyrXRClientOperator","interface":"com.vyr.ar.ovrin.operator.VyrXRClientOperator"})",
+            R"({"op":"setVyrXRAuthOperator","interface":"com.vyr.ar.ovrin.operator.VyrXRAuthOperator"})",
+            R"({"op":"setVyrXRControllerOperator","interface":"com.vyr.ar.ovrin.operator.VyrXRControllerOperator"})",
+        };
+        for (size_t i = 0; i < ordered.size(); ++i) {
+            ASSERT_LT(position(ordered[i]), long(before.size())) << ordered[i];
+            EXPECT_EQ(std::count(before.begin(), before.end(), ordered[i]), 1) << ordered[i];
+            if (i) EXPECT_LT(position(ordered[i - 1]), position(ordered[i])) << ordered[i];
+        }
+        EXPECT_TRUE(waitForText(err, "initVyrSDK ==> VyrAuthModule  is ready True"));
+        EXPECT_TRUE(waitForText(err, "VyrSpaceConfig==>初始化Lumora视频版本类型：【testServer】"));
+
+        driver.send({{"op", "app_ready"}});
+        EXPECT_EQ(driver.answer(), nlohmann::json::parse(R"({"op":"ack","for":"app_ready","delivered":true})"));
+        driver.send({{"op", "key"}, {"index", 1}, {"customValue", ""}, {"json", ""}});
+        EXPECT_EQ(driver.answer()["delivered"], true);
+        EXPECT_TRUE(waitForText(err, R"(onReceiverKeyEvent  {"enumMenuEvent":1,"customValue":"","json":""})"));
+        driver.sendRaw("{\"op\":\"key\",\"index\":\"BACK\"}\n");
+        EXPECT_EQ(driver.answer()["op"], "error");
+    }  // the driver leaves; the program goes on
+
+    ASSERT_TRUE(app.running());
+    std::string out = dir.path() + "/cli.out";
+    int rc = std::system((kBin + "/vyr-device " + sock + " custom next > " + out).c_str());
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(readFile(out), "{\"op\":\"ack\",\"for\":\"key\",\"delivered\":true}\n");
+    EXPECT_TRUE(waitForText(err, R"(onReceiverKeyEvent  {"enumMenuEvent":100,"customValue":"next","json":""})"));
+    EXPECT_NE(std::system((kBin + "/vyr-device " + sock + " key NOPE 2>/dev/null").c_str()), 0);
+    EXPECT_TRUE(app.running());
+    EXPECT_EQ(readFile(err).find("tok-e2e"), std::string::npos);  // the token is never logged
+}
+
+}  // namespace

@@ -1,0 +1,84 @@
+#include "LocalFixtures.h"
+
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <fstream>
+
+#include "app/SceneTransferStation.h"
+#include "app/VyrSpaceConfig.h"
+#include "content/DataLocalVideoScene.h"
+#include "engine/core/Engine.h"
+#include "scenes/LocalPlayerScene.h"
+
+namespace localtest {
+
+namespace fs = std::filesystem;
+
+TempDir::TempDir() {
+    static std::atomic<int> counter{0};
+    path_ = fs::temp_directory_path() /
+            ("vyr-local-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+    fs::create_directories(path_);
+}
+
+TempDir::~TempDir() {
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+}
+
+std::string TempDir::touch(const std::string& relative) const {
+    fs::path p = path_ / relative;
+    fs::create_directories(p.parent_path());
+    std::ofstream(p).flush();
+    return p.string();
+}
+
+namespace {
+bool run(const std::string& command) { return std::system((command + " >/dev/null 2>&1").c_str()) == 0; }
+
+struct ClipHolder {
+    TempDir dir;
+    Clips clips;
+    ClipHolder() {
+        Clips& c = clips;
+        c.dir = dir.path();
+        c.twoSeconds = (c.dir / "two.mp4").string();
+        c.notMedia = (c.dir / "list.mp4").string();
+        c.ok = run("ffmpeg -nostdin -y -loglevel error -f lavfi -i testsrc2=s=160x90:r=25:d=2 -c:v libx264 "
+                   "-pix_fmt yuv420p " + c.twoSeconds);
+        std::ofstream(c.notMedia) << "milk, eggs, bread\n";
+    }
+};
+}  // namespace
+
+const Clips& Clips::get() {
+    static ClipHolder holder;
+    return holder.clips;
+}
+
+LocalSceneTest::LocalSceneTest() {
+    app::SceneTransferStation<LumoraSpace::DataLocalVideoScene>::transferData = nullptr;
+    engine.scenes().registerScene({sceneName, [this](engine::Engine& e) {
+        e.createObject("VyrSpaceConfig")->addComponent<VyrSpaceConfig>();
+        scenes::LocalPlayerSceneOptions options;
+        if (!realPlayback) options.backend = [this, &e] {
+            auto b = std::make_unique<engine::media::ScriptedBackend>(e);
+            backend = b.get();
+            backend->setDefaultScript(script);
+            return b;
+        };
+        scenes::BuildLocalPlayerScene(e, options);
+    }, {}});
+}
+
+LocalSceneTest::~LocalSceneTest() { app::SceneTransferStation<LumoraSpace::DataLocalVideoScene>::transferData = nullptr; }
+
+void LocalSceneTest::startScene(const std::string& scanFolder) {
+    app::AppSettings::Current().scanDirs = {scanFolder};
+    engine.scenes().loadScene(sceneName);
+    tick(0.0);
+}
+
+}  // namespace localtest
