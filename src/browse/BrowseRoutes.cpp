@@ -1,12 +1,14 @@
 #include "browse/BrowseRoutes.h"
 
 #include "engine/core/Log.h"
+#include "feed/VyrSpacePlayerManager.h"
 
 namespace BrowseRoutes {
 
 void OpenPlayerView(const std::string& videoTag, const LumoraSpace::VideoInfoRef& record) {
     engine::Log::info("BrowseRoutes.OpenPlayerView==>" + videoTag + " " +
                       (record ? record->id + " type " + std::to_string(record->type) : std::string("(no video)")));
+    if (VyrSpacePlayerManager* manager = VyrSpacePlayerManager::instance()) manager->OpenPlayerView(videoTag, record);
 }
 
 void OpenUserPage(const LumoraSpace::UserInfoRef& userInfo, bool isLocal) {

@@ -116,7 +116,7 @@ TEST_F(MainScreen, BackClearsTheSearchFirstThenAsksToQuit) {
     EXPECT_FALSE(ui->Panel_Quit->activeSelf());
 
     // With a page on the back-button stack this screen leaves BACK alone.
-    VyrTouch::GlobalBack.push_back(engine::Ref<engine::Component>(ui));
+    VyrTouch::GlobalBack.push_back(ui->Button_Msgs);
     ui->OnBACK();
     EXPECT_FALSE(ui->Panel_Quit->activeSelf());
     VyrTouch::GlobalBack.clear();
