@@ -127,11 +127,37 @@ TEST_F(MainScreen, BackClearsTheSearchFirstThenAsksToQuit) {
     EXPECT_TRUE(engine.quitRequested());
 }
 
+TEST_F(MainScreen, HomeRebuildsTheMainScene) {
+    open();
+    engine::Ref<VyrVideoUIManager> before(ui);
+    ui->InputField_Search->setText("hotpot");
+    ui->OnHOME();
+    ASSERT_TRUE(tickUntil([&] { return !before && VyrVideoUIManager::hasInstance(); }, 1200));
+    EXPECT_EQ(engine.activeScene().name(), "VyrSpace");
+    EXPECT_EQ(VyrVideoUIManager::instance()->InputField_Search->text(), "") << "a fresh screen";
+}
+
 TEST_F(MainScreen, FollowWhileSignedOutOnlyHintsToSignIn) {
     open();
     ui->MainButtons[3]->press();
     EXPECT_EQ(GameHintManager::instance()->Text_HintInfo->text(), "Please Login !");
     EXPECT_FALSE(log.contains("FollowUserVideos"));
+
+    // Signing in shows the avatar within a frame; it opens the local page and
+    // the follow button now opens the follow feed.
+    VyrSpaceConfig::instance()->userIsLogin = true;
+    tick();
+    EXPECT_TRUE(ui->Button_LocalUser->object().activeSelf());
+    EXPECT_TRUE(log.contains("VyrVideoUIManager==>刷新本地用户头像："));
+    ui->Button_LocalUser->press();
+    EXPECT_TRUE(log.contains("BrowseRoutes.OpenUserPage==>"));
+    EXPECT_TRUE(log.contains(" local"));
+    ui->MainButtons[3]->press();
+    EXPECT_TRUE(log.contains("BrowseRoutes.OpenPlayerView==>FollowUserVideos (no video)"));
+
+    VyrSpaceConfig::instance()->userIsLogin = false;
+    tick();
+    EXPECT_FALSE(ui->Button_LocalUser->object().activeSelf());
 }
 
 TEST_F(MainScreen, OverseasEditionOffersFourRecommendTabs) {
