@@ -1,5 +1,7 @@
 #include "scenes/AppScenes.h"
 
+#include <functional>
+
 #include "app/AnimLoading.h"
 #include "app/AppSettings.h"
 #include "app/GameSceneManagerForVyrSpace.h"
@@ -13,6 +15,7 @@
 #include "scenes/LocalPlayerScene.h"
 #include "scenes/MainScreen.h"
 #include "scenes/PersistentShell.h"
+#include "scenes/ViewObjects.h"
 
 namespace scenes {
 
@@ -37,20 +40,32 @@ namespace {
 void BuildVyrSpace(engine::Engine& e) {
     BuildPersistentShell(e);
     BuildMainScreen(e);
+    AddViewObjects(e);
 }
 void BuildPlayerScene(engine::Engine& e) { BuildPersistentShell(e); }
+
+using SceneBuilder = std::function<void(engine::Engine&)>;
+
+// The view objects go in last, once the scene's camera exists.
+SceneBuilder WithViewObjects(SceneBuilder build) {
+    return [build = std::move(build)](engine::Engine& e) {
+        build(e);
+        AddViewObjects(e);
+    };
+}
 
 }  // namespace
 
 void RegisterAppScenes(engine::Engine& e) {
     AnimLoading::RegisterTemplate(e);
     RegisterBrowseTemplates(e);
+    RegisterViewTemplates(e);
     auto& scenes = e.scenes();
     scenes.registerScene({"VyrSpace", BuildVyrSpace, {}});
-    scenes.registerScene({"VyrPlayerLocal", [](engine::Engine& e) { BuildPlayerScene(e); BuildLocalPlayerScene(e); }, {}});
-    scenes.registerScene({"VyrFilm", BuildFilmScene, {}});
-    scenes.registerScene({"VyrInteractiveVideo", BuildInteractiveScene, {}});
-    scenes.registerScene({"gallery", BuildGallery, {}});
+    scenes.registerScene({"VyrPlayerLocal", WithViewObjects([](engine::Engine& e) { BuildPlayerScene(e); BuildLocalPlayerScene(e); }), {}});
+    scenes.registerScene({"VyrFilm", WithViewObjects(BuildFilmScene), {}});
+    scenes.registerScene({"VyrInteractiveVideo", WithViewObjects(BuildInteractiveScene), {}});
+    scenes.registerScene({"gallery", WithViewObjects(BuildGallery), {}});
     RegisterFeedTemplates(e);
 }
 

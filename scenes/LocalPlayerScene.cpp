@@ -8,6 +8,7 @@
 #include "engine/core/Engine.h"
 #include "engine/media/MediaPlayer.h"
 #include "engine/media/PlaybackBackend.h"
+#include "engine/media/RenderTextureSink.h"
 #include "engine/media/SphereMaterialApplier.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Mesh.h"
@@ -21,6 +22,7 @@
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/UiFactory.h"
+#include "i18n/UIMultiLanguage.h"
 #include "i18n/VyrSpaceLanguage.h"
 #include "local/LocalVideoDisplay.h"
 #include "local/PlaylistVideoInfoCtrl.h"
@@ -70,18 +72,14 @@ std::optional<std::string> Localized(int id) {
     return text;
 }
 
-// Writes the scene's captions in the device's language once the language
+// The playlist's status lines in the device's language, once the language
 // component is up; the built-in English stays where the table has no text.
-class LocalCaptions : public Component {
+class PlaylistStatusCaptions : public Component {
 public:
-    std::vector<std::pair<Ref<Text>, int>> labels;
     Ref<VyrPlaylistUI> playlist;
 
 protected:
     void onStart() override {
-        for (auto& [label, id] : labels)
-            if (Text* t = label.get())
-                if (auto text = Localized(id)) t->setText(*text);
         if (VyrPlaylistUI* p = playlist.get()) {
             if (auto text = Localized(kIdScanning)) p->statusScanning = *text;
             if (auto text = Localized(kIdNoVideos)) p->statusEmpty = *text;
@@ -171,8 +169,9 @@ SceneObject* flatDisplay(UiFactory& f, SceneObject* parent, const std::string& n
 }
 
 struct Built {
-    LocalCaptions* captions = nullptr;
-    void label(Text* t, int id) { captions->labels.emplace_back(t, id); }
+    PlaylistStatusCaptions* captions = nullptr;
+    // The label fills itself from the language table.
+    void label(Text* t, int id) { t->object().addComponent<UIMultiLanguage>()->Id = id; }
 };
 
 VyrPlaylistUI* buildPlaylist(UiFactory& f, SceneObject* strip, Built& built) {
@@ -332,7 +331,7 @@ render::Camera* buildSphere(Engine& e, VyrPlayerUIManager* ui, media::MediaPlaye
     sphere->setLayer(kSphereLayer);
     auto* mesh = sphere->addComponent<render::MeshRenderer>();
     mesh->setMesh(render::Mesh::insideOutSphere(50.0f));
-    auto target = std::make_shared<VideoTextureTarget>();
+    auto target = std::make_shared<media::RenderTextureSink>();
     mesh->material()->setMainTexture(target->texture());
     SceneObject* display = e.createObject("Display_Sphere", sphere);
     auto* applier = display->addComponent<media::SphereMaterialApplier>();
@@ -396,7 +395,7 @@ SceneObject* buildEntry(Engine& e, SceneObject* parent) {
     Text* why = f.text(unreadable, "Text", "This video can't be played", 18, th.danger, TextAnchor::MiddleCenter);
     rectOf(why->object()).stretch({10, 0, 10, 0});
     why->setWrap(true);
-    if (auto text = Localized(kIdCannotPlay)) why->setText(*text);
+    why->object().addComponent<UIMultiLanguage>()->Id = kIdCannotPlay;
     unreadable->setActive(false);
 
     ctrl->PlayButton = button;
@@ -434,7 +433,7 @@ void BuildLocalPlayerScene(Engine& e, const LocalPlayerSceneOptions& options) {
     SceneObject* canvas = f.canvas("Canvas_Player", mainCamera, 0, 100);
     canvas->getComponent<Canvas>()->setReferenceResolution(kReference);
     auto* ui = canvas->addComponent<VyrPlayerUIManager>();
-    auto* captions = canvas->addComponent<LocalCaptions>();
+    auto* captions = canvas->addComponent<PlaylistStatusCaptions>();
     Built built{captions};
     ui->m_Player = player;
 

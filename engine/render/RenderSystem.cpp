@@ -37,36 +37,43 @@ void RenderSystem::renderFrame() {
     std::vector<Camera*> cameras = LiveList<Camera>::of(engine_);
     drawables_ = LiveList<Drawable>::of(engine_);
     std::stable_sort(cameras.begin(), cameras.end(), [](Camera* a, Camera* b) { return a->depth() < b->depth(); });
-    bool stereoDrawn = false;
+    if (display) prepareEyeTargets(*display);
     for (Camera* cam : cameras) {
         if (display && !cam->targetTexture()) {
-            renderCameraStereo(*cam, *display, !stereoDrawn);
-            stereoDrawn = true;
+            renderCameraStereo(*cam, *display);
             continue;
         }
         cam->setScreenSize(screen);
         renderCamera(*cam, screen);
     }
-    if (stereoDrawn) composeStereo(screen);
 
     // Overlay layers: pixel units, origin bottom-left.
     std::vector<Drawable*> overlay;
     for (Drawable* d : drawables_)
         if (d->isActiveAndEnabled() && d->drawQueue() == DrawQueue::Overlay) overlay.push_back(d);
-    if (!overlay.empty()) {
-        std::stable_sort(overlay.begin(), overlay.end(),
-                         [](Drawable* a, Drawable* b) { return a->sortingOrder() < b->sortingOrder(); });
-        CameraView view;
-        view.pixels = screen;
-        view.viewProjection = glm::ortho(0.0f, float(screen.x), 0.0f, float(screen.y), -1000.0f, 1000.0f);
-        renderer_.setTarget(nullptr, {0, 0, screen.x, screen.y}, std::nullopt, true);
-        list_.clear();
-        list_.viewProjection = view.viewProjection;
-        for (Drawable* d : overlay) d->collect(view, list_);
-        renderer_.draw(list_);
+    std::stable_sort(overlay.begin(), overlay.end(),
+                     [](Drawable* a, Drawable* b) { return a->sortingOrder() < b->sortingOrder(); });
+    if (display) {
+        // Each eye gets the overlay, so it reads the same through both.
+        for (TexturePtr& eye : eyeTargets_) drawOverlay(overlay, eye.get(), {eye->width(), eye->height()});
+        composeStereo(screen);
+    } else {
+        drawOverlay(overlay, nullptr, screen);
     }
     frameDrawn_.invoke();
     renderer_.endFrame();
+}
+
+void RenderSystem::drawOverlay(const std::vector<Drawable*>& overlay, Texture* target, glm::ivec2 size) {
+    if (overlay.empty()) return;
+    CameraView view;
+    view.pixels = size;
+    view.viewProjection = glm::ortho(0.0f, float(size.x), 0.0f, float(size.y), -1000.0f, 1000.0f);
+    renderer_.setTarget(target, {0, 0, size.x, size.y}, std::nullopt, true);
+    list_.clear();
+    list_.viewProjection = view.viewProjection;
+    for (Drawable* d : overlay) d->collect(view, list_);
+    renderer_.draw(list_);
 }
 
 void RenderSystem::renderCamera(Camera& cam, glm::ivec2) {

@@ -22,6 +22,7 @@ class XRDisplaySubsystem;
 namespace engine::render {
 
 class Camera;
+class Drawable;
 
 class RenderSystem {
 public:
@@ -44,9 +45,12 @@ private:
     // (null: the window), running its image effects on the way.
     void renderView(Camera& camera, Texture* finalTarget, glm::ivec2 size, const glm::mat4& viewProjection);
     Texture& scratchTarget(int index, glm::ivec2 size);
-    // Stereo (StereoPass.cpp): one camera into both eye textures, then both
-    // eyes onto the window.
-    void renderCameraStereo(Camera& camera, const xr::XRDisplaySubsystem& display, bool firstStereoCamera);
+    void drawOverlay(const std::vector<Drawable*>& overlay, Texture* target, glm::ivec2 size);
+    // Stereo (StereoPass.cpp): the eye textures stand in for the window, so
+    // they are sized and cleared first; each camera draws into both; then
+    // both eyes go onto the window.
+    void prepareEyeTargets(const xr::XRDisplaySubsystem& display);
+    void renderCameraStereo(Camera& camera, const xr::XRDisplaySubsystem& display);
     void composeStereo(glm::ivec2 screen);
 
     Engine& engine_;

@@ -7,7 +7,16 @@
 
 namespace engine::render {
 
-void RenderSystem::renderCameraStereo(Camera& cam, const xr::XRDisplaySubsystem& display, bool firstStereoCamera) {
+void RenderSystem::prepareEyeTargets(const xr::XRDisplaySubsystem& display) {
+    const glm::ivec2 eyeSize{display.eyeTextureWidth(), display.eyeTextureHeight()};
+    for (TexturePtr& target : eyeTargets_) {
+        if (!target || target->width() != eyeSize.x || target->height() != eyeSize.y)
+            target = Texture::createRenderTarget(eyeSize.x, eyeSize.y);
+        renderer_.setTarget(target.get(), {0, 0, eyeSize.x, eyeSize.y}, background_, true);
+    }
+}
+
+void RenderSystem::renderCameraStereo(Camera& cam, const xr::XRDisplaySubsystem& display) {
     const glm::ivec2 eyeSize{display.eyeTextureWidth(), display.eyeTextureHeight()};
     // Canvases in front of the camera and screen-point conversions then work
     // in eye-texture pixels, as the eye sees them.
@@ -15,12 +24,7 @@ void RenderSystem::renderCameraStereo(Camera& cam, const xr::XRDisplaySubsystem&
     cam.setStereoSeparation(display.eyeSeparation());
     for (int i = 0; i < 2; ++i) {
         const Eye eye = i == 0 ? Eye::Left : Eye::Right;
-        TexturePtr& target = eyeTargets_[i];
-        if (!target || target->width() != eyeSize.x || target->height() != eyeSize.y)
-            target = Texture::createRenderTarget(eyeSize.x, eyeSize.y);
-        // The eye textures stand in for the window: cleared once per frame.
-        if (firstStereoCamera) renderer_.setTarget(target.get(), {0, 0, eyeSize.x, eyeSize.y}, background_, true);
-        renderView(cam, target.get(), eyeSize, cam.stereoProjectionMatrix(eye) * cam.stereoViewMatrix(eye));
+        renderView(cam, eyeTargets_[i].get(), eyeSize, cam.stereoProjectionMatrix(eye) * cam.stereoViewMatrix(eye));
     }
 }
 

@@ -31,6 +31,11 @@ void StereoViewer::updateScreenParams() {
     if (display_) display_->setScreenSize(Screen::width(), Screen::height());
 }
 
+void StereoViewer::attach(XRDisplaySubsystem* display) {
+    display_ = display;
+    if (display_) applyTo(*display_);
+}
+
 void StereoViewer::applyTo(XRDisplaySubsystem& display) const {
     display.setScreenSize(Screen::width(), Screen::height());
     if (!current_) return;

@@ -33,8 +33,9 @@ public:
     void updateScreenParams();
     std::optional<ViewerParameters> parameters() const { return current_; }
 
-    // The display this viewer configures (null: none running).
-    void attach(XRDisplaySubsystem* display) { display_ = display; }
+    // The display this viewer configures (null: none); takes the current
+    // parameters at once.
+    void attach(XRDisplaySubsystem* display);
     void applyTo(XRDisplaySubsystem& display) const;
 
 private:

@@ -35,8 +35,13 @@ void XRManager::setLoaders(std::vector<std::unique_ptr<XRLoader>> loaders) {
 }
 
 Routine XRManager::initializeLoader() {
-    if (active_ || initializing_) {
+    if (initializing_) {
         co_await WaitUntil{[this] { return !initializing_; }};
+        co_return;
+    }
+    if (active_) {  // up already, e.g. after a start that was cut short
+        viewer_.attach(active_->display());
+        complete_ = true;
         co_return;
     }
     initializing_ = true;
@@ -52,8 +57,9 @@ Routine XRManager::initializeLoader() {
             break;
         }
     }
-    co_await NextFrame{};
+    // Attached now, so parameters found while the display comes up reach it.
     viewer_.attach(active_ ? active_->display() : nullptr);
+    co_await NextFrame{};
     complete_ = active_ != nullptr;
 }
 

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <memory>
 
+#include "app/Debug.h"
 #include "engine/core/Log.h"
 #include "engine/net/HttpClient.h"
 #include "engine/net/WebRequest.h"
@@ -37,7 +38,7 @@ std::string ToolWebRequest::SavePath(const std::string& url, const std::string& 
 }
 
 engine::Routine ToolWebRequest::IEDownLoadBytes(std::string url, ProgressCallback progress, BytesCallback complete) {
-    if (EnableLog) engine::Log::info("ToolWebRequest.IEDownLoadBytes==>" + url);
+    if (EnableLog) Tools::Debug::Log("ToolWebRequest.IEDownLoadBytes==>" + url);
     std::unique_ptr<WebRequest> request = WebRequest::Get(url);
     request->sendWebRequest();
     while (!request->isDone()) {
@@ -49,7 +50,7 @@ engine::Routine ToolWebRequest::IEDownLoadBytes(std::string url, ProgressCallbac
         if (complete) complete(1, request->text());
         co_return;
     }
-    engine::Log::error(ErrorPrefix(result) + request->error());
+    Tools::Debug::LogError(ErrorPrefix(result) + request->error());
     if (complete) complete(static_cast<int>(result), std::nullopt);
 }
 
@@ -98,13 +99,13 @@ engine::Routine ToolWebRequest::IEFileDownLoadAndSava(std::string url, std::stri
     request->sendWebRequest();
     while (!request->isDone()) {
         float p = request->downloadProgress();
-        if (EnableLog) engine::Log::info(cls + ".IEFileDownLoadAndSava==>downloadProgress：" + std::to_string(p));
+        if (EnableLog) Tools::Debug::Log(cls + ".IEFileDownLoadAndSava==>downloadProgress：" + std::to_string(p));
         if (progress) progress(p);
         co_await engine::NextFrame{};
     }
     if (request->result() != WebRequest::Result::Success) {
         // A failed transfer is not a video: nothing is written and no path handed out.
-        engine::Log::error(cls + ".IEFileDownLoadAndSava==>" + request->error());
+        Tools::Debug::LogError(cls + ".IEFileDownLoadAndSava==>" + request->error());
         co_return;
     }
     const std::string path = SavePath(url, folder, name);
@@ -121,12 +122,12 @@ engine::Routine ToolWebRequest::IEFileDownLoadAndSava(std::string url, std::stri
     if (written) fs::rename(scratch, path, ec);
     if (!written || ec) {
         fs::remove(scratch, ec);
-        engine::Log::error(cls + ".IEFileDownLoadAndSava==>" + (written ? ec.message() : "cannot write " + path));
+        Tools::Debug::LogError(cls + ".IEFileDownLoadAndSava==>" + (written ? ec.message() : "cannot write " + path));
         co_return;
     }
     co_await engine::WaitSeconds{0.1};
     if (complete) complete(path);
-    if (EnableLog) engine::Log::info(cls + ".IEFileDownLoadAndSava.Successful==>" + path);
+    if (EnableLog) Tools::Debug::Log(cls + ".IEFileDownLoadAndSava.Successful==>" + path);
 }
 
 }  // namespace LumoraSpace

@@ -3,9 +3,9 @@
 #include "engine/ui/RectTransform.h"
 
 void LocalVideoDisplay::onCreate() {
-    if (!target()) setTarget(std::make_shared<VideoTextureTarget>());
+    if (!target()) setTarget(std::make_shared<engine::media::RenderTextureSink>(engine::render::Texture::create(2, 2)));
     if (engine::ui::RawImage* raw = RawImage_Video.get())
-        if (auto* t = dynamic_cast<VideoTextureTarget*>(target().get())) raw->setTexture(t->texture());
+        if (auto* t = dynamic_cast<engine::media::RenderTextureSink*>(target().get())) raw->setTexture(t->texture());
 }
 
 void LocalVideoDisplay::onLateUpdate() {

@@ -8,7 +8,7 @@
 
 #include "engine/media/DisplaySurface.h"
 #include "engine/ui/RawImage.h"
-#include "local/VideoTextureTarget.h"
+#include "engine/media/RenderTextureSink.h"
 
 class LocalVideoDisplay : public engine::media::DisplaySurface {
 public:

@@ -7,7 +7,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "local/EventTriggerHook.h"
+#include "tools/UIBehaviourExtension.h"
 
 using engine::media::MediaPlayer;
 using engine::media::VideoErrorCode;
@@ -43,10 +43,11 @@ void VyrPlayerUIManager::onCreate() {
                 if (VyrPlayerUIManager* m = self.get()) (m->*handler)();
             };
         };
-        OnEventTriggerEvent(s->object(), EventTriggerType::PointerEnter, on(&VyrPlayerUIManager::OnSliderPointerEnter));
-        OnEventTriggerEvent(s->object(), EventTriggerType::PointerExit, on(&VyrPlayerUIManager::OnSliderPointerExit));
-        OnEventTriggerEvent(s->object(), EventTriggerType::PointerDown, on(&VyrPlayerUIManager::OnSliderPointerDown));
-        OnEventTriggerEvent(s->object(), EventTriggerType::PointerUp, on(&VyrPlayerUIManager::OnSliderPointerUp));
+        using Ext = UIBehaviourExtension;
+        Ext::OnEventTriggerEvent(*s, EventTriggerType::PointerEnter, on(&VyrPlayerUIManager::OnSliderPointerEnter));
+        Ext::OnEventTriggerEvent(*s, EventTriggerType::PointerExit, on(&VyrPlayerUIManager::OnSliderPointerExit));
+        Ext::OnEventTriggerEvent(*s, EventTriggerType::PointerDown, on(&VyrPlayerUIManager::OnSliderPointerDown));
+        Ext::OnEventTriggerEvent(*s, EventTriggerType::PointerUp, on(&VyrPlayerUIManager::OnSliderPointerUp));
     }
     Bind(Button_Playlist, self, [](VyrPlayerUIManager& m) { m.OnClickButtonPlaylist(); });
     Bind(Button_SeekForward, self, [](VyrPlayerUIManager& m) { m.OnClickSeek(m.jumpDeltaTime); });

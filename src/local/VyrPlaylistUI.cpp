@@ -3,8 +3,8 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "local/DataLocalVideos.h"
-#include "local/EventTriggerHook.h"
 #include "local/PlaylistVideoInfoCtrl.h"
+#include "tools/UIBehaviourExtension.h"
 
 using engine::ui::EventTriggerType;
 
@@ -21,10 +21,10 @@ void VyrPlaylistUI::onStart() {
     engine::ui::ScrollRect* scroll = ScrollView_Playlist.get();
     if (!scroll) return;
     engine::Ref<VyrPlaylistUI> self(this);
-    OnEventTriggerEvent(scroll->object(), EventTriggerType::PointerEnter, [self](engine::ui::BaseEventData&) {
+    UIBehaviourExtension::OnEventTriggerEvent(*scroll, EventTriggerType::PointerEnter, [self](engine::ui::BaseEventData&) {
         if (VyrPlaylistUI* p = self.get()) p->isPointerEnter = true;
     });
-    OnEventTriggerEvent(scroll->object(), EventTriggerType::PointerExit, [self](engine::ui::BaseEventData&) {
+    UIBehaviourExtension::OnEventTriggerEvent(*scroll, EventTriggerType::PointerExit, [self](engine::ui::BaseEventData&) {
         if (VyrPlaylistUI* p = self.get()) p->isPointerEnter = false;
     });
 }

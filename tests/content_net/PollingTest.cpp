@@ -37,10 +37,31 @@ Program StartProgram(const vyrtest::SimProcess& sim, const std::string& token) {
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
+    // The whole program's sanitizer findings in the GL driver are not this
+    // test's business: no leak check (the driver keeps an allocation) and the
+    // software rasterizer's own races suppressed.
+    static const std::string tsanSuppressions = [] {
+        std::string path = std::string(::testing::TempDir()) + "/vyr-poll-tsan.supp";
+        std::ofstream(path) << "race:swrast_dri.so\nmutex:swrast_dri.so\n";
+        return path;
+    }();
+    std::vector<std::string> env;
+    std::string asan, tsan;
+    for (char** e = environ; *e; ++e) {
+        std::string v = *e;
+        if (v.rfind("ASAN_OPTIONS=", 0) == 0) asan = v.substr(13);
+        else if (v.rfind("TSAN_OPTIONS=", 0) == 0) tsan = v.substr(13);
+        else env.push_back(v);
+    }
+    env.push_back("ASAN_OPTIONS=" + asan + (asan.empty() ? "" : ":") + "detect_leaks=0");
+    env.push_back("TSAN_OPTIONS=" + tsan + (tsan.empty() ? "" : ":") + "suppressions=" + tsanSuppressions);
+    std::vector<char*> envp;
+    for (auto& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, fd, STDERR_FILENO);
-    if (posix_spawn(&p.pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) p.pid = -1;
+    if (posix_spawn(&p.pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) p.pid = -1;
     posix_spawn_file_actions_destroy(&actions);
     close(fd);
     return p;

@@ -6,6 +6,7 @@
 #include <chrono>
 
 #include "ContentNetFixture.h"
+#include "engine/net/WebRequest.h"
 
 using LumoraSpace::RequestCallback;
 using LumoraSpace::VyrVideoAPI;
@@ -166,6 +167,29 @@ TEST_F(TransportTest, ANullCallbackIsAllowed) {
         ASSERT_TRUE(tickUntilReal([&] { return !runner->isRunning(h); }, 15));
         EXPECT_EQ(sim->recordsSince(mark).size(), 1u);
     }
+}
+
+TEST_F(TransportTest, AbortAllCancelsTheRegisteredRequestsAndEmptiesTheRegistry) {
+    VyrVideoAPI::AbortAll();
+    EXPECT_TRUE(log.contains("OvrinWebRequest Abort:null"));
+    ASSERT_TRUE(sim->setFailure("BrowseVideo=stall"));
+    std::vector<std::shared_ptr<engine::net::WebRequest>> requests;
+    for (int i = 0; i < 2; ++i) {
+        auto r = std::shared_ptr<engine::net::WebRequest>(
+            engine::net::WebRequest::PostForm(VyrVideoAPI::vyrServerAPI() + "/BrowseVideo", {{"id", "v0001"}}));
+        r->sendWebRequest();
+        VyrVideoAPI::AddRequest(r);
+        requests.push_back(r);
+    }
+    VyrVideoAPI::AbortAll();
+    EXPECT_TRUE(log.contains("OvrinWebRequest Abort:2"));
+    EXPECT_TRUE(VyrVideoAPI::activeRequests.empty());
+    for (auto& r : requests) {
+        EXPECT_TRUE(r->isDone());
+        EXPECT_EQ(r->result(), engine::net::WebRequest::Result::ConnectionError);
+    }
+    EXPECT_TRUE(tickUntilReal([] { return engine::net::HttpClient::shared().activeTransfers() == 0; }, 5))
+        << "aborted transfers kept running";
 }
 
 struct StopCase {

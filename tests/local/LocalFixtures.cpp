@@ -82,3 +82,14 @@ void LocalSceneTest::startScene(const std::string& scanFolder) {
 }
 
 }  // namespace localtest
+
+// Under ThreadSanitizer: the FFmpeg and libmpv decoder threads synchronise
+// in code built without instrumentation, so their own buffer hand-overs read
+// as races. Only accesses made from inside those libraries are left out,
+// plus libmpv's render-context lock, as the media tests do.
+extern "C" const char* __tsan_default_suppressions() {
+    return "called_from_lib:libavcodec.so.59\ncalled_from_lib:libavutil.so.57\ncalled_from_lib:libavformat.so.59\n"
+           "called_from_lib:libswscale.so.6\ncalled_from_lib:libmpv.so.2\n"
+           "race:libavcodec.so.59\nrace:libavutil.so.57\nrace:libmpv.so.2\n"
+           "mutex:engine::media::MpvBackend::create\n";
+}

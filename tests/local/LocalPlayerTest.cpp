@@ -334,13 +334,6 @@ protected:
 };
 
 TEST_F(RealPlayback, AClipPlaysOnTheFlatDisplay) {
-#if defined(__has_feature)
-#if __has_feature(thread_sanitizer)
-    // libmpv's and FFmpeg's decoder threads synchronise in code the sanitizer
-    // cannot see, so it reports their own frame pools as races.
-    GTEST_SKIP() << "libmpv is not instrumented for ThreadSanitizer";
-#endif
-#endif
     const Clips& clips = Clips::get();
     ASSERT_TRUE(clips.ok);
     Station::AddData(std::make_shared<LumoraSpace::DataLocalVideoScene>(LumoraSpace::DataLocalVideoScene{clips.twoSeconds, 1}));
