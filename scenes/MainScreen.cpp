@@ -204,9 +204,12 @@ SceneObject* buildSearchTile(UiFactory& f, SceneObject* parent) {
     return &tile->object();
 }
 
-// A page of the content area: an optional row above, then the grid.
+// A page of the content area: an optional row above, then the grid. The page
+// component goes on a holder above it, so a hidden page keeps working.
 SceneObject* pagePanel(UiFactory& f, SceneObject* parent, const std::string& name, float gridTop) {
-    SceneObject* panel = f.engine().createObject(name, parent);
+    SceneObject* holder = f.engine().createObject(name + "_Holder", parent);
+    rectOf(*holder).stretch();
+    SceneObject* panel = f.engine().createObject(name, holder);
     at(panel, kContentX, 140, kContentW, 940);
     ScrollView sv = f.scrollView(panel, "Scroll View");
     at(sv.root, 0, gridTop, kContentW, 940 - gridTop);
@@ -322,35 +325,35 @@ void BuildMainScreen(Engine& e) {
 
     // Content pages.
     SceneObject* homePanel = pagePanel(f, managerObject, "Panel_HomePage", 76);
-    auto* home = homePanel->addComponent<ContentVideosHomePage>();
+    auto* home = homePanel->parent()->addComponent<ContentVideosHomePage>();
     home->ParentPanel = homePanel;
     home->ButtonsPageChildSwitch = subTabs(f, homePanel, {{40, "All"}, {0, "2D"}, {0, "3D"}, {41, "Panoramic"}});
 
     SceneObject* recommendPanel = pagePanel(f, managerObject, "Panel_RecommendPage", 76);
-    auto* recommend = recommendPanel->addComponent<ContentVideosRecommendPage>();
+    auto* recommend = recommendPanel->parent()->addComponent<ContentVideosRecommendPage>();
     recommend->ParentPanel = recommendPanel;
     recommend->ButtonsPageChildSwitch =
         subTabs(f, recommendPanel, {{40, "All"}, {300, "Films"}, {406, "Interactive video"}, {49, "Health"},
                                     {50, "Food"}, {51, "Fitness"}, {52, "Learning"}});
 
-    SceneObject* livePanel = f.engine().createObject("Panel_LivePage", managerObject);
+    SceneObject* liveHolder = f.engine().createObject("Panel_LivePage_Holder", managerObject);
+    rectOf(*liveHolder).stretch();
+    SceneObject* livePanel = f.engine().createObject("Panel_LivePage", liveHolder);
     at(livePanel, kContentX, 140, kContentW, 940);
     Text* liveText = label(f, livePanel, "Text_Empty", 47, "No live streams right now", 30, th.textSecondary);
     rectOf(liveText->object()).stretch();
-    auto* live = livePanel->addComponent<ContentVideosLivePage>();
+    auto* live = liveHolder->addComponent<ContentVideosLivePage>();
     live->Panel_LivePage = livePanel;
 
     // Search results cover the pages while the search box holds text.
-    SceneObject* searchHolder = e.createObject("Panel_SearchHolder", managerObject);
-    rectOf(*searchHolder).stretch();
-    SceneObject* searchPanel = pagePanel(f, searchHolder, "Panel_SearchPage", 76);
+    SceneObject* searchPanel = pagePanel(f, managerObject, "Panel_SearchPage", 76);
     SceneObject* searchBack = f.panel(searchPanel, "Background", th.background);
     rectOf(*searchBack).stretch({-kContentX, 0, -kContentX, 0});
     searchBack->setAsFirstSibling();
     Text* searchTitle = label(f, searchPanel, "Text_Title", 54, "Search results", 30, th.textPrimary,
                               TextAnchor::MiddleLeft, true);
     at(&searchTitle->object(), 0, 0, 600, 52);
-    auto* searchPage = searchPanel->addComponent<ContentVideosSearchPage>();
+    auto* searchPage = searchPanel->parent()->addComponent<ContentVideosSearchPage>();
     searchPage->ParentPanel = searchPanel;
     searchPanel->setActive(false);
 

@@ -123,8 +123,10 @@ protected:
             engine::ui::ScrollRect* scroll = ScrollView_VideoList();
             if (!content || !scroll) return;
             size_t n = content->object().childCount();
-            double rows = std::ceil(double(n) / kColumns);
-            double threshold = rows > 0 ? (1.0 / rows) * kColumns : 1.0;
+            // In single precision, as the scroll position is: a position of
+            // exactly 0.3 with ten rows must pass.
+            float rows = std::ceil(float(n) / kColumns);
+            float threshold = rows > 0 ? (1.0f / rows) * kColumns : 1.0f;
             if (scroll->verticalNormalizedPosition() > threshold) return;
         }
         if (now() - loadTime > loadInterval) {
