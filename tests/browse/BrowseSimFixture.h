@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "ContentNetFixture.h"
+#include "support/ContentNetFixture.h"
 #include "engine/render/Texture.h"
 #include "scenes/AppScenes.h"
 

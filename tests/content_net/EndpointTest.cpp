@@ -4,7 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "ContentNetFixture.h"
+#include "support/ContentNetFixture.h"
 
 using LumoraSpace::RequestCallback;
 using LumoraSpace::VyrVideoAPI;

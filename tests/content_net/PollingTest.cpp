@@ -13,7 +13,7 @@
 #include <sstream>
 #include <thread>
 
-#include "SimProcess.h"
+#include "support/SimProcess.h"
 
 extern char** environ;
 

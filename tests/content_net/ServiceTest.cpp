@@ -11,7 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "ContentNetFixture.h"
+#include "support/ContentNetFixture.h"
 #include "WssProbe.h"
 #include "content/ToolWebRequest.h"
 #include "engine/net/WebRequest.h"

@@ -5,7 +5,7 @@
 
 #include <chrono>
 
-#include "ContentNetFixture.h"
+#include "support/ContentNetFixture.h"
 #include "engine/net/WebRequest.h"
 
 using LumoraSpace::RequestCallback;

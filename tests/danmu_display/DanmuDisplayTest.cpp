@@ -2,7 +2,7 @@
 // second, the global switch, and the items' flight.
 #include <nlohmann/json.hpp>
 
-#include "../feed_player/FeedFixture.h"
+#include "support/FeedFixture.h"
 #include "danmu/DanMuControl.h"
 #include "danmu/WebSocketClientDanmu.h"
 #include "engine/media/MediaPlayer.h"

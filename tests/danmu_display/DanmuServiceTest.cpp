@@ -1,7 +1,7 @@
 // A danmu sent from the service's command over WSS to the substitute danmu
 // service, and read back with the video's list over HTTPS.
-#include "../content_net/SimProcess.h"
-#include "../feed_player/FeedFixture.h"
+#include "support/SimProcess.h"
+#include "support/FeedFixture.h"
 #include "content/VyrVideoAPI.h"
 #include "danmu/WebSocketClientDanmu.h"
 #include "engine/net/HttpClient.h"

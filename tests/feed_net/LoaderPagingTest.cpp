@@ -2,8 +2,8 @@
 // loopback HTTPS, to the end of the list.
 #include <set>
 
-#include "../content_net/SimProcess.h"
-#include "../feed_player/FeedFixture.h"
+#include "support/SimProcess.h"
+#include "support/FeedFixture.h"
 #include "content/VyrVideoAPI.h"
 #include "engine/net/HttpClient.h"
 #include "feed/LoadVyrSpaceVideoInfo.h"

@@ -1,7 +1,7 @@
 // The feed controller: which view shows which video after each slide, the
 // render mode per format, the panoramic overlay, and the reports to the
 // service.
-#include "FeedFixture.h"
+#include "support/FeedFixture.h"
 #include "ar/VCtrlRayCast.h"
 #include "engine/media/DisplaySurface.h"
 #include "engine/media/MediaPlayer.h"

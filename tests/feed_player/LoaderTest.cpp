@@ -1,5 +1,5 @@
 // The feed loader's paging against a scripted content service.
-#include "FeedFixture.h"
+#include "support/FeedFixture.h"
 #include "feed/LoadVyrSpaceVideoInfo.h"
 
 using namespace vyrtest;

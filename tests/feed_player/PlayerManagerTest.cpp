@@ -1,6 +1,6 @@
 // The player manager: where a video goes, the stack of feeds, the service's
 // custom commands and the state passed back to it.
-#include "FeedFixture.h"
+#include "support/FeedFixture.h"
 #include "app/SceneTransferStation.h"
 #include "engine/media/MediaPlayer.h"
 #include "feed/LoadVyrSpaceVideoInfo.h"

@@ -1,6 +1,6 @@
 // The short-video player inside a feed, on scripted playback and a scripted
 // content service.
-#include "FeedFixture.h"
+#include "support/FeedFixture.h"
 #include "engine/media/MediaPlayer.h"
 #include "feed/EffectPlayerIsStalledCtrl.h"
 

@@ -2,7 +2,7 @@
 // loopback: the film's play address, its view, a story's plot tree to an
 // ending, and one film played through the real decoder.
 #include "PlayerFixture.h"
-#include "SimProcess.h"
+#include "support/SimProcess.h"
 #include "content/RootData.h"
 #include "content/VyrVideoAPI.h"
 #include "engine/media/MediaSettings.h"

@@ -6,7 +6,7 @@
 #include <atomic>
 #include <thread>
 
-#include "FakeService.h"
+#include "support/FakeService.h"
 #include "engine/core/Engine.h"
 #include "engine/core/FramePump.h"
 #include "engine/core/Log.h"

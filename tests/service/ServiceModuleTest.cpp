@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "FakeService.h"
+#include "support/FakeService.h"
 #include "app/LumoraHelper.h"
 #include "content/VyrSpaceData.h"
 #include "engine/core/Log.h"

@@ -2,7 +2,7 @@
 // whole call log compared; and the desktop keyboard standing in.
 #include <gtest/gtest.h>
 
-#include "FakeService.h"
+#include "support/FakeService.h"
 #include "app/Debug.h"
 #include "service/IVyrMenuEventCustom.h"
 #include "service/IVyrMenuEventDefault.h"

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "ContentNetFixture.h"
+#include "support/ContentNetFixture.h"
 #include "app/Debug.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/Button.h"

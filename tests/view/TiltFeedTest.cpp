@@ -2,7 +2,7 @@
 // pauses while the head is tilted and plays again once it is level.
 #include <gtest/gtest.h>
 
-#include "../feed_player/FeedFixture.h"
+#include "support/FeedFixture.h"
 #include "ViewFixture.h"
 #include "ar/VyrViewMode.h"
 #include "engine/render/Camera.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "../service/FakeService.h"
+#include "support/FakeService.h"
 #include "app/AppSettings.h"
 #include "app/Debug.h"
 #include "app/GameHintManager.h"

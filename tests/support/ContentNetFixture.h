@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "SimProcess.h"
+#include "support/SimProcess.h"
 #include "app/AppSettings.h"
 #include "app/VyrSpaceConfig.h"
 #include "content/ToolWebRequest.h"

@@ -1,4 +1,4 @@
-#include "FeedFixture.h"
+#include "support/FeedFixture.h"
 
 #include <nlohmann/json.hpp>
 
