@@ -13,14 +13,17 @@ if [ "${1:-}" = "--tsan" ]; then mode=tsan; shift; fi
 
 scripts/install-deps
 
+# Sanitizer builds skip the benchmarks (their figures mean nothing there) and
+# keep line tables only, which is all a sanitizer report needs.
+extra=()
 case "$mode" in
   plain) dir=build; sanitize=none ;;
-  asan) dir=build-asan; sanitize=address ;;
-  tsan) dir=build-tsan; sanitize=thread ;;
+  asan) dir=build-asan; sanitize=address; extra=(-DVYR_BUILD_BENCH=OFF "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG") ;;
+  tsan) dir=build-tsan; sanitize=thread; extra=(-DVYR_BUILD_BENCH=OFF "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG") ;;
 esac
 
 jobs=$(nproc)
-cmake -S . -B "$dir" -G Ninja -DVYR_SANITIZE="$sanitize" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S . -B "$dir" -G Ninja -DVYR_SANITIZE="$sanitize" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${extra[@]}" >/dev/null
 cmake --build "$dir" -j "$jobs"
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1"
