@@ -1,31 +1,13 @@
 // A danmu sent from the service's command over WSS to the substitute danmu
 // service, and read back with the video's list over HTTPS.
-#include "support/SimProcess.h"
-#include "support/FeedFixture.h"
+#include "support/FeedOnServiceFixture.h"
 #include "content/VyrVideoAPI.h"
 #include "danmu/WebSocketClientDanmu.h"
 #include "engine/net/HttpClient.h"
 
 namespace {
 
-class DanmuServiceTest : public vyrtest::FeedTest {
-protected:
-    static inline vyrtest::SimProcess* sim = nullptr;
-    static void SetUpTestSuite() {
-        if (!sim) sim = new vyrtest::SimProcess();
-    }
-    static void TearDownTestSuite() {
-        delete sim;
-        sim = nullptr;
-    }
-    DanmuServiceTest() : FeedTest(false, sim && sim->running() ? sim->url() : "", sim ? sim->caFile() : "") {
-        manager->content = FeedContentClient::Default();
-    }
-    ~DanmuServiceTest() override {
-        LumoraSpace::VyrVideoAPI::Reset();
-        engine::net::HttpClient::shared().setExtraCaFile("");
-    }
-};
+using DanmuServiceTest = vyrtest::FeedOnServiceTest;
 
 TEST_F(DanmuServiceTest, ASentDanmuComesBackInTheList) {
     ASSERT_TRUE(sim && sim->running()) << (sim ? sim->error() : "no service");

@@ -2,33 +2,14 @@
 // loopback HTTPS, to the end of the list.
 #include <set>
 
-#include "support/SimProcess.h"
-#include "support/FeedFixture.h"
+#include "support/FeedOnServiceFixture.h"
 #include "content/VyrVideoAPI.h"
 #include "engine/net/HttpClient.h"
 #include "feed/LoadVyrSpaceVideoInfo.h"
 
 namespace {
 
-class LoaderPagingTest : public vyrtest::FeedTest {
-protected:
-    static inline vyrtest::SimProcess* sim = nullptr;
-    static void SetUpTestSuite() {
-        if (!sim) sim = new vyrtest::SimProcess();
-    }
-    static void TearDownTestSuite() {
-        delete sim;
-        sim = nullptr;
-    }
-
-    LoaderPagingTest() : FeedTest(false, sim && sim->running() ? sim->url() : "", sim ? sim->caFile() : "") {
-        manager->content = FeedContentClient::Default();
-    }
-    ~LoaderPagingTest() override {
-        LumoraSpace::VyrVideoAPI::Reset();
-        engine::net::HttpClient::shared().setExtraCaFile("");
-    }
-};
+using LoaderPagingTest = vyrtest::FeedOnServiceTest;
 
 TEST_F(LoaderPagingTest, ShortVideosPageToTheEndInTheServicesOrder) {
     ASSERT_TRUE(sim && sim->running()) << (sim ? sim->error() : "no service");
