@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "feed/VyrSpacePlayerManager.h"
+#include "users/UserPageManager.h"
 
 namespace BrowseRoutes {
 
@@ -14,6 +15,7 @@ void OpenPlayerView(const std::string& videoTag, const LumoraSpace::VideoInfoRef
 void OpenUserPage(const LumoraSpace::UserInfoRef& userInfo, bool isLocal) {
     engine::Log::info("BrowseRoutes.OpenUserPage==>" + (userInfo ? userInfo->id : std::string("(none)")) +
                       (isLocal ? " local" : ""));
+    if (UserPageManager* manager = UserPageManager::instance()) manager->OpenUserPage(userInfo, isLocal);
 }
 
 }  // namespace BrowseRoutes

@@ -1,8 +1,7 @@
 #pragma once
 // Where a press on a tile or an avatar leads. The catalogue screens call only
 // these two functions, so the player manager and the user pages are joined
-// here and nowhere else. Each call logs what it opens. The user pages do not
-// exist yet: OpenUserPage only logs.
+// here and nowhere else. Each call logs what it opens.
 #include <string>
 
 #include "content/DataUserInfo.h"
