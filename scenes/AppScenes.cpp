@@ -15,6 +15,7 @@
 #include "scenes/LocalPlayerScene.h"
 #include "scenes/MainScreen.h"
 #include "scenes/PersistentShell.h"
+#include "scenes/UserPageScene.h"
 #include "scenes/ViewObjects.h"
 
 namespace scenes {
@@ -40,6 +41,7 @@ namespace {
 void BuildVyrSpace(engine::Engine& e) {
     BuildPersistentShell(e);
     BuildMainScreen(e);
+    AddUserPages(e);
     AddViewObjects(e);
 }
 void BuildPlayerScene(engine::Engine& e) { BuildPersistentShell(e); }
@@ -59,6 +61,7 @@ SceneBuilder WithViewObjects(SceneBuilder build) {
 void RegisterAppScenes(engine::Engine& e) {
     AnimLoading::RegisterTemplate(e);
     RegisterBrowseTemplates(e);
+    RegisterUserPageTemplates(e);
     RegisterViewTemplates(e);
     auto& scenes = e.scenes();
     scenes.registerScene({"VyrSpace", BuildVyrSpace, {}});
