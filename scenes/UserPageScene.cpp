@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/VyrSpaceConfig.h"
+#include "content/RootData.h"
+#include "content/VyrVideoAPI.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Resources.h"
 #include "engine/render/Camera.h"
@@ -167,8 +170,6 @@ SceneObject* buildPage(UiFactory& f, SceneObject* parent) {
     // Profile header.
     SceneObject* header = f.panel(body, "Header", th.surface, th.card);
     at(header, kX, kHeaderY, kW, kHeaderH);
-    SceneObject* band = f.panel(header, "Accent", th.accentSoft, th.card);
-    at(band, 0, 0, kW, 8);
     SceneObject* frame = f.panel(header, "AvatarFrame", th.accent, th.card);
     at(frame, 36, 38, 192, 192);
     SceneObject* avatarObject = f.panel(frame, "Button_UserImg", th.surfaceRaised, th.card);
@@ -202,9 +203,9 @@ SceneObject* buildPage(UiFactory& f, SceneObject* parent) {
     at(&profile->object(), 264, 172, 820, 70);
     profile->setWrap(true);
 
-    // Counters and the follow button on the right.
+    // Counters on the right, the follow button under them.
     SceneObject* counters = e.createObject("Counters", header);
-    at(counters, kW - 36 - 3 * 150 - 250, 0, 3 * 150 + 250, kHeaderH);
+    at(counters, kW - 40 - 3 * 150, 0, 3 * 150, kHeaderH);
     Ref<Text> likes, followers, fans;
     counter(f, counters, "Button_likes", 0, 27, "点赞", likes);
     Button* followersButton = counter(f, counters, "Button_followers", 150, 20, "关注", followers);
@@ -213,22 +214,22 @@ SceneObject* buildPage(UiFactory& f, SceneObject* parent) {
         SceneObject* sep = f.panel(counters, "Separator", th.outline);
         at(sep, x, 66, 2, 48);
     }
-    SceneObject* followOutline = f.panel(counters, "FollowOutline", th.outline, th.pill);
-    at(followOutline, 3 * 150 + 40, 60, 210, 64);
+    // The button's own picture is the fill; the outline under it shows only
+    // while following (the fill is clear then).
+    SceneObject* followObject = e.createObject("Button_AddUserFollow", counters);
+    at(followObject, 75, 170, 300, 60);
+    SceneObject* followOutline = f.panel(followObject, "Outline", th.outline, th.pill);
+    rectOf(*followOutline).stretch();
     SceneObject* followInner = f.panel(followOutline, "Inner", th.surface, th.pill);
     rectOf(*followInner).stretch({2, 2, 2, 2});
-    SceneObject* followObject = f.panel(counters, "Button_AddUserFollow", glm::vec4(0, 0, 1, 1), th.pill);
-    at(followObject, 3 * 150 + 40, 60, 210, 64);
+    SceneObject* followFill = f.panel(followObject, "Fill", glm::vec4(0, 0, 1, 1), th.pill);
+    rectOf(*followFill).stretch();
     auto* follow = followObject->addComponent<Button>();
-    follow->setTargetGraphic(followObject->getComponent<Image>());
+    follow->setTargetGraphic(followFill->getComponent<Image>());
     follow->setTransition(Transition::Scale);
     follow->scales().highlighted = 1.04f;
     Text* followText = f.text(followObject, "Text_Follow", "关注", 26, glm::vec4(1.0f), TextAnchor::MiddleCenter, true);
     rectOf(followText->object()).stretch();
-    // The outline shows through only while following (the button is clear then).
-    followOutline->setParent(followObject, false);
-    rectOf(*followOutline).stretch();
-    followOutline->setAsFirstSibling();
 
     // Tabs.
     SceneObject* tabs = e.createObject("UserVideoButtons", body);
@@ -316,8 +317,22 @@ private:
             return (c && c->m_localUserInfo()) || engine().time().realtimeSinceStartup() > until;
         }};
         VyrSpaceConfig* c = VyrSpaceConfig::hasInstance() ? VyrSpaceConfig::instance() : nullptr;
-        if (c && c->m_localUserInfo())
-            if (UserPageManager* m = UserPageManager::instance()) m->OpenUserPage(c->m_localUserInfo(), true);
+        UserPageManager* m = UserPageManager::instance();
+        if (!c || !m) co_return;
+        // VYR_USER_DEMO_ID names another user whose page opens instead.
+        const char* other = std::getenv("VYR_USER_DEMO_ID");
+        if (!other || !*other) {
+            if (c->m_localUserInfo()) m->OpenUserPage(c->m_localUserInfo(), true);
+            co_return;
+        }
+        std::optional<std::string> reply;
+        co_await LumoraSpace::VyrVideoAPI::IEGetUserInfoById(
+            c->m_localToken(), other, [&](int code, const std::optional<std::string>& text) {
+                if (code == 1) reply = text;
+            });
+        LumoraSpace::RootData<LumoraSpace::DataUserInfo> root;
+        if (reply && LumoraSpace::FromJson(*reply, root) && root.code == 200)
+            m->OpenUserPage(std::make_shared<LumoraSpace::DataUserInfo>(root.data), false);
     }
 };
 

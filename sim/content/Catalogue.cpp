@@ -364,9 +364,15 @@ Json Catalogue::UserVideos(const std::string& base, const std::string& viewer, c
                            int size) {
     std::lock_guard lock(mutex_);
     if (!FindUser(userId)) return Envelope(404, Json::array(), "user not found", 0, false);
+    // Owners see their private and unreviewed works too, newest first.
+    const bool own = viewer == userId;
     std::vector<const Video*> hits;
     for (const Video& v : videos_)
-        if (v.user_id == userId && v.is_public) hits.push_back(&v);
+        if (v.user_id == userId && (v.is_public || own)) hits.push_back(&v);
+    if (own)
+        std::stable_sort(hits.begin(), hits.end(), [](const Video* a, const Video* b) {
+            return std::stoll(a->createtime_ts) > std::stoll(b->createtime_ts);
+        });
     return Page(base, hits, viewer, page, size);
 }
 
