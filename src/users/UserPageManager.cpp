@@ -90,8 +90,11 @@ void UserPageManager::OpenUserPage(LumoraSpace::UserInfoRef userInfo, bool isLoc
     Tools::Debug::Log("UserPageManager.OpenUserPage==> 打开用户页 " + userInfo->id);
     if (!LoadPageTemplate()) return;
 
-    // A feed started on this user's page: closing it reveals the page.
-    if (VyrSpacePlayerSlideCtrl* feed = OpenFeed()) {
+    // A feed started on this user's page: closing it reveals the page. Only a
+    // feed in view is above that page; one hidden under it stays.
+    VyrSpacePlayerSlideCtrl* feed = OpenFeed();
+    engine::SceneObject* feedRoot = feed ? feed->parentVyrSpacePlayerSlide.get() : nullptr;
+    if (feed && (feedRoot ? feedRoot : &feed->object())->activeInHierarchy()) {
         UserPageController* top = ControllerOf(lockUserPage_.get());
         if (top && top->m_UserInfo && top->m_UserInfo->id == userInfo->id) {
             if (engine::ui::Button* back = feed->Button_Back.get()) back->press();
