@@ -61,7 +61,6 @@ SceneBuilder WithViewObjects(SceneBuilder build) {
 void RegisterAppScenes(engine::Engine& e) {
     AnimLoading::RegisterTemplate(e);
     RegisterBrowseTemplates(e);
-    RegisterUserPageTemplates(e);
     RegisterViewTemplates(e);
     auto& scenes = e.scenes();
     scenes.registerScene({"VyrSpace", BuildVyrSpace, {}});
@@ -70,6 +69,7 @@ void RegisterAppScenes(engine::Engine& e) {
     scenes.registerScene({"VyrInteractiveVideo", WithViewObjects(BuildInteractiveScene), {}});
     scenes.registerScene({"gallery", WithViewObjects(BuildGallery), {}});
     RegisterFeedTemplates(e);
+    RegisterUserPageTemplates(e);
 }
 
 }  // namespace scenes
