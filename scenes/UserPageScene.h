@@ -9,7 +9,8 @@ class Engine;
 namespace scenes {
 
 // The templates "Prefabs/UserPage/UserPageController_Base" and
-// "Prefabs/UserPage/PreVideoUser", and the scene "user-demo".
+// "Prefabs/UserPage/PreVideoUser", and the scene "user-demo" (register it
+// after the application's scenes, which keep their build indices).
 void RegisterUserPageTemplates(engine::Engine& e);
 // The pages' canvas and parent, and the UserPageManager; after the main camera exists.
 void AddUserPages(engine::Engine& e);
