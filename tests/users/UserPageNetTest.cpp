@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "app/AnimLoading.h"
+#include "browse/VyrVideoUIManager.h"
+#include "engine/ui/Canvas.h"
+#include "scenes/AppScenes.h"
 #include "scenes/UserPageScene.h"
 #include "service/VyrTouch.h"
 #include "support/ContentNetFixture.h"
@@ -80,6 +83,33 @@ TEST_F(UserPageNet, OpensTheSignedInUsersPageWithCountersAndWorks) {
     theirs->Button_AddUserFollow->press();
     ASSERT_TRUE(tickUntilReal([&] { return !other->has_follow && !theirs->followPending(); }, 15));
     EXPECT_EQ(theirs->Button_AddUserFollowTextInfo->text(), "关注");
+}
+
+TEST_F(UserPageNet, MainScreensUserButtonOpensTheLocalPageOverTheMainScreen) {
+    VyrSpaceConfig* config = VyrSpaceConfig::instance();
+    auto me = Run([&](auto cb) { return LumoraSpace::VyrVideoAPI::IEGetUserInfo(config->m_localToken(), cb); });
+    config->HandleUserInfoReply(me->code, me->text);
+    ASSERT_TRUE(config->userIsLogin);
+    scenes::RegisterAppScenes(engine);
+    ASSERT_TRUE(engine.scenes().loadScene("VyrSpace"));
+    frames(2);
+    VyrVideoUIManager* ui = VyrVideoUIManager::instance();
+    ASSERT_TRUE(ui && ui->Button_LocalUser->object().activeInHierarchy());
+
+    ui->Button_LocalUser->press();
+    UserPageManager* pages = UserPageManager::instance();
+    ASSERT_NE(pages->localUserPage.get(), nullptr);
+    auto* page = pages->localUserPage->getComponent<UserPageController>();
+    EXPECT_EQ(page->m_UserInfo, config->m_localUserInfo());
+    auto* canvas = pages->localUserPage->getComponentInParent<engine::ui::Canvas>();
+    ASSERT_NE(canvas, nullptr);
+    EXPECT_EQ(canvas->sortingOrder(), 1);
+    ASSERT_EQ(VyrTouch::GlobalBack.size(), 1u);
+
+    // BACK presses the page's button: the page hides, the main screen stays.
+    VyrTouch::GlobalBack.back()->press();
+    EXPECT_FALSE(page->UserPage->activeInHierarchy());
+    EXPECT_TRUE(VyrTouch::GlobalBack.empty());
 }
 
 }  // namespace
