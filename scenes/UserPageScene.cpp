@@ -269,7 +269,12 @@ SceneObject* buildPage(UiFactory& f, SceneObject* parent) {
         grid->padding = {0, 0, 0, 24};
         grid->constraintCount = 3;
         grid->fitHeight = true;
+        Text* empty = label(f, panel, "Text_Empty", i == 0 ? 34 : 35, i == 0 ? "还没有作品" : "这里还是空的", 28,
+                            th.textSecondary, TextAnchor::MiddleCenter);
+        at(&empty->object(), 0, 160, kW, 60);
+        empty->object().setActive(false);
         auto* list = holder->addComponent<ContentVideosUser>();
+        list->Text_Empty = empty;
         list->m_pageType = static_cast<LumoraSpace::EnumPageTypeUser>(i);
         list->ParentPanel = panel;
         panel->setActive(false);

@@ -25,6 +25,10 @@ void ContentVideosUser::onStart() {
 void ContentVideosUser::onUpdate() {
     BaseContentVideos::onUpdate();
     if (AnimLoading* a = animLoading.get()) a->isLoading = isLoadVideoIng;
+    if (engine::ui::Text* empty = Text_Empty.get()) {
+        const bool none = isLoadPageEnd && ListContentObj.empty() && QueueContentObjs.empty();
+        if (empty->object().activeSelf() != none) empty->object().setActive(none);
+    }
 }
 
 UserPageController* ContentVideosUser::userPageController() {

@@ -8,6 +8,7 @@
 #include "app/AnimLoading.h"
 #include "browse/BaseContentVideos.h"
 #include "content/Enums.h"
+#include "engine/ui/Text.h"
 #include "users/PreVideoUser.h"
 
 class UserPageController;
@@ -18,6 +19,8 @@ public:
 
     LumoraSpace::EnumPageTypeUser m_pageType = LumoraSpace::EnumPageTypeUser::Works;
     engine::Ref<AnimLoading> animLoading;
+    // Optional: shown while the list is known to be empty.
+    engine::Ref<engine::ui::Text> Text_Empty;
 
     void OpenPage();
     void ClosePage();

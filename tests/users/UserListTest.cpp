@@ -95,6 +95,13 @@ TEST_F(UserListTest, FailedListRequestsAreLoggedAndDoNotAdvance) {
     EXPECT_EQ(works->currentPageIndex(), 1);
     frames(30);
     EXPECT_TRUE(works->pageEnd());  // the third answer was empty
+    EXPECT_TRUE(works->Text_Empty->object().activeInHierarchy());
+    // A list with tiles says nothing of the kind.
+    users->queued["GetUserVideos"] = {{1, VideoPage({Work("a")})}};
+    page->OnClickUserVideoButtons(0);
+    ASSERT_TRUE(tickUntilTiles(page, 0, 1));
+    frames(2);
+    EXPECT_FALSE(works->Text_Empty->object().activeSelf());
 }
 
 struct TileCase {
