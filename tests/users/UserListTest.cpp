@@ -84,6 +84,22 @@ TEST_F(UserListTest, SelectingTheLikesTabAgainReloadsFromPageOne) {
     EXPECT_EQ(users->callsOf("GetUserLikeHistory").front(), "GetUserLikeHistory(page 1, size 6)");
 }
 
+TEST_F(UserListTest, TheLocalPageKeepsItsTabAndReloadsItOnEveryOpening) {
+    UserPageController* page = OpenLocal();
+    page->OnClickUserVideoButtons(2);
+    ASSERT_TRUE(tickUntil([&] { return !users->callsOf("GetUserCollectHistory").empty(); }, 200));
+    page->Button_Back->press();
+    users->take();
+
+    pages->OpenUserPage(config->m_localUserInfo(), true);
+    EXPECT_EQ(top(), page);
+    EXPECT_EQ(page->curEnumUserVideoType, LumoraSpace::EnumPageTypeUser::Collect);
+    EXPECT_TRUE(page->ContentVideosUsers[2]->isShowing());
+    ASSERT_TRUE(tickUntil([&] { return !users->callsOf("GetUserCollectHistory").empty(); }, 200));
+    EXPECT_EQ(users->callsOf("GetUserCollectHistory").front(), "GetUserCollectHistory(page 1, size 6)");
+    EXPECT_TRUE(users->callsOf("GetUserVideos").empty());
+}
+
 TEST_F(UserListTest, FailedListRequestsAreLoggedAndDoNotAdvance) {
     users->queued["GetUserVideos"] = {{2, std::nullopt}, {1, R"({"code":401,"message":"token"})"}};
     UserPageController* page = OpenLocal();
