@@ -12,6 +12,7 @@
 #include "browse/VyrVideoUIManager.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
+#include "engine/render/Camera.h"
 #include "service/VyrTouch.h"
 
 namespace {
@@ -28,7 +29,7 @@ protected:
         VyrSpaceConfig::instance()->m_VyrServerType = static_cast<VyrServerType>(edition);
         scenes::RegisterAppScenes(engine);
         ASSERT_TRUE(engine.scenes().loadScene("VyrSpace"));
-        tick();
+        frames(2);  // the scene builds the main UI root in its first frame, which starts in the next
         ui = VyrVideoUIManager::instance();
         ASSERT_TRUE(ui);
         ASSERT_EQ(engine.activeScene().name(), "VyrSpace");
@@ -127,14 +128,16 @@ TEST_F(MainScreen, BackClearsTheSearchFirstThenAsksToQuit) {
     EXPECT_TRUE(engine.quitRequested());
 }
 
-TEST_F(MainScreen, HomeRebuildsTheMainScene) {
+TEST_F(MainScreen, HomeReloadsTheMainSceneAroundTheSameScreen) {
     open();
     engine::Ref<VyrVideoUIManager> before(ui);
+    engine::Ref<engine::render::Camera> camera(engine::render::Camera::main(engine));
     ui->InputField_Search->setText("hotpot");
     ui->OnHOME();
-    ASSERT_TRUE(tickUntil([&] { return !before && VyrVideoUIManager::hasInstance(); }, 1200));
-    EXPECT_EQ(engine.activeScene().name(), "VyrSpace");
-    EXPECT_EQ(VyrVideoUIManager::instance()->InputField_Search->text(), "") << "a fresh screen";
+    ASSERT_TRUE(tickUntil([&] { return !camera && engine.activeScene().name() == "VyrSpace"; }, 1200));
+    frames(2);
+    EXPECT_EQ(VyrVideoUIManager::instance(), before.get()) << "the main UI root is built once per run";
+    EXPECT_EQ(ui->InputField_Search->text(), "hotpot");
 }
 
 TEST_F(MainScreen, FollowWhileSignedOutOnlyHintsToSignIn) {
