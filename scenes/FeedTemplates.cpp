@@ -26,6 +26,7 @@
 #include "feed/VyrSpacePlayerSlideCtrl.h"
 #include "scenes/FeedDemoScene.h"
 #include "scenes/FeedPictures.h"
+#include "scenes/ViewObjects.h"
 #include "users/ClassUserImg.h"
 
 namespace scenes {
@@ -280,6 +281,7 @@ SceneObject* buildFeed(Engine& e, SceneObject* parent, const PlaybackBackendFact
 
     auto* feed = canvasObject->addComponent<VyrSpacePlayerSlideCtrl>();
     feed->parentVyrSpacePlayerSlide = root;
+    feed->viewMode = CurrentViewMode();
     feed->m_Content = &sv.content->object();
     feed->objContentSlideChild = first;
     feed->objContentSlideChildTemplate = kPage;
