@@ -10,6 +10,8 @@
 #include "browse/ContentVideosRecommendPage.h"
 #include "browse/ContentVideosSearchPage.h"
 #include "browse/VyrVideoUIManager.h"
+#include "feed/VyrSpacePlayerManager.h"
+#include "feed/VyrSpacePlayerSlideCtrl.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 #include "engine/render/Camera.h"
@@ -89,6 +91,14 @@ TEST_F(MainScreen, HomeTilesArriveAndAPressOpensThePlayerWithTheirTag) {
     ASSERT_TRUE(first->m_PreVideo.videoInfo);
     first->Button_PlayVideo->press();
     EXPECT_TRUE(log.contains("BrowseRoutes.OpenPlayerView==>HomePage_all " + first->m_PreVideo.videoInfo->id));
+    // The main scene's player manager opens the feed over the screen; its back button closes it.
+    ASSERT_TRUE(VyrSpacePlayerManager::instance());
+    VyrSpacePlayerSlideCtrl* feed = VyrSpacePlayerManager::instance()->lockPlayer.get();
+    ASSERT_TRUE(feed);
+    ASSERT_FALSE(feed->playList.empty());
+    EXPECT_EQ(feed->playList[0]->id, first->m_PreVideo.videoInfo->id);
+    feed->Button_Back->press();
+    ASSERT_TRUE(tickUntil([&] { return !VyrSpacePlayerManager::instance()->lockPlayer; }, 120));
 
     // Another sub-tab restarts the list from page 1 with its own tag.
     home->ButtonsPageChildSwitch[1]->press();
