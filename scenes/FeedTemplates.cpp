@@ -157,7 +157,7 @@ SceneObject* buildPage(Engine& e, SceneObject* parent, const PlaybackBackendFact
     at(shade, fx + 6, fy + fh - 216, fw - 12, 210);
 
     // The author's picture replaces the round placeholder once it is in.
-    SceneObject* avatarObject = f.panel(viewUI, "Button_UserImg", th.surfaceRaised);
+    SceneObject* avatarObject = f.panel(viewUI, "Button_UserImg", glm::vec4(1.0f));
     avatarObject->getComponent<Image>()->setSprite(pics::AvatarSilhouette());
     at(avatarObject, fx + 32, fy + fh - 196, 72, 72);
     auto* avatar = avatarObject->addComponent<Button>();
