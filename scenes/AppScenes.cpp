@@ -40,7 +40,7 @@ namespace {
 
 void BuildVyrSpace(engine::Engine& e) {
     BuildPersistentShell(e);
-    BuildMainScreen(e);
+    BuildMainScene(e);
     AddUserPages(e);
     AddViewObjects(e);
 }

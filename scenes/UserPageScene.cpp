@@ -21,7 +21,6 @@
 #include "engine/ui/RawImage.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/UiFactory.h"
-#include "feed/VyrSpacePlayerManager.h"
 #include "i18n/UIMultiLanguage.h"
 #include "scenes/MainScreen.h"
 #include "scenes/PersistentShell.h"
@@ -343,9 +342,8 @@ private:
 
 void BuildUserDemo(Engine& e) {
     BuildPersistentShell(e);
-    BuildMainScreen(e);
+    BuildMainScene(e);
     AddUserPages(e);
-    e.createObject("VyrSpacePlayerManager")->addComponent<VyrSpacePlayerManager>();
     e.createObject("UserDemo")->addComponent<UserDemoDirector>();
 }
 
