@@ -140,7 +140,7 @@ std::vector<PreVideoUser*> UserPageTest::tiles(UserPageController* page, int lis
 }
 
 bool UserPageTest::tickUntilTiles(UserPageController* page, int list, size_t n) {
-    std::function<bool()> made = [this, page, list, n] { return tiles(page, list).size() >= n; };
+    std::function<bool()> made = [page, list, n] { return tiles(page, list).size() >= n; };
     return tickUntil(made, 600);
 }
 
