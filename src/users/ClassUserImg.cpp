@@ -23,6 +23,7 @@ engine::ui::Image* ClassUserImg::Image_UserImg() {
 }
 
 void ClassUserImg::onCreate() {
+    if (engine::ui::Image* image = Image_UserImg()) placeholderColor_ = image->color();
     if (engine::ui::Button* b = Button_UserImg()) b->onClick().subscribe([this] { OnClickButtonUserImg(); });
 }
 
@@ -32,7 +33,10 @@ void ClassUserImg::Init() {
     pictureRoutine_ = {};
     userDataRoutine_ = {};
     isLoadingUserImg = false;
-    if (engine::ui::Image* image = Image_UserImg()) image->setSprite(nullptr);
+    if (engine::ui::Image* image = Image_UserImg()) {
+        image->setSprite(nullptr);
+        image->setColor(placeholderColor_);
+    }
     UserIconTex.reset();
 }
 
@@ -77,7 +81,10 @@ void ClassUserImg::OnPictureLoaded(const std::string& path, const std::vector<st
             }
         }
     }
-    if (engine::ui::Image* image = Image_UserImg()) image->setSprite(engine::ui::Sprite::fromTexture(UserIconTex));
+    if (engine::ui::Image* image = Image_UserImg()) {
+        image->setSprite(engine::ui::Sprite::fromTexture(UserIconTex));
+        image->setColor(glm::vec4(1.0f));
+    }
 }
 
 void ClassUserImg::RefreshUserDataByDataUserInfo(UserInfoRef dataUserInfo, std::function<void()> callComplete) {

@@ -48,4 +48,6 @@ private:
     engine::RoutineHandle userDataRoutine_;
     engine::render::TexturePtr UserIconTex;
     engine::RoutineHandle pictureRoutine_;
+    // The image's own colour tints the empty placeholder; a picture shows untinted.
+    glm::vec4 placeholderColor_{1.0f};
 };
