@@ -7,4 +7,6 @@ namespace engine::render {
 // SDL knows whether the context came from EGL or the window system.
 void* GLRenderer::procAddress(const char* name) { return SDL_GL_GetProcAddress(name); }
 
+bool GLRenderer::hasCurrentContext() { return SDL_GL_GetCurrentContext() != nullptr; }
+
 }  // namespace engine::render

@@ -29,6 +29,8 @@ public:
     static GLRenderer* current();
     // GL function lookup in the current context.
     static void* procAddress(const char* name);
+    // Some GL context is current on this thread.
+    static bool hasCurrentContext();
     // Name of the framebuffer that draws into a render target, made when
     // needed; 0 for other textures.
     unsigned framebufferOf(Texture& target);
