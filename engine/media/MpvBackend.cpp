@@ -193,6 +193,10 @@ struct MpvBackend::Impl {
     }
 
     bool createGpuRender() {
+        if (!render::GLRenderer::hasCurrentContext()) {
+            Log::warning("MediaPlayer==>GPU pictures unavailable (no current GL context), drawing pictures in software");
+            return false;
+        }
         mpv_opengl_init_params init{glProcAddress, nullptr};
         int advanced = 0;  // its update callback rules would tie the GL thread to mpv's
         char api[] = MPV_RENDER_API_TYPE_OPENGL;

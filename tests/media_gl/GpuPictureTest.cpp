@@ -275,8 +275,8 @@ TEST_F(GpuPictureTest, AClosedPlayerGivesTheTextureBackForTheDefaultPicture) {
     EXPECT_PRED2(near, f.at(80, 45), glm::ivec3(0, 0, 200));
 }
 
-// libmpv cannot set up GL (here: no context is current): one warning, and the
-// pictures come in software.
+// GL is not usable when the player starts (here: no context is current): one
+// warning, and the pictures come in software.
 TEST_F(GpuPictureTest, FallsBackToSoftwareWhenGlSetupFails) {
     openRenderer();
     SDL_Window* win = SDL_GL_GetCurrentWindow();
