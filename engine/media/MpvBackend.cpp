@@ -594,6 +594,11 @@ std::unique_ptr<MpvBackend> MpvBackend::create(const MediaSettings& settings) {
     if (!settings.audioOutput) opt("ao", "null");
     opt("hwdec", "no");
     opt("gpu-hwdec-interop", "no");  // decoding stays on the CPU: no interop to probe for
+    // GPU pictures: the renderer resamples the picture again when it draws
+    // it, and it ends in an 8-bit texture: cheap scalers, no dithering, and
+    // 8-bit passes in between (half the cost of the float default).
+    opt("profile", "fast");
+    opt("fbo-format", "rgba8");
     opt("idle", "yes");
     opt("keep-open", "yes");
     opt("input-default-bindings", "no");
