@@ -70,7 +70,8 @@ public:
 
     VideoEvent& events() { return events_; }
 
-    // Latest picture and its version (0: none yet).
+    // Latest picture and its version (0: none yet). For GPU pictures the
+    // pixels are read back from the GPU when this is called.
     const VideoImage& frame() const;
     std::uint64_t frameVersion() const;
     // The pictures are drawn on the GPU into attached textures (see PlaybackBackend).

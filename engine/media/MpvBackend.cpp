@@ -711,7 +711,7 @@ void MpvBackend::poll(std::vector<BackendEvent>& out) {
 const PlaybackState& MpvBackend::state() const { return impl_->state; }
 const VideoImage& MpvBackend::frame() const { return impl_->picture(); }
 std::uint64_t MpvBackend::frameVersion() const { return impl_->version; }
-bool MpvBackend::drawsOnGpu() const { return impl_->onGpu; }
+bool MpvBackend::drawsOnGpu() const { return impl_->onGpu && impl_->gl; }
 void MpvBackend::attachTarget(const std::shared_ptr<render::Texture>& texture) {
     if (texture && impl_->gl) impl_->attach(texture);
 }

@@ -23,10 +23,6 @@ using namespace engine;
 using engine::media::MediaPlayer;
 using engine::media::VideoEventType;
 
-// The GL driver is unloaded with the context and leaves allocations the leak
-// checker cannot trace; our own code is leak-checked by the media suite.
-extern "C" const char* __lsan_default_options() { return "detect_leaks=0"; }
-
 namespace {
 
 constexpr int kScreenW = 320, kScreenH = 240;
@@ -327,6 +323,7 @@ TEST_P(TeardownTest, EndsCleanly) {
             break;
         case Teardown::RendererFirst:
             closeRenderer();
+            EXPECT_FALSE(v.player->drawsOnGpu());
             frames(5);
             break;
         case Teardown::SceneChange:
