@@ -12,7 +12,10 @@
 #include "engine/media/DisplaySurface.h"
 #include "engine/media/RenderTextureSink.h"
 #include "engine/render/Camera.h"
+#include "engine/media/SphereMaterialApplier.h"
 #include "engine/render/GLRenderer.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Window.h"
 #include "engine/ui/Canvas.h"
@@ -288,6 +291,76 @@ TEST_F(GpuPictureTest, FallsBackToSoftwareWhenGlSetupFails) {
     ASSERT_TRUE(waitFor([&] { return p->hasFrame(); }));
     expectQuadrants(p->frame());
 }
+
+enum class Display { Flat, LeftEyeOfSideBySide, Sphere };
+struct DisplayCase {
+    const char* name;
+    Display display;
+};
+
+class SameOnBothPathsTest : public GpuPictureTest, public ::testing::WithParamInterface<DisplayCase> {
+protected:
+    // The window after the quadrant clip's first picture reaches the display.
+    Frame showOn(bool gpu) {
+        media::MediaSettings s = media::MediaSettings::current();
+        s.gpuPictures = gpu;
+        media::ScopedMediaSettings scoped(s);
+        openRenderer();
+        MediaPlayer* player = makePlayer();
+        auto sink = std::make_shared<media::RenderTextureSink>(render::Texture::create(2, 2));
+        media::DisplaySurface* surface = nullptr;
+        if (GetParam().display == Display::Sphere) {
+            SceneObject* sphere = engine.createObject("Sphere");
+            auto* mesh = sphere->addComponent<render::MeshRenderer>();
+            mesh->setMesh(render::Mesh::insideOutSphere(50.0f));
+            mesh->material()->setMainTexture(sink->texture());
+            auto* applier = engine.createObject("Display", sphere)->addComponent<media::SphereMaterialApplier>();
+            applier->setTarget(sink);
+            applier->bind(player);
+            surface = applier;
+        } else {
+            surface = player->object().addComponent<media::DisplaySurface>();
+            surface->setTarget(sink);
+            surface->setScaleMode(media::ScaleMode::Stretch);
+            SceneObject* o = engine.createObject("Video", canvasObject);
+            ui::rectOf(*o).stretch();
+            auto* image = o->addComponent<ui::RawImage>();
+            image->setTexture(sink->texture());
+            if (GetParam().display == Display::LeftEyeOfSideBySide) image->setUvRect({0, 0, 0.5f, 1});
+        }
+        EXPECT_TRUE(player->openMedia(mediatest::Clips::get().quadrants, false));
+        EXPECT_TRUE(waitFor([&] { return player->hasFrame() && surface->shownVersion() > 0; }));
+        EXPECT_EQ(player->drawsOnGpu(), gpu);
+        Frame f = screen();
+        for (SceneObject* root : engine.allRoots()) engine.destroyImmediate(root);
+        tick();
+        closeRenderer();
+        canvasObject = nullptr;
+        return f;
+    }
+};
+
+// The GPU picture reaches every kind of display the way the software one does.
+TEST_P(SameOnBothPathsTest, TheGpuPictureLooksLikeTheSoftwareOne) {
+    Frame software = showOn(false);
+    Frame gpu = showOn(true);
+    ASSERT_EQ(software.px.size(), gpu.px.size());
+    double diff = 0;
+    long coloured = 0;
+    for (size_t i = 0; i < gpu.px.size(); i += 4) {
+        for (int c = 0; c < 3; ++c) diff += std::abs(int(gpu.px[i + c]) - int(software.px[i + c]));
+        coloured += software.px[i] + software.px[i + 1] + software.px[i + 2] > 60;
+    }
+    diff /= double(gpu.px.size() / 4 * 3);
+    EXPECT_GT(coloured, long(gpu.px.size() / 4 / 4));  // the picture covers the view
+    EXPECT_LT(diff, 4.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Displays, SameOnBothPathsTest,
+                         ::testing::Values(DisplayCase{"Flat", Display::Flat},
+                                           DisplayCase{"LeftEyeOfSideBySide", Display::LeftEyeOfSideBySide},
+                                           DisplayCase{"Sphere", Display::Sphere}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 enum class Teardown { PlayerMidFrame, SurfaceFirst, RendererFirst, SceneChange };
 struct TeardownCase {
