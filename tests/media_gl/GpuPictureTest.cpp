@@ -253,10 +253,12 @@ TEST_F(GpuPictureTest, TheTextureFollowsThePictureSizeCappedAcrossFiles) {
     EXPECT_EQ(v.sink->texture()->height(), 68);
 
     ASSERT_TRUE(v.player->openMedia(mediatest::Clips::get().tallClip, false));
-    ASSERT_TRUE(waitFor([&] { return v.player->hasFrame() && v.surface->shownVersion() == v.player->frameVersion() &&
-                                     !v.surface->showingDefault(); }));
-    EXPECT_EQ(v.sink->texture()->width(), 68);
+    // The first picture may come before the new size is known (drawn unseen, then again).
+    ASSERT_TRUE(waitFor([&] {
+        return v.player->hasFrame() && !v.surface->showingDefault() && v.sink->texture()->width() == 68;
+    }));
     EXPECT_EQ(v.sink->texture()->height(), 120);
+    EXPECT_TRUE(v.sink->texture()->isRenderTarget());
     glm::vec4 rect = v.surface->contentRect();
     EXPECT_EQ(rect, glm::vec4(0, 0, 1, 1));  // stretched
     EXPECT_PRED2(near, pictureAt(v.player->frame(), 30, 60), glm::ivec3(128, 128, 128));
