@@ -39,7 +39,7 @@ namespace {
 
 void BuildVyrSpace(engine::Engine& e) {
     BuildPersistentShell(e);
-    BuildMainScreen(e);
+    BuildMainScene(e);
     AddViewObjects(e);
 }
 void BuildPlayerScene(engine::Engine& e) { BuildPersistentShell(e); }

@@ -26,6 +26,7 @@
 #include "feed/VyrSpacePlayerSlideCtrl.h"
 #include "scenes/FeedDemoScene.h"
 #include "scenes/FeedPictures.h"
+#include "scenes/ViewObjects.h"
 #include "users/ClassUserImg.h"
 
 namespace scenes {
@@ -164,7 +165,7 @@ SceneObject* buildPage(Engine& e, SceneObject* parent, const PlaybackBackendFact
     at(shade, fx + 6, fy + fh - 216, fw - 12, 210);
 
     // The author's picture replaces the round placeholder once it is in.
-    SceneObject* avatarObject = f.panel(viewUI, "Button_UserImg", th.surfaceRaised);
+    SceneObject* avatarObject = f.panel(viewUI, "Button_UserImg", glm::vec4(1.0f));
     avatarObject->getComponent<Image>()->setSprite(pics::AvatarSilhouette());
     at(avatarObject, fx + 32, fy + fh - 196, 72, 72);
     auto* avatar = avatarObject->addComponent<Button>();
@@ -288,6 +289,7 @@ SceneObject* buildFeed(Engine& e, SceneObject* parent, const PlaybackBackendFact
 
     auto* feed = canvasObject->addComponent<VyrSpacePlayerSlideCtrl>();
     feed->parentVyrSpacePlayerSlide = root;
+    feed->viewMode = CurrentViewMode();
     feed->m_Content = &sv.content->object();
     feed->objContentSlideChild = first;
     feed->objContentSlideChildTemplate = kPage;

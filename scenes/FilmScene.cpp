@@ -11,6 +11,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiFactory.h"
 #include "players/FilmPlayer.h"
+#include "scenes/ViewObjects.h"
 #include "players/PlayerDisplay.h"
 #include "scenes/PersistentShell.h"
 #include "scenes/PlayerArt.h"
@@ -101,6 +102,7 @@ FilmPlayer* BuildFilmScreen(Engine& e, std::unique_ptr<media::PlaybackBackend> b
 
     SceneObject* playerObject = e.createObject("FilmPlayer");
     auto* player = playerObject->addComponent<FilmPlayer>();
+    player->viewModeSource = CurrentViewMode();
     SceneObject* mediaObject = e.createObject("MediaPlayer", playerObject);
     auto* media = mediaObject->addComponent<media::MediaPlayer>(std::move(backend));
 

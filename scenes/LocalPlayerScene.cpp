@@ -28,6 +28,7 @@
 #include "local/PlaylistVideoInfoCtrl.h"
 #include "local/VRModuleController.h"
 #include "local/VyrPlayer.h"
+#include "scenes/ViewObjects.h"
 #include "local/VyrPlayerUIManager.h"
 #include "local/VyrPlaylistUI.h"
 #include "scenes/LocalPlayerIcons.h"
@@ -439,6 +440,7 @@ void BuildLocalPlayerScene(Engine& e, const LocalPlayerSceneOptions& options) {
 
     SceneObject* vyrPlayerObject = e.createObject("VyrPlayer");
     auto* vyrPlayer = vyrPlayerObject->addComponent<VyrPlayer>();
+    vyrPlayer->viewModeSource = CurrentViewMode();
     vyrPlayer->vyrPlayerUIManager = ui;
 
     ui->Button_TouchScreen = touchArea(f, canvas, "Button_TouchScreen");

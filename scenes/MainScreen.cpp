@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/AppSettings.h"
 #include "app/GameHintManager.h"
 #include "app/NetworkStateCtrl.h"
 #include "browse/ContentVideosHomePage.h"
@@ -23,13 +24,16 @@
 #include "app/VyrSpaceConfig.h"
 #include "i18n/VyrSpaceLanguage.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/GraphicRaycaster.h"
 #include "engine/ui/GridLayoutGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/RawImage.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/UiFactory.h"
+#include "feed/VyrSpacePlayerManager.h"
 #include "i18n/UIMultiLanguage.h"
+#include "start/VyrSpaceManager.h"
 #include "users/ClassUserImg.h"
 
 namespace scenes {
@@ -39,7 +43,9 @@ namespace {
 using namespace engine;
 using namespace engine::ui;
 
-constexpr float kScreenW = 1920, kContentX = 96, kContentW = 1728;
+constexpr float kScreenW = 1920, kScreenH = 1080, kContentX = 96, kContentW = 1728;
+constexpr float kMainUiDistance = 100.0f;
+constexpr const char* kMainUiTemplate = "Prefabs/LumoraSpace_Main";
 constexpr glm::vec2 kCell{560, 420};
 constexpr float kCoverH = 315;
 
@@ -245,6 +251,8 @@ std::vector<Ref<Button>> subTabs(UiFactory& f, SceneObject* panel, const std::ve
 
 }  // namespace
 
+SceneObject* BuildMainUiRoot(Engine& e, SceneObject* parent);
+
 void RegisterBrowseTemplates(Engine& e) {
     auto factory = std::make_shared<UiFactory>(e);
     Resources& r = e.resources();
@@ -254,18 +262,27 @@ void RegisterBrowseTemplates(Engine& e) {
                        [factory](Engine&, SceneObject* parent) { return buildRecommendTile(*factory, parent); });
     r.registerTemplate("Prefabs/PreVideoSearchPage",
                        [factory](Engine&, SceneObject* parent) { return buildSearchTile(*factory, parent); });
+    r.registerTemplate(kMainUiTemplate, [](Engine& engine, SceneObject* parent) { return BuildMainUiRoot(engine, parent); });
 }
 
-void BuildMainScreen(Engine& e) {
+SceneObject* BuildMainUiRoot(Engine& e, SceneObject* parent) {
     UiFactory f(e);
     const Theme& th = f.theme();
+    SceneObject* root = e.createObject("LumoraSpace_Main", parent);
 
-    SceneObject* cameraObject = e.createObject("Main Camera");
-    auto* camera = cameraObject->addComponent<render::Camera>();
-    camera->setMain(true);
-    camera->setBackgroundColor(th.background);
-    f.eventSystem();
-    SceneObject* canvas = f.canvas("Canvas_VyrSpace", camera);
+    // World space, so that parking the root far away takes it out of view;
+    // placed where a camera at the origin sees it fill the picture.
+    SceneObject* canvas = f.canvas("Canvas_VyrSpace", nullptr);
+    canvas->setParent(root, false);
+    auto* canvasComponent = canvas->getComponent<Canvas>();
+    canvasComponent->setRenderMode(RenderMode::WorldSpace);
+    canvasComponent->setWorldPixelsPerUnit(1.0f);
+    rectOf(*canvas).place({0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {kScreenW, kScreenH});
+    const render::Camera* camera = render::Camera::main(e);
+    float fov = camera ? camera->fieldOfView() : 60.0f;
+    float worldHeight = 2.0f * kMainUiDistance * std::tan(glm::radians(fov) * 0.5f);
+    canvas->transform().setLocalPosition({0.0f, 0.0f, kMainUiDistance});
+    canvas->transform().setLocalScale(glm::vec3(worldHeight / kScreenH));
     SceneObject* bg = f.panel(canvas, "Background", th.background);
     rectOf(*bg).stretch();
 
@@ -377,20 +394,43 @@ void BuildMainScreen(Engine& e) {
     ui->Button_QuitCancel = cancel;
     ui->Button_QuitConfirm = confirm;
 
-    // Status overlays: the hint line and the no-network badge.
-    SceneObject* hintObject = e.createObject("GameHintManager", canvas);
+    // Status overlays: the hint line and the no-network badge, on a canvas of
+    // their own that follows each scene's camera (hints show in every scene).
+    SceneObject* overlays = f.canvas("Canvas_StatusOverlays", render::Camera::main(e), 20);
+    overlays->setParent(root, false);
+    overlays->getComponent<GraphicRaycaster>()->setEnabled(false);  // nothing on it takes the pointer
+    SceneObject* hintObject = e.createObject("GameHintManager", overlays);
     rectOf(*hintObject).place({0.5f, 0}, {0.5f, 0}, {0, 72}, {1200, 48});
     Text* hint = f.text(hintObject, "Text_HintInfo", "", 26, th.textPrimary, TextAnchor::MiddleCenter, true);
     rectOf(hint->object()).stretch();
     hintObject->addComponent<GameHintManager>()->Text_HintInfo = hint;
 
-    SceneObject* netObject = e.createObject("NetworkStateCtrl", canvas);
+    SceneObject* netObject = e.createObject("NetworkStateCtrl", overlays);
     SceneObject* badge = f.panel(netObject, "obj_NetworkState", th.danger, th.pill);
     rectOf(*badge).place({0.5f, 1}, {0.5f, 1}, {0, -136}, {720, 48});
     Text* badgeText = label(f, badge, "Text", 200, "No network connection. Check your network settings.", 22,
                             glm::vec4(1.0f), TextAnchor::MiddleCenter, true);
     rectOf(badgeText->object()).stretch();
     netObject->addComponent<NetworkStateCtrl>()->obj_NetworkState = badge;
+    badge->getComponent<Image>()->setRaycastTarget(false);
+    return root;
+}
+
+void BuildMainScene(Engine& e) {
+    UiFactory f(e);
+    SceneObject* cameraObject = e.createObject("Main Camera");
+    auto* camera = cameraObject->addComponent<render::Camera>();
+    camera->setMain(true);
+    camera->setBackgroundColor(f.theme().background);
+    f.eventSystem();
+
+    e.createObject("VyrSpacePlayerManager")->addComponent<VyrSpacePlayerManager>();
+
+    const app::AppSettings& settings = app::AppSettings::Current();
+    auto* manager = e.createObject("VyrSpaceManager")->addComponent<VyrSpaceManager>();
+    manager->lumoraSpaceTemplate = kMainUiTemplate;
+    manager->appStartInfo = settings.startInstruction;
+    manager->appReadyAtStart = !settings.waitAppReady;
 }
 
 }  // namespace scenes

@@ -131,4 +131,8 @@ void AddViewObjects(Engine& e) {
     if (Platform::isAndroid()) e.createObject("PlyviaStartup")->addComponent<PlyviaStartup>();
 }
 
+std::function<int()> CurrentViewMode() {
+    return [] { return VyrViewMode::hasInstance() ? int(VyrViewMode::instance()->m_ViewMode) : 0; };
+}
+
 }  // namespace scenes

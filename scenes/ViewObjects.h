@@ -3,6 +3,8 @@
 // and tilt warning, the SDK control object with its "InteractionManager" (the
 // ray cursor) and, on the glasses, the XR start-up; plus the gaze point
 // template they copy and the field-of-view panel's template. Add them after the scene's camera exists.
+#include <functional>
+
 namespace engine {
 class Engine;
 }
@@ -14,5 +16,8 @@ inline constexpr const char* kFovPanelTemplate = "Prefabs/FovPanel";
 
 void RegisterViewTemplates(engine::Engine& engine);
 void AddViewObjects(engine::Engine& engine);
+
+// The run's view mode as players read it (1 fixed screen, 2 VR, 0 undecided).
+std::function<int()> CurrentViewMode();
 
 }  // namespace scenes

@@ -6,6 +6,7 @@
 
 #include "app/AppSettings.h"
 #include "app/CommandLine.h"
+#include "app/SkipSplash.h"
 #include "engine/core/Engine.h"
 #include "engine/core/FramePump.h"
 #include "engine/core/Log.h"
@@ -66,6 +67,7 @@ int main(int argc, char** argv) {
         engine::Platform::setSdcardRoot(settings.sdcardRoot);
     }
 
+    SkipSplash::BeforeSplashScreen();
     engine::render::WindowOptions windowOptions;
     windowOptions.headless = opts.headless;
     std::string windowError;
@@ -128,5 +130,6 @@ int main(int argc, char** argv) {
     }
     renderer.reset();
     window.reset();
+    SkipSplash::Wait();
     return status;
 }

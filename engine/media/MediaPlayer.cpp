@@ -1,5 +1,7 @@
 #include "engine/media/MediaPlayer.h"
 
+#include "engine/platform/Platform.h"
+
 #include <cmath>
 
 #include "engine/core/Log.h"
@@ -45,7 +47,8 @@ bool MediaPlayer::openMedia(bool autoStart) {
     }
     if (!ensureBackend()) return false;
     backend_->setLoop(loop_);
-    if (!backend_->load(path_, !autoStart)) {
+    // Device folders ("/sdcard/...") live where the platform keeps them.
+    if (!backend_->load(Platform::mapDevicePath(path_), !autoStart)) {
         Log::warning("MediaPlayer==>could not open " + path_);
         return false;
     }

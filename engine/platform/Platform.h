@@ -33,4 +33,13 @@ private:
     RuntimePlatform previous_;
 };
 
+class ScopedSdcardRoot {
+public:
+    explicit ScopedSdcardRoot(std::string dir) : previous_(Platform::sdcardRoot()) { Platform::setSdcardRoot(std::move(dir)); }
+    ~ScopedSdcardRoot() { Platform::setSdcardRoot(previous_); }
+
+private:
+    std::string previous_;
+};
+
 }  // namespace engine

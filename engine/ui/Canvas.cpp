@@ -185,7 +185,7 @@ render::DrawQueue Canvas::drawQueue() const {
 }
 
 bool Canvas::drawsFor(const render::Camera& camera) const {
-    if (mode_ == RenderMode::ScreenSpaceCamera) return eventCamera() == &camera;
+    if (mode_ == RenderMode::ScreenSpaceCamera) return eventCamera() == &camera && camera.seesLayer(object().layer());
     return camera.seesLayer(object().layer());
 }
 

@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/ui/BaseInputModule.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/GraphicRaycaster.h"
 #include "engine/ui/EventHandlers.h"
 #include "engine/ui/ExecuteEvents.h"
 
@@ -36,6 +37,7 @@ void EventSystem::raycastAll(const PointerEventData& data, std::vector<RaycastRe
     int canvasIndex = 0;
     for (Canvas* canvas : Canvas::all(engine())) {
         ++canvasIndex;
+        if (const auto* gate = canvas->object().getComponent<GraphicRaycaster>(); gate && !gate->enabled()) continue;
         std::optional<render::Ray> ray;
         if (data.worldRay && !canvas->isOverlay())
             ray = data.worldRay;
@@ -44,7 +46,10 @@ void EventSystem::raycastAll(const PointerEventData& data, std::vector<RaycastRe
         if (!ray) continue;
         hits.clear();
         canvas->raycast(*ray, hits);
+        // What the camera cannot see cannot be hit either (a panel parked far away).
+        const render::Camera* camera = canvas->isOverlay() ? nullptr : canvas->eventCamera();
         for (const UiHit& h : hits) {
+            if (camera && h.distance > camera->farClip()) continue;
             RaycastResult r;
             r.object = &h.graphic->object();
             r.graphic = h.graphic;

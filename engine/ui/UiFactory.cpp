@@ -6,6 +6,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Dropdown.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/GraphicRaycaster.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/MouseKeyboardInputModule.h"
@@ -32,6 +33,7 @@ SceneObject* UiFactory::canvas(const std::string& name, render::Camera* camera, 
     c->setSortingOrder(sortingOrder);
     c->setPlaneDistance(planeDistance);
     c->layout();
+    o->addComponent<GraphicRaycaster>();
     return o;
 }
 

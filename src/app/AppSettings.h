@@ -25,6 +25,9 @@ struct AppSettings {
     std::string saveDir;               // downloaded videos
     std::vector<std::string> scanDirs; // local videos
     std::string startInstruction;      // JSON, the development start instruction
+    // Off the device nothing signals app-ready: the program does it itself at
+    // start unless told to wait for the Enter key.
+    bool waitAppReady = false;
     std::string caFile;                // extra trust anchor, added to the system's
     bool logEnabled = false;           // the switchable application log
     std::string deviceSimSocket;       // run as on the device, through this socket

@@ -30,6 +30,8 @@ const std::vector<Flag>& flags() {
         {"--save-dir", "VYR_SAVE_DIR", "DIR", "folder for downloaded videos"},
         {"--scan-dir", "VYR_SCAN_DIR", "DIR", "folder scanned for local videos (repeatable; env: ':'-separated)", true},
         {"--start-instruction", "VYR_START_INSTRUCTION", "JSON", "development start instruction"},
+        {"--wait-app-ready", "VYR_WAIT_APP_READY", nullptr,
+         "off the device: keep the screen dark until Enter (the app-ready signal)"},
         {"--ca-file", "VYR_CA_FILE", "PATH", "extra trust anchor, added to the system's"},
         {"--log", "VYR_LOG", nullptr, "turn the switchable application log on"},
         {"--device-sim", "VYR_DEVICE_SIM", "SOCKET", "run as on the device, through this socket"},
@@ -59,6 +61,7 @@ std::string apply(const Flag& f, const std::string& value, AppSettings& s, RunOp
     else if (n == "--version") o.version = true;
     else if (n == "--headless") o.headless = fromEnv ? truthy(value) : true;
     else if (n == "--log") s.logEnabled = fromEnv ? truthy(value) : true;
+    else if (n == "--wait-app-ready") s.waitAppReady = fromEnv ? truthy(value) : true;
     else if (n == "--frames") {
         char* end = nullptr;
         long v = std::strtol(value.c_str(), &end, 10);

@@ -1,5 +1,7 @@
 #include "content/ToolWebRequest.h"
 
+#include "engine/platform/Platform.h"
+
 #include <unistd.h>
 
 #include <filesystem>
@@ -108,18 +110,20 @@ engine::Routine ToolWebRequest::IEFileDownLoadAndSava(std::string url, std::stri
         Tools::Debug::LogError(cls + ".IEFileDownLoadAndSava==>" + request->error());
         co_return;
     }
+    // The caller gets the device's own path; the bytes go where the platform keeps it.
     const std::string path = SavePath(url, folder, name);
+    const std::string stored = engine::Platform::mapDevicePath(path);
     std::error_code ec;
-    fs::create_directories(folder, ec);
+    fs::create_directories(engine::Platform::mapDevicePath(folder), ec);
     // Written beside and renamed over, so a failed write leaves an earlier file whole.
-    const std::string scratch = path + ".part" + std::to_string(getpid());
+    const std::string scratch = stored + ".part" + std::to_string(getpid());
     bool written = false;
     {
         std::ofstream out(scratch, std::ios::binary | std::ios::trunc);
         out.write(request->text().data(), std::streamsize(request->text().size()));
         written = bool(out);
     }
-    if (written) fs::rename(scratch, path, ec);
+    if (written) fs::rename(scratch, stored, ec);
     if (!written || ec) {
         fs::remove(scratch, ec);
         Tools::Debug::LogError(cls + ".IEFileDownLoadAndSava==>" + (written ? ec.message() : "cannot write " + path));

@@ -44,7 +44,7 @@ private:
 [[noreturn]] void throwErrno(const std::string& what) { throw std::system_error(errno, std::generic_category(), what); }
 
 int openForRead(const std::string& path) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0644);
+    int fd = ::open(engine::Platform::mapDevicePath(path).c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0644);
     if (fd < 0) throwErrno("cannot open \"" + path + "\"");
     return fd;
 }
@@ -59,7 +59,7 @@ size_t readSome(int fd, std::uint8_t* buffer, size_t size, const std::string& pa
 }
 
 void writeAll(const std::string& path, std::span<const std::uint8_t> bytes, int flags) {
-    Fd fd(::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | flags, 0644));
+    Fd fd(::open(engine::Platform::mapDevicePath(path).c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | flags, 0644));
     if (fd.get() < 0) throwErrno("cannot open \"" + path + "\"");
     size_t done = 0;
     while (done < bytes.size()) {
@@ -78,7 +78,8 @@ bool endsWith(const std::string& s, std::string_view tail) {
 }
 
 // The files directly in dir, in listing order; false if dir is not a folder.
-bool listFiles(const std::string& dir, std::vector<std::string>& out, std::vector<fs::path>* subfolders) {
+bool listFiles(const std::string& deviceDir, std::vector<std::string>& out, std::vector<fs::path>* subfolders) {
+    const std::string dir = engine::Platform::mapDevicePath(deviceDir);
     std::error_code ec;
     if (!fs::is_directory(dir, ec)) return false;
     fs::path base = fs::absolute(dir, ec);
@@ -105,7 +106,7 @@ void collectByType(const std::string& dir, const std::string& fileType, std::vec
                    std::set<std::pair<dev_t, ino_t>>* visited) {
     if (visited) {
         struct stat st {};
-        if (::stat(dir.c_str(), &st) != 0 || !visited->insert({st.st_dev, st.st_ino}).second) return;
+        if (::stat(engine::Platform::mapDevicePath(dir).c_str(), &st) != 0 || !visited->insert({st.st_dev, st.st_ino}).second) return;
     }
     std::vector<std::string> files;
     std::vector<fs::path> subfolders;
@@ -215,7 +216,7 @@ void ToolFileProcess::SaveFileToLocal(std::span<const std::uint8_t> fileBytes, c
     try {
         if (!ToolSafePath::IsSafeName(fileName)) throw std::invalid_argument("not a file name: \"" + fileName + "\"");
         std::error_code ec;
-        fs::create_directories(directoryPath, ec);
+        fs::create_directories(engine::Platform::mapDevicePath(directoryPath), ec);
         if (ec) throw std::system_error(ec, "cannot create \"" + directoryPath + "\"");
         writeAll(path, fileBytes, O_CREAT);
     } catch (const std::exception& e) {

@@ -85,7 +85,7 @@ std::optional<std::string> ToolFileProcess::SaveTextureToLocal(const Texture& te
     const std::string path = folder + "/" + PhotoFileName(std::time(nullptr));
     try {
         std::error_code ec;
-        fs::create_directories(folder, ec);
+        fs::create_directories(engine::Platform::mapDevicePath(folder), ec);
         if (ec) throw std::system_error(ec, "cannot create \"" + folder + "\"");
         TexturePtr readable = DeCompress(texture);
         Bytes jpg = readable ? EncodeToJPG(*readable, 75) : Bytes{};

@@ -8,6 +8,7 @@
 #include "support/ContentNetFixture.h"
 #include "engine/render/Texture.h"
 #include "scenes/AppScenes.h"
+#include "start/VyrSpaceManager.h"
 
 namespace vyrtest {
 
@@ -16,6 +17,11 @@ protected:
     void SetUp() override {
         ContentNetTest::SetUp();
         engine::net::HttpClient::shared().setExtraCaFile(sim->caFile());
+        VyrSpaceManager::ResetRun();
+    }
+    void TearDown() override {
+        VyrSpaceManager::ResetRun();
+        ContentNetTest::TearDown();
     }
 
     // A picture of w x h in the service's cover folder; its URL.

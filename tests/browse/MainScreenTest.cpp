@@ -10,8 +10,11 @@
 #include "browse/ContentVideosRecommendPage.h"
 #include "browse/ContentVideosSearchPage.h"
 #include "browse/VyrVideoUIManager.h"
+#include "feed/VyrSpacePlayerManager.h"
+#include "feed/VyrSpacePlayerSlideCtrl.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
+#include "engine/render/Camera.h"
 #include "service/VyrTouch.h"
 
 namespace {
@@ -28,7 +31,7 @@ protected:
         VyrSpaceConfig::instance()->m_VyrServerType = static_cast<VyrServerType>(edition);
         scenes::RegisterAppScenes(engine);
         ASSERT_TRUE(engine.scenes().loadScene("VyrSpace"));
-        tick();
+        frames(2);  // the scene builds the main UI root in its first frame, which starts in the next
         ui = VyrVideoUIManager::instance();
         ASSERT_TRUE(ui);
         ASSERT_EQ(engine.activeScene().name(), "VyrSpace");
@@ -88,6 +91,14 @@ TEST_F(MainScreen, HomeTilesArriveAndAPressOpensThePlayerWithTheirTag) {
     ASSERT_TRUE(first->m_PreVideo.videoInfo);
     first->Button_PlayVideo->press();
     EXPECT_TRUE(log.contains("BrowseRoutes.OpenPlayerView==>HomePage_all " + first->m_PreVideo.videoInfo->id));
+    // The main scene's player manager opens the feed over the screen; its back button closes it.
+    ASSERT_TRUE(VyrSpacePlayerManager::instance());
+    VyrSpacePlayerSlideCtrl* feed = VyrSpacePlayerManager::instance()->lockPlayer.get();
+    ASSERT_TRUE(feed);
+    ASSERT_FALSE(feed->playList.empty());
+    EXPECT_EQ(feed->playList[0]->id, first->m_PreVideo.videoInfo->id);
+    feed->Button_Back->press();
+    ASSERT_TRUE(tickUntil([&] { return !VyrSpacePlayerManager::instance()->lockPlayer; }, 120));
 
     // Another sub-tab restarts the list from page 1 with its own tag.
     home->ButtonsPageChildSwitch[1]->press();
@@ -127,14 +138,16 @@ TEST_F(MainScreen, BackClearsTheSearchFirstThenAsksToQuit) {
     EXPECT_TRUE(engine.quitRequested());
 }
 
-TEST_F(MainScreen, HomeRebuildsTheMainScene) {
+TEST_F(MainScreen, HomeReloadsTheMainSceneAroundTheSameScreen) {
     open();
     engine::Ref<VyrVideoUIManager> before(ui);
+    engine::Ref<engine::render::Camera> camera(engine::render::Camera::main(engine));
     ui->InputField_Search->setText("hotpot");
     ui->OnHOME();
-    ASSERT_TRUE(tickUntil([&] { return !before && VyrVideoUIManager::hasInstance(); }, 1200));
-    EXPECT_EQ(engine.activeScene().name(), "VyrSpace");
-    EXPECT_EQ(VyrVideoUIManager::instance()->InputField_Search->text(), "") << "a fresh screen";
+    ASSERT_TRUE(tickUntil([&] { return !camera && engine.activeScene().name() == "VyrSpace"; }, 1200));
+    frames(2);
+    EXPECT_EQ(VyrVideoUIManager::instance(), before.get()) << "the main UI root is built once per run";
+    EXPECT_EQ(ui->InputField_Search->text(), "hotpot");
 }
 
 TEST_F(MainScreen, FollowWhileSignedOutOnlyHintsToSignIn) {

@@ -4,6 +4,8 @@
 // request's HEAD, Range, append-to-file and progress).
 #include <gtest/gtest.h>
 
+#include "engine/platform/Platform.h"
+
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -246,6 +248,18 @@ TEST_F(ServiceTest, DownloadUtilitySavesFilesAndReportsFailures) {
     EXPECT_EQ(saved, folder + "/d41d8cd9.mp4");
     EXPECT_EQ(Slurp(saved), Slurp(sim->dataDir() + "/media/clips/flat_b.mp4"));
     EXPECT_FALSE(progress.empty());
+
+    // A device folder: the caller gets the device path, the bytes land under the sdcard root.
+    {
+        engine::ScopedSdcardRoot card(folder + "/card");
+        saved.clear();
+        runner->startRoutine(ToolWebRequest::IEFileDownLoadAndSava(
+            Media("clips/flat_b.mp4"), "/sdcard/Movies/VyrVideos", "abc", nullptr,
+            [&](const std::string& path) { saved = path; }));
+        ASSERT_TRUE(tickUntilReal([&] { return !saved.empty(); }, 15));
+        EXPECT_EQ(saved, "/sdcard/Movies/VyrVideos/abc.mp4");
+        EXPECT_EQ(Slurp(folder + "/card/Movies/VyrVideos/abc.mp4"), Slurp(sim->dataDir() + "/media/clips/flat_b.mp4"));
+    }
 
     bool called = false;
     engine::RoutineHandle h = runner->startRoutine(ToolWebRequest::IEFileDownLoadAndSava(

@@ -79,7 +79,7 @@ TEST(EndToEnd, TheProgramRunsAsOnTheDeviceThroughTheChannel) {
     const std::string sock = dir.path() + "/device.sock";
     const std::string err = dir.path() + "/vyrspace.err";
     Program app({kBin + "/vyrspace", "--headless", "--device-sim", sock, "--sdcard-root", dir.path(),
-                 "--device-token", "tok-e2e", "--device-app-type", "test", "--device-start-data", R"({"type":1})"},
+                 "--device-token", "tok-e2e", "--device-app-type", "test", "--device-start-data", R"({"action":57})"},
                 err);
 
     {
@@ -108,8 +108,20 @@ TEST(EndToEnd, TheProgramRunsAsOnTheDeviceThroughTheChannel) {
         EXPECT_TRUE(waitForText(err, "initVyrSDK ==> VyrAuthModule  is ready True"));
         EXPECT_TRUE(waitForText(err, "VyrSpaceConfig==>初始化Lumora视频版本类型：【testServer】"));
 
+        // The start instruction is asked for once the main scene starts; it
+        // waits for app-ready before it runs.
+        auto early = std::find_if(before.begin(), before.end(),
+                                  [](const std::string& l) { return l.find("\"getAppStartData\"") != std::string::npos; });
+        std::string startData = early != before.end() ? *early : driver.waitFor("getAppStartData");
+        ASSERT_NE(startData, "") << readFile(err);
+        EXPECT_EQ(nlohmann::json::parse(startData)["result"], R"({"action":57})");
+        EXPECT_TRUE(waitForText(err, R"(VyrSpaceStart==>ASToOvrin 启动指令：{"action":57})"));
+        EXPECT_EQ(readFile(err).find("ExecuteInstruction"), std::string::npos);
+
         driver.send({{"op", "app_ready"}});
         EXPECT_EQ(driver.answer(), nlohmann::json::parse(R"({"op":"ack","for":"app_ready","delivered":true})"));
+        EXPECT_TRUE(waitForText(err, "VyrXRClientModule.isAppReadyReceiver==>Ture：(可执行启动指令)!"));
+        EXPECT_TRUE(waitForText(err, "VyrSpaceStart.ExecuteInstruction==> action =57"));
         driver.send({{"op", "key"}, {"index", 1}, {"customValue", ""}, {"json", ""}});
         EXPECT_EQ(driver.answer()["delivered"], true);
         EXPECT_TRUE(waitForText(err, R"(onReceiverKeyEvent  {"enumMenuEvent":1,"customValue":"","json":""})"));

@@ -4,6 +4,7 @@
 #include "app/AppSettings.h"
 #include "app/GameSceneManager.h"
 #include "scenes/AppScenes.h"
+#include "start/VyrSpaceManager.h"
 #include "support/EngineFixture.h"
 
 namespace vyrtest {
@@ -14,9 +15,13 @@ protected:
         app::AppSettings::Reset();
         GameSceneManager::loadingSceneName.clear();
         GameSceneManager::ActionSceneRefresh.clear();
+        VyrSpaceManager::ResetRun();
         scenes::RegisterAppScenes(engine);
     }
-    ~AppTest() override { app::AppSettings::Reset(); }
+    ~AppTest() override {
+        app::AppSettings::Reset();
+        VyrSpaceManager::ResetRun();
+    }
 };
 
 }  // namespace vyrtest

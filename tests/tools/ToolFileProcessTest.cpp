@@ -170,6 +170,20 @@ TEST_F(FileProcess, SaveFileToLocalCreatesTheFolderAndRefusesForeignNames) {
     EXPECT_EQ(completed, 1);
 }
 
+TEST_F(FileProcess, DeviceFoldersLiveUnderTheSdcardRoot) {
+    engine::ScopedSdcardRoot root(folder.str("card"));
+    ToolFileProcess::SaveFileToLocal(vyrtest::bytes("jpg"), "/sdcard/DCIM/Vyr", "a.jpg", nullptr);
+    EXPECT_EQ(vyrtest::readAll(folder.str("card/DCIM/Vyr/a.jpg")), "jpg");
+    ToolFileProcess::WriteFileByFileStream("/sdcard/DCIM/Vyr/b.txt", std::string_view("bb"));
+    EXPECT_EQ(vyrtest::readAll(folder.str("card/DCIM/Vyr/b.txt")), "bb");
+    auto read = ToolFileProcess::ReadFileByFileStream("/sdcard/DCIM/Vyr/b.txt", 16);
+    EXPECT_EQ(std::string(read.begin(), read.end()), "bb");
+    std::vector<std::string> listed;
+    ToolFileProcess::GetChildsFilesFullNameByType("/sdcard", ".jpg", listed);
+    EXPECT_EQ(listed, std::vector<std::string>{folder.str("card/DCIM/Vyr/a.jpg")});
+    EXPECT_FALSE(fs::exists("/sdcard/DCIM/Vyr/b.txt"));
+}
+
 TEST_F(FileProcess, SwitchedOffLogHidesInfoLinesOnly) {
     Tools::Debug::isEnableLog = false;
     ToolFileProcess::WriteFileByFileStream(folder.str("f"), std::string_view("x"));

@@ -1,0 +1,1 @@
+target_link_libraries(vyr_app_${child} PUBLIC vyr_engine_platform)
