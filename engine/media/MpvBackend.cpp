@@ -138,6 +138,10 @@ struct MpvBackend::Impl {
     std::atomic<bool> frameDue{false};
     bool framePending = false;     // mpv has a picture that was not drawn yet
     bool redrawWhenSized = false;  // drawn before its size was known
+    // The file's first picture was shown. Until then mpv may ask for redraws
+    // of the old file's last one, which must not count as this file's.
+    bool freshSinceLoad = false;
+    int drawsSinceLoad = 0;
     int maxSide = 1920;
 
     PlaybackState state;
@@ -250,7 +254,9 @@ struct MpvBackend::Impl {
             {MPV_RENDER_PARAM_BLOCK_FOR_TARGET_TIME, &block},
             {MPV_RENDER_PARAM_INVALID, nullptr},
         };
-        return mpv_render_context_render(render, params) >= 0;
+        if (mpv_render_context_render(render, params) < 0) return false;
+        ++drawsSinceLoad;
+        return true;
     }
 
     std::vector<render::TexturePtr> liveTargets() {
@@ -318,6 +324,8 @@ struct MpvBackend::Impl {
         deferredSeek = -1;
         framePending = false;
         redrawWhenSized = false;
+        freshSinceLoad = false;
+        drawsSinceLoad = 0;
         hasVideoTrack = false;
         picturesThisFile = 0;
     }
@@ -437,6 +445,13 @@ struct MpvBackend::Impl {
                 if (!restarted && state.loaded) {
                     // A seek sent before this would race the file's own start.
                     restarted = true;
+                    // mpv restarts once it has drawn the file's first picture, if it
+                    // has one: draw that again, now counted.
+                    freshSinceLoad = true;
+                    if (drawsSinceLoad > 0) {
+                        framePending = true;
+                        renderFrame();
+                    }
                     if (deferredSeek >= 0) {
                         sendSeek(deferredSeek);
                         deferredSeek = -1;
@@ -494,18 +509,20 @@ struct MpvBackend::Impl {
             {MPV_RENDER_PARAM_INVALID, nullptr},
         };
         if (mpv_render_context_render(render, params) < 0) return false;
-        ++picturesThisFile;
+        ++drawsSinceLoad;
         return true;
     }
 
     void drawPlaceholder() {
+        bool drawn = false;
         if (onGpu) {
             if (!ownTarget) ownTarget = render::Texture::createRenderTarget(16, 16);
-            if (drawGpu(*ownTarget, 16, 16)) ++picturesThisFile;
+            drawn = drawGpu(*ownTarget, 16, 16);
         } else {
             alignas(64) static thread_local uint8_t scratch[16 * 16 * 4];
-            drawSoftware(scratch, 16, 16, 64);
+            drawn = drawSoftware(scratch, 16, 16, 64);
         }
+        if (drawn && freshSinceLoad) ++picturesThisFile;
         framePending = false;
         redrawWhenSized = true;
     }
@@ -535,7 +552,7 @@ struct MpvBackend::Impl {
             h = std::max(1, int(std::lround(h * s)));
         }
         if (onGpu) {
-            if (!presentGpu(w, h)) return;
+            if (!presentGpu(w, h) || !freshSinceLoad) return;
             ++picturesThisFile;
             image.width = w;
             image.height = h;
@@ -549,7 +566,8 @@ struct MpvBackend::Impl {
             surfaceBytes = surface ? bytes : 0;
             if (!surface) return;
         }
-        if (!drawSoftware(surface.get(), w, h, stride)) return;
+        if (!drawSoftware(surface.get(), w, h, stride) || !freshSinceLoad) return;
+        ++picturesThisFile;
         image.width = w;
         image.height = h;
         image.rgba.resize(size_t(w) * size_t(h) * 4);
@@ -654,6 +672,10 @@ bool MpvBackend::load(const std::string& pathOrUrl, bool paused) {
         return true;  // reported as a load failure, like any other unplayable source
     }
     m.renderFrame();  // a picture waiting to be drawn would hold up the commands below
+    // That picture was the old file's.
+    m.redrawWhenSized = false;
+    m.freshSinceLoad = false;
+    m.drawsSinceLoad = 0;
     mpv_set_property_string(m.mpv, "pause", paused ? "yes" : "no");
     m.state.paused = paused;
     const char* cmd[] = {"loadfile", pathOrUrl.c_str(), "replace", nullptr};

@@ -243,9 +243,12 @@ TEST_F(GpuPictureTest, RendererStateSurvivesAPictureDrawnInTheMiddleOfItsWork) {
     v.player->detachPictureTarget(extra.get());
 }
 
-TEST_F(GpuPictureTest, TheTextureFollowsThePictureSizeCappedAcrossFiles) {
+class PictureSizeTest : public GpuPictureTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(PictureSizeTest, TheTextureFollowsThePictureSizeCappedAcrossFiles) {
     media::MediaSettings s = media::MediaSettings::current();
     s.maxFrameSide = 120;
+    s.gpuPictures = GetParam();
     media::ScopedMediaSettings scoped(s);
     openRenderer();
     Shown v = show(mediatest::Clips::get().quadrants);
@@ -253,16 +256,16 @@ TEST_F(GpuPictureTest, TheTextureFollowsThePictureSizeCappedAcrossFiles) {
     EXPECT_EQ(v.sink->texture()->height(), 68);
 
     ASSERT_TRUE(v.player->openMedia(mediatest::Clips::get().tallClip, false));
-    // The first picture may come before the new size is known (drawn unseen, then again).
-    ASSERT_TRUE(waitFor([&] {
-        return v.player->hasFrame() && !v.surface->showingDefault() && v.sink->texture()->width() == 68;
-    }));
+    ASSERT_TRUE(waitFor([&] { return v.player->hasFrame() && !v.surface->showingDefault(); }));
+    // The first picture counted for the new file is its own, at its own size.
+    EXPECT_EQ(v.sink->texture()->width(), 68);
     EXPECT_EQ(v.sink->texture()->height(), 120);
-    EXPECT_TRUE(v.sink->texture()->isRenderTarget());
-    glm::vec4 rect = v.surface->contentRect();
-    EXPECT_EQ(rect, glm::vec4(0, 0, 1, 1));  // stretched
+    EXPECT_EQ(v.sink->texture()->isRenderTarget(), GetParam());
     EXPECT_PRED2(near, pictureAt(v.player->frame(), 30, 60), glm::ivec3(128, 128, 128));
 }
+
+INSTANTIATE_TEST_SUITE_P(Paths, PictureSizeTest, ::testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "Gpu" : "Software"); });
 
 TEST_F(GpuPictureTest, AClosedPlayerGivesTheTextureBackForTheDefaultPicture) {
     openRenderer();
