@@ -77,6 +77,10 @@ public:
         if (render::TexturePtr t = material_->mainTexture()) t->setPixels(image.width, image.height, image.rgba);
         else material_->setMainTexture(render::Texture::fromPixels(image.width, image.height, image.rgba));
     }
+    render::TexturePtr pictureTexture() override {
+        if (!material_->mainTexture()) material_->setMainTexture(render::Texture::create(2, 2));
+        return material_->mainTexture();
+    }
 
 private:
     render::MaterialPtr material_;
@@ -88,6 +92,10 @@ public:
     explicit PictureSink(VideoSurfaceImage* image) : image_(image) {}
     void upload(const media::VideoImage& frame) override {
         if (VideoSurfaceImage* i = image_.get()) i->upload(frame);
+    }
+    render::TexturePtr pictureTexture() override {
+        VideoSurfaceImage* i = image_.get();
+        return i ? i->pictureTexture() : nullptr;
     }
 
 private:

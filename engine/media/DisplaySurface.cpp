@@ -1,6 +1,7 @@
 #include "engine/media/DisplaySurface.h"
 
 #include "engine/media/MediaPlayer.h"
+#include "engine/render/Texture.h"
 
 namespace engine::media {
 
@@ -15,6 +16,7 @@ MediaPlayer* DisplaySurface::player() const {
 }
 
 void DisplaySurface::setTarget(std::shared_ptr<VideoTextureSink> target) {
+    detach();
     target_ = std::move(target);
     dirty_ = true;
 }
@@ -51,9 +53,38 @@ void DisplaySurface::show(const VideoImage& image) {
     if (target_ && !image.empty()) target_->upload(image);
 }
 
+void DisplaySurface::detach() {
+    render::TexturePtr texture = drawnInto_.lock();
+    if (MediaPlayer* p = drawnBy_.get()) p->detachPictureTarget(texture.get());
+    if (texture) texture->setRenderTarget(false);
+    if (texture || drawnBy_) dirty_ = true;
+    drawnBy_ = nullptr;
+    drawnInto_.reset();
+}
+
+void DisplaySurface::onDisable() { detach(); }
+void DisplaySurface::onDestroy() { detach(); }
+
 void DisplaySurface::onLateUpdate() {
     MediaPlayer* p = player();
-    if (p && p->hasFrame()) {
+    render::TexturePtr gpuTexture = p && p->drawsOnGpu() && target_ ? target_->pictureTexture() : nullptr;
+    bool ready = p && p->hasFrame();
+    // A surface moved to another player, or one that lost its picture, takes its texture back.
+    if (drawnBy_.get() != p || drawnInto_.lock() != gpuTexture || !ready) detach();
+    if (ready && gpuTexture) {
+        if (!drawnBy_) {
+            p->attachPictureTarget(gpuTexture);
+            drawnBy_ = p;
+            drawnInto_ = gpuTexture;
+        }
+        shownWidth_ = gpuTexture->width();
+        shownHeight_ = gpuTexture->height();
+        shownVersion_ = p->frameVersion();
+        showingDefault_ = false;
+        dirty_ = false;
+        return;
+    }
+    if (ready) {
         if (!dirty_ && !showingDefault_ && p->frameVersion() == shownVersion_) return;
         show(p->frame());
         shownVersion_ = p->frameVersion();

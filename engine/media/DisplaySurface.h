@@ -4,6 +4,8 @@
 // shown. Uploads happen after the frame's updates, only when the picture
 // changed. The scale mode tells the drawing code which part of the surface
 // the picture covers (contentRect, normalised 0..1, origin bottom-left).
+// When the player draws on the GPU and the target offers its texture, the
+// player draws every picture straight into that texture instead.
 #include <cstdint>
 #include <memory>
 
@@ -43,9 +45,14 @@ public:
 protected:
     void onEnable() override;
     void onLateUpdate() override;
+    void onDisable() override;
+    void onDestroy() override;
 
 private:
     void show(const VideoImage& image);
+    // Hands the texture back from the player it was attached to, its content
+    // back on the CPU for the default picture.
+    void detach();
 
     Ref<MediaPlayer> player_;
     std::shared_ptr<VideoTextureSink> target_;
@@ -56,6 +63,8 @@ private:
     bool showingDefault_ = false;
     bool dirty_ = true;
     std::uint64_t shownVersion_ = 0;
+    Ref<MediaPlayer> drawnBy_;  // the player drawing into the target's texture
+    std::weak_ptr<render::Texture> drawnInto_;
 };
 
 }  // namespace engine::media

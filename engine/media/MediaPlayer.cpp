@@ -133,6 +133,14 @@ const VideoImage& MediaPlayer::frame() const {
 
 std::uint64_t MediaPlayer::frameVersion() const { return backend_ ? backend_->frameVersion() : 0; }
 
+void MediaPlayer::attachPictureTarget(const std::shared_ptr<render::Texture>& texture) {
+    if (backend_ && texture) backend_->attachTarget(texture);
+}
+
+void MediaPlayer::detachPictureTarget(const render::Texture* texture) {
+    if (backend_) backend_->detachTarget(texture);
+}
+
 bool MediaPlayer::supportsMediaCache() const { return backend_ ? backend_->supportsMediaCache() : false; }
 
 bool MediaPlayer::addMediaToCache(const std::string& url, const std::map<std::string, std::string>& headers) {

@@ -70,9 +70,14 @@ public:
 
     VideoEvent& events() { return events_; }
 
-    // Latest picture and its version (0: none yet).
+    // Latest picture and its version (0: none yet). For GPU pictures the
+    // pixels are read back from the GPU when this is called.
     const VideoImage& frame() const;
     std::uint64_t frameVersion() const;
+    // The pictures are drawn on the GPU into attached textures (see PlaybackBackend).
+    bool drawsOnGpu() const { return backend_ && backend_->drawsOnGpu(); }
+    void attachPictureTarget(const std::shared_ptr<render::Texture>& texture);
+    void detachPictureTarget(const render::Texture* texture);
     // A picture of the current media has arrived.
     bool hasFrame() const { return opened_ && frameVersion() > openedAtVersion_; }
 

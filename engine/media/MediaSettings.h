@@ -16,6 +16,10 @@ struct MediaSettings {
     double networkTimeoutSeconds = 15.0;
     // Decoded pictures larger than this (either side) are scaled down.
     int maxFrameSide = 1920;
+    // While the program draws with OpenGL, pictures are drawn on the GPU
+    // straight into the textures that show them; off (or without GL) they
+    // are drawn in software and uploaded.
+    bool gpuPictures = true;
 
     // Defaults with the environment applied.
     static MediaSettings fromEnvironment();

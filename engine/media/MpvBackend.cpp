@@ -2,6 +2,7 @@
 
 #include <mpv/client.h>
 #include <mpv/render.h>
+#include <mpv/render_gl.h>
 
 #include <algorithm>
 #include <atomic>
@@ -17,6 +18,9 @@
 #include <unistd.h>
 
 #include "engine/core/Log.h"
+#include "engine/media/GLStateScope.h"
+#include "engine/render/GLRenderer.h"
+#include "engine/render/Texture.h"
 
 namespace engine::media {
 
@@ -118,6 +122,10 @@ void stopAsync(mpv_handle* mpv) {
     mpv_command_async(mpv, 0, cmd);
 }
 
+constexpr int kGlRgba8 = 0x8058;  // GL_RGBA8, the format of the renderer's render targets
+
+void* glProcAddress(void*, const char* name) { return render::GLRenderer::procAddress(name); }
+
 struct FreeDeleter {
     void operator()(uint8_t* p) const { std::free(p); }
 };
@@ -130,6 +138,10 @@ struct MpvBackend::Impl {
     std::atomic<bool> frameDue{false};
     bool framePending = false;     // mpv has a picture that was not drawn yet
     bool redrawWhenSized = false;  // drawn before its size was known
+    // The file's first picture was shown. Until then mpv may ask for redraws
+    // of the old file's last one, which must not count as this file's.
+    bool freshSinceLoad = false;
+    int drawsSinceLoad = 0;
     int maxSide = 1920;
 
     PlaybackState state;
@@ -144,15 +156,163 @@ struct MpvBackend::Impl {
     bool hasVideoTrack = false;
     int picturesThisFile = 0;
 
-    VideoImage image;
+    VideoImage image;  // software: the picture; GPU: only its size
     uint64_t version = 0;
     std::unique_ptr<uint8_t, FreeDeleter> surface;
     size_t surfaceBytes = 0;
 
+    // GPU pictures: drawn by libmpv into render-target textures of the renderer.
+    render::GLRenderer* gl = nullptr;  // null once it closed, or on the software path
+    SubscriptionId glClosing = 0;
+    bool onGpu = false;
+    std::vector<std::weak_ptr<render::Texture>> targets;
+    render::TexturePtr ownTarget;  // drawn into while no surface takes the pictures
+    std::weak_ptr<render::Texture> lastDrawn;
+    VideoImage readBack;
+    uint64_t readBackVersion = 0;
+
     ~Impl() {
-        // The render context must go before the core it renders.
-        if (render) mpv_render_context_free(render);
+        // The render context goes before the core it renders and, on the GPU
+        // path, before the GL context and textures it draws with.
+        freeRender();
         if (mpv) mpv_terminate_destroy(mpv);
+    }
+
+    void freeRender() {
+        if (gl) gl->closing().unsubscribe(glClosing);
+        releaseRender();
+    }
+
+    void releaseRender() {
+        if (render && onGpu && gl) {
+            GLStateScope scope;  // freeing deletes libmpv's GL objects
+            mpv_render_context_free(render);
+        } else if (render) {
+            mpv_render_context_free(render);
+        }
+        render = nullptr;
+        gl = nullptr;
+        targets.clear();
+        ownTarget.reset();
+    }
+
+    bool createGpuRender() {
+        if (!render::GLRenderer::hasCurrentContext()) {
+            Log::warning("MediaPlayer==>GPU pictures unavailable (no current GL context), drawing pictures in software");
+            return false;
+        }
+        mpv_opengl_init_params init{glProcAddress, nullptr};
+        int advanced = 0;  // its update callback rules would tie the GL thread to mpv's
+        char api[] = MPV_RENDER_API_TYPE_OPENGL;
+        mpv_render_param params[] = {{MPV_RENDER_PARAM_API_TYPE, api},
+                                     {MPV_RENDER_PARAM_OPENGL_INIT_PARAMS, &init},
+                                     {MPV_RENDER_PARAM_ADVANCED_CONTROL, &advanced},
+                                     {MPV_RENDER_PARAM_INVALID, nullptr}};
+        int rc = 0;
+        {
+            GLStateScope scope;
+            rc = mpv_render_context_create(&render, mpv, params);
+        }
+        if (rc < 0) {
+            render = nullptr;
+            Log::warning(std::string("MediaPlayer==>GPU pictures unavailable (") + mpv_error_string(rc) +
+                         "), drawing pictures in software");
+            return false;
+        }
+        gl = render::GLRenderer::current();
+        onGpu = true;
+        // The context is still current then: let go of it; no more pictures.
+        glClosing = gl->closing().subscribe([this] { releaseRender(); });
+        return true;
+    }
+
+    bool createSoftwareRender() {
+        char api[] = MPV_RENDER_API_TYPE_SW;
+        mpv_render_param params[] = {{MPV_RENDER_PARAM_API_TYPE, api}, {MPV_RENDER_PARAM_INVALID, nullptr}};
+        if (mpv_render_context_create(&render, mpv, params) < 0) {
+            render = nullptr;
+            Log::error("MediaPlayer==>the software renderer could not be created");
+            return false;
+        }
+        return true;
+    }
+
+    // Draws the current picture into t at w x h, the renderer's GL state kept.
+    bool drawGpu(render::Texture& t, int w, int h) {
+        if (!gl || !render) return false;
+        t.setRenderTarget(true);
+        if (t.width() != w || t.height() != h) t.resize(w, h);
+        GLStateScope scope;
+        unsigned fbo = gl->framebufferOf(t);
+        if (!fbo) return false;
+        mpv_opengl_fbo target{int(fbo), w, h, kGlRgba8};
+        int flip = 1;  // render targets hold their top row last, as the renderer draws them
+        int block = 0;  // the main thread does not wait for the picture's display time
+        mpv_render_param params[] = {
+            {MPV_RENDER_PARAM_OPENGL_FBO, &target},
+            {MPV_RENDER_PARAM_FLIP_Y, &flip},
+            {MPV_RENDER_PARAM_BLOCK_FOR_TARGET_TIME, &block},
+            {MPV_RENDER_PARAM_INVALID, nullptr},
+        };
+        if (mpv_render_context_render(render, params) < 0) return false;
+        ++drawsSinceLoad;
+        return true;
+    }
+
+    std::vector<render::TexturePtr> liveTargets() {
+        std::vector<render::TexturePtr> live;
+        std::erase_if(targets, [&](const std::weak_ptr<render::Texture>& w) {
+            auto t = w.lock();
+            if (!t) return true;
+            live.push_back(std::move(t));
+            return false;
+        });
+        return live;
+    }
+
+    bool presentGpu(int w, int h) {
+        std::vector<render::TexturePtr> live = liveTargets();
+        if (live.empty()) {
+            if (!ownTarget) ownTarget = render::Texture::createRenderTarget(w, h);
+            live.push_back(ownTarget);
+        } else {
+            ownTarget.reset();
+        }
+        bool drawn = false;
+        for (const auto& t : live) drawn = drawGpu(*t, w, h) || drawn;
+        if (drawn) lastDrawn = live.front();
+        return drawn;
+    }
+
+    void attach(const render::TexturePtr& t) {
+        for (auto& w : targets)
+            if (w.lock() == t) return;
+        targets.push_back(t);
+        // Until the next picture comes, the new target shows the current one.
+        if (version > 0 && !image.empty() && drawGpu(*t, image.width, image.height)) lastDrawn = t;
+    }
+
+    void detach(const render::Texture* t) {
+        std::erase_if(targets, [&](const std::weak_ptr<render::Texture>& w) {
+            auto live = w.lock();
+            return !live || live.get() == t;
+        });
+    }
+
+    const VideoImage& picture() {
+        if (!onGpu) return image;
+        if (readBackVersion == version) return readBack;
+        readBackVersion = version;
+        render::TexturePtr t = lastDrawn.lock();
+        if (!gl || !t || !t->isRenderTarget()) return readBack;
+        int w = 0, h = 0;
+        std::vector<uint8_t> px = gl->readPixels(t.get(), w, h);
+        if (px.empty()) return readBack;
+        for (size_t i = 3; i < px.size(); i += 4) px[i] = 255;
+        readBack.width = w;
+        readBack.height = h;
+        readBack.rgba = std::move(px);
+        return readBack;
     }
 
     void resetMedia() {
@@ -164,6 +324,8 @@ struct MpvBackend::Impl {
         deferredSeek = -1;
         framePending = false;
         redrawWhenSized = false;
+        freshSinceLoad = false;
+        drawsSinceLoad = 0;
         hasVideoTrack = false;
         picturesThisFile = 0;
     }
@@ -283,6 +445,13 @@ struct MpvBackend::Impl {
                 if (!restarted && state.loaded) {
                     // A seek sent before this would race the file's own start.
                     restarted = true;
+                    // mpv restarts once it has drawn the file's first picture, if it
+                    // has one: draw that again, now counted.
+                    freshSinceLoad = true;
+                    if (drawsSinceLoad > 0) {
+                        framePending = true;
+                        renderFrame();
+                    }
                     if (deferredSeek >= 0) {
                         sendSeek(deferredSeek);
                         deferredSeek = -1;
@@ -329,7 +498,7 @@ struct MpvBackend::Impl {
         return found;
     }
 
-    bool drawInto(uint8_t* pixels, int w, int h, size_t stride) {
+    bool drawSoftware(uint8_t* pixels, int w, int h, size_t stride) {
         int size[2] = {w, h};
         char format[] = "rgb0";
         mpv_render_param params[] = {
@@ -340,13 +509,20 @@ struct MpvBackend::Impl {
             {MPV_RENDER_PARAM_INVALID, nullptr},
         };
         if (mpv_render_context_render(render, params) < 0) return false;
-        ++picturesThisFile;
+        ++drawsSinceLoad;
         return true;
     }
 
     void drawPlaceholder() {
-        alignas(64) static thread_local uint8_t scratch[16 * 16 * 4];
-        drawInto(scratch, 16, 16, 64);
+        bool drawn = false;
+        if (onGpu) {
+            if (!ownTarget) ownTarget = render::Texture::createRenderTarget(16, 16);
+            drawn = drawGpu(*ownTarget, 16, 16);
+        } else {
+            alignas(64) static thread_local uint8_t scratch[16 * 16 * 4];
+            drawn = drawSoftware(scratch, 16, 16, 64);
+        }
+        if (drawn && freshSinceLoad) ++picturesThisFile;
         framePending = false;
         redrawWhenSized = true;
     }
@@ -375,6 +551,14 @@ struct MpvBackend::Impl {
             w = std::max(1, int(std::lround(w * s)));
             h = std::max(1, int(std::lround(h * s)));
         }
+        if (onGpu) {
+            if (!presentGpu(w, h) || !freshSinceLoad) return;
+            ++picturesThisFile;
+            image.width = w;
+            image.height = h;
+            ++version;
+            return;
+        }
         size_t stride = (size_t(w) * 4 + 63) & ~size_t(63);
         size_t bytes = stride * size_t(h);
         if (bytes > surfaceBytes) {
@@ -382,7 +566,8 @@ struct MpvBackend::Impl {
             surfaceBytes = surface ? bytes : 0;
             if (!surface) return;
         }
-        if (!drawInto(surface.get(), w, h, stride)) return;
+        if (!drawSoftware(surface.get(), w, h, stride) || !freshSinceLoad) return;
+        ++picturesThisFile;
         image.width = w;
         image.height = h;
         image.rgba.resize(size_t(w) * size_t(h) * 4);
@@ -426,6 +611,12 @@ std::unique_ptr<MpvBackend> MpvBackend::create(const MediaSettings& settings) {
     opt("vo", "libmpv");
     if (!settings.audioOutput) opt("ao", "null");
     opt("hwdec", "no");
+    opt("gpu-hwdec-interop", "no");  // decoding stays on the CPU: no interop to probe for
+    // GPU pictures: the renderer resamples the picture again when it draws
+    // it, and it ends in an 8-bit texture: cheap scalers, no dithering, and
+    // 8-bit passes in between (half the cost of the float default).
+    opt("profile", "fast");
+    opt("fbo-format", "rgba8");
     opt("idle", "yes");
     opt("keep-open", "yes");
     opt("input-default-bindings", "no");
@@ -449,12 +640,8 @@ std::unique_ptr<MpvBackend> MpvBackend::create(const MediaSettings& settings) {
     }
     mpv_request_log_messages(impl->mpv, "error");
 
-    char api[] = MPV_RENDER_API_TYPE_SW;
-    mpv_render_param params[] = {{MPV_RENDER_PARAM_API_TYPE, api}, {MPV_RENDER_PARAM_INVALID, nullptr}};
-    if (mpv_render_context_create(&impl->render, impl->mpv, params) < 0) {
-        Log::error("MediaPlayer==>the software renderer could not be created");
-        return nullptr;
-    }
+    bool gpu = settings.gpuPictures && render::GLRenderer::current() && impl->createGpuRender();
+    if (!gpu && !impl->createSoftwareRender()) return nullptr;
     mpv_render_context_set_update_callback(
         impl->render, [](void* ctx) { static_cast<Impl*>(ctx)->frameDue.store(true); }, impl.get());
 
@@ -485,6 +672,10 @@ bool MpvBackend::load(const std::string& pathOrUrl, bool paused) {
         return true;  // reported as a load failure, like any other unplayable source
     }
     m.renderFrame();  // a picture waiting to be drawn would hold up the commands below
+    // That picture was the old file's.
+    m.redrawWhenSized = false;
+    m.freshSinceLoad = false;
+    m.drawsSinceLoad = 0;
     mpv_set_property_string(m.mpv, "pause", paused ? "yes" : "no");
     m.state.paused = paused;
     const char* cmd[] = {"loadfile", pathOrUrl.c_str(), "replace", nullptr};
@@ -540,7 +731,12 @@ void MpvBackend::poll(std::vector<BackendEvent>& out) {
 }
 
 const PlaybackState& MpvBackend::state() const { return impl_->state; }
-const VideoImage& MpvBackend::frame() const { return impl_->image; }
+const VideoImage& MpvBackend::frame() const { return impl_->picture(); }
 std::uint64_t MpvBackend::frameVersion() const { return impl_->version; }
+bool MpvBackend::drawsOnGpu() const { return impl_->onGpu && impl_->gl; }
+void MpvBackend::attachTarget(const std::shared_ptr<render::Texture>& texture) {
+    if (texture && impl_->gl) impl_->attach(texture);
+}
+void MpvBackend::detachTarget(const render::Texture* texture) { impl_->detach(texture); }
 
 }  // namespace engine::media

@@ -1,9 +1,13 @@
 #pragma once
-// Plays real media through libmpv, rendering in software into CPU memory
-// (the picture the display surfaces upload). One instance per player.
+// Plays real media through libmpv. While a GL renderer is alive on this
+// thread, libmpv draws each picture with it straight into the textures the
+// display surfaces attach; otherwise (or when its GL setup fails) it renders
+// in software into CPU memory, the picture the surfaces upload. One instance
+// per player.
 //
-// Threading: main thread only. libmpv runs its own threads; the only thing
-// they touch here is an atomic "new frame" flag set by its render callback.
+// Threading: main thread only, which holds the current GL context. libmpv
+// runs its own threads; the only thing they touch here is an atomic "new
+// frame" flag set by its update callback. Every render call is made here.
 // Events are read on the main thread in poll(), without blocking.
 #include <memory>
 
@@ -27,6 +31,9 @@ public:
     const PlaybackState& state() const override;
     const VideoImage& frame() const override;
     std::uint64_t frameVersion() const override;
+    bool drawsOnGpu() const override;
+    void attachTarget(const std::shared_ptr<render::Texture>& texture) override;
+    void detachTarget(const render::Texture* texture) override;
 
     // Only local paths and plain network URLs play; anything that would let
     // a URL from outside reach other inputs (filter graphs, descriptors,

@@ -7,11 +7,16 @@
 // its own threads but hands results over only through poll().
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/media/VideoEvent.h"
 #include "engine/media/VideoImage.h"
+
+namespace engine::render {
+class Texture;
+}
 
 namespace engine::media {
 
@@ -59,6 +64,14 @@ public:
     // The latest picture; the version grows with every new picture (0: none).
     virtual const VideoImage& frame() const = 0;
     virtual std::uint64_t frameVersion() const = 0;
+
+    // Pictures drawn on the GPU: each new one goes straight into every
+    // attached texture (made a render target of the picture's size), and
+    // frame() reads the latest back only when asked. Attaching draws the
+    // current picture at once. A texture that goes away detaches itself.
+    virtual bool drawsOnGpu() const { return false; }
+    virtual void attachTarget(const std::shared_ptr<render::Texture>& texture) {}
+    virtual void detachTarget(const render::Texture* texture) {}
 
     // Optional media cache keyed by URL.
     virtual bool supportsMediaCache() const { return false; }

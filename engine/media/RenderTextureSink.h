@@ -1,7 +1,7 @@
 #pragma once
 // A display surface's target that is a renderer texture: each new picture
 // replaces the texture's pixels, which the renderer uploads when it next
-// draws it. The texture is shared with whatever material or image shows it.
+// draws it, or a player drawing on the GPU draws into it directly. The texture is shared with whatever material or image shows it.
 #include "engine/media/VideoTextureSink.h"
 #include "engine/render/Texture.h"
 
@@ -14,6 +14,7 @@ public:
 
     const render::TexturePtr& texture() const { return texture_; }
     void upload(const VideoImage& image) override;
+    render::TexturePtr pictureTexture() override { return texture_; }
 
 private:
     render::TexturePtr texture_;

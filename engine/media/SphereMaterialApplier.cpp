@@ -11,6 +11,7 @@ struct BorrowedSink final : VideoTextureSink {
     void upload(const VideoImage& image) override {
         if (owner) sink->upload(image);
     }
+    std::shared_ptr<render::Texture> pictureTexture() override { return owner ? sink->pictureTexture() : nullptr; }
     VideoTextureSink* sink;
     Ref<Component> owner;
 };

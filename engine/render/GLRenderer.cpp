@@ -81,7 +81,7 @@ struct GLRenderer::State {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
         if (t.isRenderTarget()) {
-            if (g.width != t.width() || g.height != t.height()) {
+            if (!g.fbo || g.width != t.width() || g.height != t.height()) {
                 glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width(), t.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
                 if (!g.fbo) glGenFramebuffers(1, &g.fbo);
                 if (!g.depth) glGenRenderbuffers(1, &g.depth);
@@ -126,7 +126,16 @@ struct GLRenderer::State {
     }
 };
 
+namespace {
+thread_local GLRenderer* t_current = nullptr;
+}
+
+GLRenderer* GLRenderer::current() { return t_current; }
+
+unsigned GLRenderer::framebufferOf(Texture& target) { return target.isRenderTarget() ? s_->upload(target).fbo : 0; }
+
 GLRenderer::GLRenderer(std::function<glm::ivec2()> drawableSize) : s_(std::make_unique<State>()) {
+    t_current = this;
     Texture::watchReleases(true);
     s_->drawableSize = std::move(drawableSize);
     GLuint vs = compile(GL_VERTEX_SHADER, kVertexShader);
@@ -165,6 +174,8 @@ GLRenderer::GLRenderer(std::function<glm::ivec2()> drawableSize) : s_(std::make_
 }
 
 GLRenderer::~GLRenderer() {
+    closing_.invoke();
+    if (t_current == this) t_current = nullptr;
     Texture::watchReleases(false);
     for (auto& [id, g] : s_->textures) {
         if (g.fbo) glDeleteFramebuffers(1, &g.fbo);

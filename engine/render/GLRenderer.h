@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 
+#include "engine/core/Event.h"
 #include "engine/render/Renderer.h"
 
 namespace engine::render {
@@ -23,7 +24,22 @@ public:
     std::vector<uint8_t> readPixels(Texture* target, int& width, int& height) override;
     void endFrame() override;
 
+    // For code that draws into textures with GL itself (video pictures).
+    // The renderer alive on this thread, if any.
+    static GLRenderer* current();
+    // GL function lookup in the current context.
+    static void* procAddress(const char* name);
+    // Some GL context is current on this thread.
+    static bool hasCurrentContext();
+    // Name of the framebuffer that draws into a render target, made when
+    // needed; 0 for other textures.
+    unsigned framebufferOf(Texture& target);
+    // Raised while the context is still current, before the renderer goes:
+    // GL objects made outside it must be released here.
+    Event<>& closing() { return closing_; }
+
 private:
+    Event<> closing_;
     struct State;
     std::unique_ptr<State> s_;
 };

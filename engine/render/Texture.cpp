@@ -138,6 +138,12 @@ void Texture::resize(int width, int height) {
     ++version_;
 }
 
+void Texture::setRenderTarget(bool on) {
+    if (on == renderTarget_) return;
+    renderTarget_ = on;
+    ++version_;
+}
+
 bool Texture::savePng(const std::string& path) const {
     return writePng(path, width_, height_, pixels_.data());
 }

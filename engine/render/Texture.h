@@ -48,6 +48,9 @@ public:
     void markChanged() { ++version_; }
     // Rescales the CPU image (bilinear); a render target is reallocated.
     void resize(int width, int height);
+    // Moves the content to the GPU, for a texture something else draws into
+    // (a video picture), or back to its CPU pixels.
+    void setRenderTarget(bool on);
 
     TextureWrap wrap() const { return wrap_; }
     void setWrap(TextureWrap w) { wrap_ = w; ++version_; }

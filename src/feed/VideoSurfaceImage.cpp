@@ -20,6 +20,11 @@ void VideoSurfaceImage::upload(const engine::media::VideoImage& image) {
     else texture()->setPixels(image.width, image.height, image.rgba);
 }
 
+engine::render::TexturePtr VideoSurfaceImage::pictureTexture() {
+    if (!texture()) setTexture(engine::render::Texture::create(2, 2));
+    return texture();
+}
+
 void VideoSurfaceImage::onLateUpdate() {
     engine::SceneObject* parent = object().parent();
     if (!parent) return;

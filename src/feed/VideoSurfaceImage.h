@@ -13,6 +13,7 @@ public:
     const engine::render::MaterialPtr& material() const { return material_; }
 
     void upload(const engine::media::VideoImage& image) override;
+    engine::render::TexturePtr pictureTexture() override;
 
 protected:
     void onLateUpdate() override;

@@ -7,8 +7,8 @@
 
 namespace {
 
-// Writes each picture into one texture; the renderer re-uploads it when its
-// version changes.
+// Writes each picture into one texture (the renderer re-uploads it when its
+// version changes), or lets a player drawing on the GPU draw into it.
 class TextureSink final : public engine::media::VideoTextureSink {
 public:
     explicit TextureSink(engine::render::TexturePtr texture) : texture_(std::move(texture)) {}
@@ -16,6 +16,7 @@ public:
         if (image.empty() || image.rgba.size() < size_t(image.width) * size_t(image.height) * 4) return;
         texture_->setPixels(image.width, image.height, image.rgba);
     }
+    engine::render::TexturePtr pictureTexture() override { return texture_; }
 
 private:
     engine::render::TexturePtr texture_;
