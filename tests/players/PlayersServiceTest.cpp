@@ -79,6 +79,17 @@ protected:
     // What went wrong, for a failure message.
     std::string Problems() const {
         std::string all;
+        if (story) {
+            engine::SceneObject* o = story->videoOptions.get();
+            all += "plot " + story->m_VideoInfo.Id + " at " + std::to_string(story->videoCurrentTime) + "/" +
+                   std::to_string(story->videoDuration) + (o ? std::string(o->activeSelf() ? ", options shown:" : ", options hidden:")
+                                                                : std::string(", no options"));
+            for (engine::SceneObject* b : Buttons())
+                all += " " + b->getComponentInChildren<engine::ui::Text>(true)->text();
+            all += "\nservice saw:";
+            for (const auto& r : sim->records()) all += " " + r.target + "?" + r.body;
+            all += "\n";
+        }
         for (auto level : {engine::LogLevel::Warning, engine::LogLevel::Error})
             for (const auto& t : log.texts(level)) all += t + "\n";
         return all;
