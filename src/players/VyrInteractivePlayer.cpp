@@ -122,10 +122,12 @@ void VyrInteractivePlayer::CreateVideoOption(const std::vector<DataInteractiveVi
 void VyrInteractivePlayer::ChooseOption(size_t index) {
     if (index >= options_.size()) return;
     m_VideoInfo = options_[index];
+    // The buttons go before the next request: its answer may come inside the
+    // call and bring the next plot's buttons. Destroying them now is safe: the
+    // click that got here holds its own references.
+    CreateVideoOption(nullptr);
     OpenVideo(m_VideoInfo.VideoUrl, true, false);
     GetNextInteractiveVideos(m_VideoInfo.Id);
-    // Destroying the buttons now is safe: the click that got here holds its own references.
-    CreateVideoOption(nullptr);
 }
 
 void VyrInteractivePlayer::onUpdate() {

@@ -136,6 +136,21 @@ TEST_F(InteractiveTest, AChoicePlaysItsPlotAndRemovesTheButtonsAtOnce) {
     EXPECT_TRUE(Options()->activeSelf());
 }
 
+TEST_F(InteractiveTest, FollowersThatAnswerAtOnceStillOfferTheirChoices) {
+    StartStory(MediaScript{.duration = 10});
+    plots.replies.push_back({1, Followers(kThree)});
+    Advance(6.5);
+    ASSERT_TRUE(Options() && Options()->activeSelf());
+    plots.atOnce = true;
+    plots.replies.push_back({1, Followers({kThree[0]})});
+    Buttons()[1]->getComponentInChildren<engine::ui::Button>()->press();
+    EXPECT_EQ(plots.asked.back(), "p2");
+    ASSERT_NE(Options(), nullptr) << "the answer that came with the press made the next buttons";
+    EXPECT_EQ(Buttons().size(), 1u);
+    Advance(6.2);
+    EXPECT_TRUE(Options()->activeSelf());
+}
+
 struct EndingCase {
     const char* name;
     const char* intro;

@@ -26,16 +26,18 @@ struct Reply {
     std::optional<std::string> text;
 };
 
-// Each request waits for the next queued reply (at least one frame) and
-// records what was asked.
+// Each request waits for the next queued reply (at least one frame, unless
+// atOnce: then a queued reply answers inside the call, as a fast network
+// can) and records what was asked.
 class ScriptedRequests {
 public:
     std::vector<std::string> asked;
     std::deque<Reply> replies;
+    bool atOnce = false;
 
     engine::Routine Answer(std::string what, LumoraSpace::RequestCallback cb) {
         asked.push_back(what);
-        co_await engine::NextFrame{};
+        if (!atOnce || replies.empty()) co_await engine::NextFrame{};
         co_await engine::WaitUntil{[this] { return !replies.empty(); }};
         Reply r = replies.front();
         replies.pop_front();
