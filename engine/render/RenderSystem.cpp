@@ -7,6 +7,7 @@
 #include "engine/core/Engine.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Drawable.h"
+#include "engine/render/GlyphAtlas.h"
 #include "engine/render/ImageEffect.h"
 #include "engine/render/LiveList.h"
 #include "engine/render/XRDisplaySubsystem.h"
@@ -32,6 +33,7 @@ void RenderSystem::renderFrame() {
     Screen::setCurrentResolution(screen.x, screen.y);
     const xr::XRDisplaySubsystem* display = xr::XRManager::activeDisplay();
     renderer_.beginFrame();
+    GlyphAtlas::shared().nextFrame();
     renderer_.setTarget(nullptr, {0, 0, screen.x, screen.y}, background_, true);
 
     std::vector<Camera*> cameras = LiveList<Camera>::of(engine_);

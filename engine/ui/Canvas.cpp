@@ -242,7 +242,19 @@ void Canvas::drawNode(SceneObject& o, const glm::mat4& parentWorld, std::optiona
             transformed_[i] = scratch_.vertices[i];
             transformed_[i].position = glm::vec3(world * glm::vec4(scratch_.vertices[i].position, 1.0f));
         }
-        out.addTriangles(transformed_, scratch_.indices, scratch_.texture, scissor);
+        if (scratch_.runs.empty()) {
+            out.addTriangles(transformed_, scratch_.indices, scratch_.texture, scissor);
+            continue;
+        }
+        for (const GraphicMesh::Run& run : scratch_.runs) {
+            if (run.indexCount == 0 || run.firstIndex + run.indexCount > scratch_.indices.size()) continue;
+            auto first = scratch_.indices.begin() + run.firstIndex, last = first + run.indexCount;
+            uint32_t lo = *std::min_element(first, last), hi = *std::max_element(first, last);
+            runVertices_.assign(transformed_.begin() + lo, transformed_.begin() + hi + 1);
+            runIndices_.assign(first, last);
+            for (uint32_t& i : runIndices_) i -= lo;
+            out.addTriangles(runVertices_, runIndices_, run.texture, scissor);
+        }
     }
     for (size_t i = 0; i < o.childCount(); ++i) drawNode(*o.child(i), world, scissor, view, out, ppu);
 }

@@ -100,6 +100,8 @@ private:
     size_t nodesVisited_ = 0;
     GraphicMesh scratch_;
     std::vector<render::Vertex> transformed_;
+    std::vector<render::Vertex> runVertices_;
+    std::vector<uint32_t> runIndices_;
 };
 
 }  // namespace engine::ui

@@ -1,0 +1,86 @@
+#pragma once
+// Rasterised clusters shared by every label, packed in rows onto a few
+// atlas pages (white, coverage in alpha), so a screen of labels draws from
+// one texture. A page fills up and is then started over when the least
+// recently drawn one was not drawn this frame; when every page was, one more
+// page opens for the frame. Each page carries a generation: a glyph read
+// from a page whose generation moved on must be looked up again.
+//
+// Main thread only (like the rasterizer it calls).
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include <glm/vec2.hpp>
+
+#include "engine/render/TextRasterizer.h"
+#include "engine/render/Texture.h"
+
+namespace engine::render {
+
+struct AtlasGlyph {
+    int page = -1;  // -1: nothing to draw (a space)
+    uint64_t generation = 0;
+    int offsetX = 0, offsetY = 0;  // ink's top-left from the pen on the baseline
+    int width = 0, height = 0;
+    glm::vec2 uvMin{0.0f}, uvMax{0.0f};  // uv of the top-left and bottom-right corners
+};
+
+class GlyphAtlas {
+public:
+    static GlyphAtlas& shared();
+
+    // pageSize: pixels per side; keepPages: pages kept across frames.
+    explicit GlyphAtlas(int pageSize = 1024, int keepPages = 4);
+    ~GlyphAtlas();
+    GlyphAtlas(const GlyphAtlas&) = delete;
+    GlyphAtlas& operator=(const GlyphAtlas&) = delete;
+
+    // The cluster's glyph, rasterised and placed on first use. The
+    // reference lasts until the next call.
+    const AtlasGlyph& glyph(std::string_view cluster, int font, int pixelSize, FontWeight weight);
+    // Null once the page was started over or closed since generation.
+    const Texture* page(int page, uint64_t generation) const;
+    // Marks a page as drawn this frame: it is not started over until the next.
+    void touch(int page);
+    // Called once per frame by the render pass.
+    void nextFrame() { ++frame_; }
+
+    size_t pageCount() const;
+    size_t glyphCount() const { return glyphs_.size(); }
+    uint64_t pagesStartedOver() const { return startedOver_; }
+    int pageSize() const { return pageSize_; }
+
+private:
+    struct Shelf {
+        int y = 0, height = 0, x = 0;
+    };
+    struct Page {
+        TexturePtr texture;
+        uint64_t generation = 0;
+        uint64_t lastFrame = 0;
+        std::vector<Shelf> shelves;
+        int nextShelfY = 0;
+        std::vector<std::string> keys;  // glyphs living here
+    };
+
+    bool place(Page& p, int w, int h, int& x, int& y);
+    int pageWithRoom(int w, int h, int& x, int& y);
+    void startOver(int index);
+    int openPage();
+
+    int pageSize_;
+    int keepPages_;
+    uint64_t frame_ = 1;
+    uint64_t nextGeneration_ = 1;
+    uint64_t startedOver_ = 0;
+    std::vector<std::unique_ptr<Page>> pages_;  // null: closed slot
+    std::unordered_map<std::string, AtlasGlyph> glyphs_;
+    AtlasGlyph blank_;
+    std::string key_;
+};
+
+}  // namespace engine::render
