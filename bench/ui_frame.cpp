@@ -1,6 +1,7 @@
 // CPU time of one frame of a canvas of 120 tiles (an image and three texts
 // each): layout, UI input, geometry and drawing, on the null renderer and on
-// GL (offscreen). The empty frame beside them is the reference.
+// GL (offscreen), batched and with one draw call per item. The empty frame
+// beside them is the reference.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -58,8 +59,9 @@ void frames(benchmark::State& state, render::Renderer& r, render::Window* window
         s.pump.tick(1.0 / 60);
         if (window) window->swap();  // waits for the frame, as the program does
     }
-    state.counters["drawCalls/frame"] =
-        benchmark::Counter(double(r.stats().drawCalls) / double(std::max<long>(r.stats().frames, 1)));
+    double frames = double(std::max<long>(r.stats().frames, 1));
+    state.counters["drawCalls/frame"] = benchmark::Counter(double(r.stats().drawCalls) / frames);
+    state.counters["triangles/frame"] = benchmark::Counter(double(r.stats().triangles) / frames);
 }
 
 render::Window* glWindow() {
@@ -92,6 +94,13 @@ void BM_TileCanvas_GL(benchmark::State& state) {
     render::GLRenderer r([w] { return w->drawableSize(); });
     frames(state, r, w, 120);
 }
+void BM_TileCanvas_GL_Unbatched(benchmark::State& state) {
+    render::Window* w = glWindow();
+    if (!w) return state.SkipWithError("no offscreen GL");
+    render::GLRenderer r([w] { return w->drawableSize(); });
+    r.setBatching(false);
+    frames(state, r, w, 120);
+}
 
 }  // namespace
 
@@ -99,4 +108,5 @@ BENCHMARK(BM_EmptyFrame_Null)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TileCanvas_Null)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_EmptyFrame_GL)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TileCanvas_GL)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TileCanvas_GL_Unbatched)->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();
