@@ -1,6 +1,7 @@
 #include "engine/render/GlyphAtlas.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/core/Log.h"
 
@@ -9,6 +10,8 @@ namespace engine::render {
 namespace {
 // One transparent pixel round each glyph keeps filtering from reaching a neighbour.
 constexpr int kPad = 1;
+// Larger images gain little from sharing a page and would crowd out glyphs.
+constexpr int kMaxImage = 128;
 }  // namespace
 
 GlyphAtlas& GlyphAtlas::shared() {
@@ -51,10 +54,21 @@ bool GlyphAtlas::place(Page& p, int w, int h, int& x, int& y) {
     return true;
 }
 
+void GlyphAtlas::reserveWhite(Page& p) {
+    int x = 0, y = 0;
+    place(p, 3, 3, x, y);
+    std::vector<uint8_t>& px = p.texture->mutablePixels();
+    for (int row = 0; row < 3; ++row)
+        for (int col = 0; col < 3; ++col) px[(size_t(y + row) * pageSize_ + (x + col)) * 4 + 3] = 255;
+    p.whiteUv = glm::vec2(x + 1.5f, y + 1.5f) / float(pageSize_);
+    p.texture->markChanged();
+}
+
 int GlyphAtlas::openPage() {
     auto p = std::make_unique<Page>();
     p->texture = Texture::create(pageSize_, pageSize_, {255, 255, 255, 0});
     p->generation = nextGeneration_++;
+    reserveWhite(*p);
     for (size_t i = 0; i < pages_.size(); ++i)
         if (!pages_[i]) {
             pages_[i] = std::move(p);
@@ -71,9 +85,11 @@ void GlyphAtlas::startOver(int index) {
     p.shelves.clear();
     p.nextShelfY = 0;
     std::vector<uint8_t>& px = p.texture->mutablePixels();
-    for (size_t i = 3; i < px.size(); i += 4) px[i] = 0;
+    // Images left colour behind; glyphs need white.
+    for (size_t i = 0; i < px.size(); i += 4) px[i] = px[i + 1] = px[i + 2] = 255, px[i + 3] = 0;
     p.texture->markChanged();
     p.generation = nextGeneration_++;
+    reserveWhite(p);
     ++startedOver_;
 }
 
@@ -102,6 +118,58 @@ int GlyphAtlas::pageWithRoom(int w, int h, int& x, int& y) {
         startOver(oldest);
         return place(*pages_[oldest], w, h, x, y) ? oldest : -1;
     }
+}
+
+bool GlyphAtlas::takesImage(const Texture& t) {
+    return !t.isRenderTarget() && t.wrap() == TextureWrap::Clamp && t.filter() == TextureFilter::Linear &&
+           t.width() > 0 && t.height() > 0 && t.width() <= kMaxImage && t.height() <= kMaxImage &&
+           t.pixels().size() == size_t(t.width()) * t.height() * 4;
+}
+
+const AtlasGlyph& GlyphAtlas::image(const Texture& t) {
+    if (!takesImage(t)) return blank_;
+    key_.assign(1, '\xFF');  // no cluster key starts so: weights are 0 and 1
+    uint64_t id = t.id(), version = t.version();
+    key_.append(reinterpret_cast<const char*>(&id), sizeof id);
+    key_.append(reinterpret_cast<const char*>(&version), sizeof version);
+    auto it = glyphs_.find(key_);
+    if (it != glyphs_.end()) {
+        touch(it->second.page);
+        return it->second;
+    }
+    int w = t.width(), h = t.height(), x = 0, y = 0;
+    int index = pageWithRoom(w + 2, h + 2, x, y);
+    if (index < 0) return blank_;
+    Page& p = *pages_[index];
+    std::vector<uint8_t>& px = p.texture->mutablePixels();
+    const std::vector<uint8_t>& src = t.pixels();
+    for (int row = -1; row <= h; ++row)
+        for (int col = -1; col <= w; ++col) {
+            int sr = std::clamp(row, 0, h - 1), sc = std::clamp(col, 0, w - 1);
+            std::memcpy(&px[(size_t(y + 1 + row) * pageSize_ + (x + 1 + col)) * 4], &src[(size_t(sr) * w + sc) * 4], 4);
+        }
+    p.texture->markChanged();
+    p.keys.push_back(key_);
+    p.lastFrame = frame_;
+    AtlasGlyph g;
+    g.page = index;
+    g.generation = p.generation;
+    g.width = w;
+    g.height = h;
+    float s = float(pageSize_);
+    g.uvMin = {(x + 1) / s, (y + 1) / s};
+    g.uvMax = {(x + 1 + w) / s, (y + 1 + h) / s};
+    return glyphs_[key_] = g;
+}
+
+GlyphAtlas::White GlyphAtlas::white(const Texture* preferred) {
+    int chosen = -1;
+    for (size_t i = 0; i < pages_.size(); ++i)
+        if (pages_[i] && (chosen < 0 || pages_[i]->texture.get() == preferred)) chosen = int(i);
+    if (chosen < 0) chosen = openPage();
+    Page& p = *pages_[chosen];
+    p.lastFrame = frame_;
+    return {p.texture.get(), p.whiteUv};
 }
 
 const AtlasGlyph& GlyphAtlas::glyph(std::string_view cluster, int font, int pixelSize, FontWeight weight) {

@@ -1,7 +1,8 @@
 #pragma once
 // Rasterised clusters shared by every label, packed in rows onto a few
 // atlas pages (white, coverage in alpha), so a screen of labels draws from
-// one texture. A page fills up and is then started over when the least
+// one texture. Small UI images (panel sprites) and a white block for plain
+// rectangles go on the same pages, so a whole canvas can draw at once. A page fills up and is then started over when the least
 // recently drawn one was not drawn this frame; when every page was, one more
 // page opens for the frame. Each page carries a generation: a glyph read
 // from a page whose generation moved on must be looked up again.
@@ -42,6 +43,17 @@ public:
     // The cluster's glyph, rasterised and placed on first use. The
     // reference lasts until the next call.
     const AtlasGlyph& glyph(std::string_view cluster, int font, int pixelSize, FontWeight weight);
+    // A small image's copy (edges repeated one pixel outwards, so filtering
+    // matches the image's own clamping); page -1 when it does not qualify.
+    const AtlasGlyph& image(const Texture& texture);
+    static bool takesImage(const Texture& texture);
+    // A white texel's uv, on preferred when that is a page, else the first page.
+    struct White {
+        const Texture* page = nullptr;
+        glm::vec2 uv{0.0f};
+    };
+    White white(const Texture* preferred);
+
     // Null once the page was started over or closed since generation.
     const Texture* page(int page, uint64_t generation) const;
     // Marks a page as drawn this frame: it is not started over until the next.
@@ -65,9 +77,11 @@ private:
         std::vector<Shelf> shelves;
         int nextShelfY = 0;
         std::vector<std::string> keys;  // glyphs living here
+        glm::vec2 whiteUv{0.0f};
     };
 
     bool place(Page& p, int w, int h, int& x, int& y);
+    void reserveWhite(Page& p);
     int pageWithRoom(int w, int h, int& x, int& y);
     void startOver(int index);
     int openPage();

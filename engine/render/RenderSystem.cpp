@@ -69,6 +69,7 @@ void RenderSystem::renderFrame() {
 void RenderSystem::drawOverlay(const std::vector<Drawable*>& overlay, Texture* target, glm::ivec2 size) {
     if (overlay.empty()) return;
     CameraView view;
+    view.shareAtlas = renderer_.batching();
     view.pixels = size;
     view.viewProjection = glm::ortho(0.0f, float(size.x), 0.0f, float(size.y), -1000.0f, 1000.0f);
     renderer_.setTarget(target, {0, 0, size.x, size.y}, std::nullopt, true);
@@ -94,6 +95,7 @@ void RenderSystem::renderView(Camera& cam, Texture* finalTarget, glm::ivec2 size
     renderer_.setTarget(drawTarget, {0, 0, size.x, size.y}, clear, cam.clearFlags() != CameraClear::Nothing);
 
     CameraView view;
+    view.shareAtlas = renderer_.batching();
     view.camera = &cam;
     view.viewProjection = viewProjection;
     view.pixels = size;

@@ -61,10 +61,31 @@ void Text::relayout(int pixels, int wrapPx) {
     layoutWidth_ = lay.lineCount ? std::max(lay.width, 1) : 0;
     layoutHeight_ = std::max(lay.height, 1);
     laidOut_ = true;
+    ++layoutVersion_;
     layoutText_ = text_;
     layoutPixels_ = pixels;
     layoutWrap_ = wrapPx;
     layoutBold_ = bold_;
+}
+
+void Text::buildMesh(float x, float top, float ppu, const glm::vec4& color) {
+    mesh_.clear();
+    render::GlyphAtlas& atlas = render::GlyphAtlas::shared();
+    for (const PageUse& p : pages_) {
+        GraphicMesh::Run run{uint32_t(mesh_.indices.size()), 0, atlas.page(p.page, p.generation)};
+        for (const GlyphQuad& q : quads_) {
+            if (q.page != p.page) continue;
+            glm::vec2 mn{x + q.x / ppu, top - (q.y + q.height) / ppu};
+            glm::vec2 mx{x + (q.x + q.width) / ppu, top - q.y / ppu};
+            mesh_.addQuad(mn, mx, q.uvMin, q.uvMax, color);
+        }
+        run.indexCount = uint32_t(mesh_.indices.size()) - run.firstIndex;
+        mesh_.runs.push_back(run);
+    }
+    if (mesh_.runs.size() == 1) {
+        mesh_.texture = mesh_.runs.front().texture;
+        mesh_.runs.clear();
+    }
 }
 
 void Text::populate(GraphicMesh& mesh, float ppu) {
@@ -83,24 +104,18 @@ void Text::populate(GraphicMesh& mesh, float ppu) {
     // Whole pixels keep glyph edges crisp on screen-space canvases.
     x = std::round(x * ppu) / ppu;
     y = std::round(y * ppu) / ppu;
-    float top = y + h;
-    render::GlyphAtlas& atlas = render::GlyphAtlas::shared();
     glm::vec4 color = drawColor();
-    for (const PageUse& p : pages_) {
-        GraphicMesh::Run run{uint32_t(mesh.indices.size()), 0, atlas.page(p.page, p.generation)};
-        for (const GlyphQuad& q : quads_) {
-            if (q.page != p.page) continue;
-            glm::vec2 mn{x + q.x / ppu, top - (q.y + q.height) / ppu};
-            glm::vec2 mx{x + (q.x + q.width) / ppu, top - q.y / ppu};
-            mesh.addQuad(mn, mx, q.uvMin, q.uvMax, color);
-        }
-        run.indexCount = uint32_t(mesh.indices.size()) - run.firstIndex;
-        mesh.runs.push_back(run);
+    if (meshVersion_ != layoutVersion_ || meshOrigin_ != glm::vec2(x, y) || meshPpu_ != ppu || meshColor_ != color) {
+        buildMesh(x, y + h, ppu, color);
+        meshVersion_ = layoutVersion_;
+        meshOrigin_ = {x, y};
+        meshPpu_ = ppu;
+        meshColor_ = color;
     }
-    if (mesh.runs.size() == 1) {
-        mesh.texture = mesh.runs.front().texture;
-        mesh.runs.clear();
-    }
+    mesh.vertices = mesh_.vertices;
+    mesh.indices = mesh_.indices;
+    mesh.texture = mesh_.texture;
+    mesh.runs = mesh_.runs;
 }
 
 }  // namespace engine::ui

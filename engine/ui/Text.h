@@ -64,12 +64,20 @@ private:
     };
     bool layoutCurrent(int pixels, int wrapPx);
     void relayout(int pixels, int wrapPx);
+    void buildMesh(float x, float top, float ppu, const glm::vec4& color);
 
     // The cached layout and what it was made from.
     std::vector<GlyphQuad> quads_;  // grouped by page
     std::vector<PageUse> pages_;
     int layoutWidth_ = 0, layoutHeight_ = 0;
     bool laidOut_ = false;
+    uint64_t layoutVersion_ = 0;
+    // The last mesh made, reused while nothing it depends on changed.
+    GraphicMesh mesh_;
+    uint64_t meshVersion_ = 0;
+    glm::vec2 meshOrigin_{0.0f};
+    float meshPpu_ = 0;
+    glm::vec4 meshColor_{0.0f};
     std::string layoutText_;
     int layoutPixels_ = 0, layoutWrap_ = -1;
     bool layoutBold_ = false;
