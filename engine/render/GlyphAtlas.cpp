@@ -33,6 +33,12 @@ const Texture* GlyphAtlas::page(int index, uint64_t generation) const {
     return pages_[index]->texture.get();
 }
 
+void GlyphAtlas::nextFrame() {
+    for (size_t i = 0; i < pages_.size() && int(pageCount()) > keepPages_; ++i)
+        if (pages_[i] && pages_[i]->lastFrame < frame_) closePage(int(i));
+    ++frame_;
+}
+
 void GlyphAtlas::touch(int index) {
     if (index >= 0 && index < int(pages_.size()) && pages_[index]) pages_[index]->lastFrame = frame_;
 }
@@ -78,6 +84,11 @@ int GlyphAtlas::openPage() {
     return int(pages_.size()) - 1;
 }
 
+void GlyphAtlas::closePage(int index) {
+    for (const std::string& k : pages_[index]->keys) glyphs_.erase(k);
+    pages_[index].reset();
+}
+
 void GlyphAtlas::startOver(int index) {
     Page& p = *pages_[index];
     for (const std::string& k : p.keys) glyphs_.erase(k);
@@ -110,8 +121,7 @@ int GlyphAtlas::pageWithRoom(int w, int h, int& x, int& y) {
             return place(*pages_[i], w, h, x, y) ? i : -1;
         }
         if (oldestIdle && open > keepPages_) {
-            startOver(oldest);
-            pages_[oldest].reset();
+            closePage(oldest);
             continue;
         }
         if (!oldestIdle) Log::warning("GlyphAtlas==>one frame needs more glyphs than the atlas holds");

@@ -58,8 +58,9 @@ public:
     const Texture* page(int page, uint64_t generation) const;
     // Marks a page as drawn this frame: it is not started over until the next.
     void touch(int page);
-    // Called once per frame by the render pass.
-    void nextFrame() { ++frame_; }
+    // Called once per frame by the render pass; closes pages opened beyond
+    // the kept number that the frame before did not draw from.
+    void nextFrame();
 
     size_t pageCount() const;
     size_t glyphCount() const { return glyphs_.size(); }
@@ -84,6 +85,7 @@ private:
     void reserveWhite(Page& p);
     int pageWithRoom(int w, int h, int& x, int& y);
     void startOver(int index);
+    void closePage(int index);
     int openPage();
 
     int pageSize_;
