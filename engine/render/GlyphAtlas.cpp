@@ -138,6 +138,10 @@ bool GlyphAtlas::takesImage(const Texture& t) {
 
 const AtlasGlyph& GlyphAtlas::image(const Texture& t) {
     if (!takesImage(t)) return blank_;
+    Seen& seen = seen_[t.id()];
+    if (seen.version != t.version()) seen = {t.version(), frame_};
+    if (seen.frame == frame_) return blank_;
+    if (seen_.size() > 4096) seen_.clear();  // ids of textures long gone
     key_.assign(1, '\xFF');  // no cluster key starts so: weights are 0 and 1
     uint64_t id = t.id(), version = t.version();
     key_.append(reinterpret_cast<const char*>(&id), sizeof id);

@@ -45,6 +45,8 @@ public:
     const AtlasGlyph& glyph(std::string_view cluster, int font, int pixelSize, FontWeight weight);
     // A small image's copy (edges repeated one pixel outwards, so filtering
     // matches the image's own clamping); page -1 when it does not qualify.
+    // An image goes on only once a later frame shows it unchanged: one that
+    // changes every frame would fill the pages with stale copies.
     const AtlasGlyph& image(const Texture& texture);
     static bool takesImage(const Texture& texture);
     // A white texel's uv, on preferred when that is a page, else the first page.
@@ -95,6 +97,10 @@ private:
     uint64_t startedOver_ = 0;
     std::vector<std::unique_ptr<Page>> pages_;  // null: closed slot
     std::unordered_map<std::string, AtlasGlyph> glyphs_;
+    struct Seen {
+        uint64_t version, frame;
+    };
+    std::unordered_map<uint64_t, Seen> seen_;  // texture id -> version first seen, when
     AtlasGlyph blank_;
     std::string key_;
 };
