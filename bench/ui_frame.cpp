@@ -49,19 +49,22 @@ struct Scene {
                 rectOf(t->object()).place({0, 1}, {0, 1}, {10, -(8 + k * 28.0f)}, {130, 26});
             }
         }
-        pump.tick(1.0 / 60);  // rasterise the texts once
+        // Rasterise the texts; the second frame finds the panels' sprite unchanged and shares it.
+        pump.tick(1.0 / 60);
+        pump.tick(1.0 / 60);
     }
 };
 
 void frames(benchmark::State& state, render::Renderer& r, render::Window* window, int tiles) {
     Scene s(r, tiles);
+    render::RenderStats before = r.stats();
     for (auto _ : state) {
         s.pump.tick(1.0 / 60);
         if (window) window->swap();  // waits for the frame, as the program does
     }
-    double frames = double(std::max<long>(r.stats().frames, 1));
-    state.counters["drawCalls/frame"] = benchmark::Counter(double(r.stats().drawCalls) / frames);
-    state.counters["triangles/frame"] = benchmark::Counter(double(r.stats().triangles) / frames);
+    double frames = double(std::max<long>(r.stats().frames - before.frames, 1));
+    state.counters["drawCalls/frame"] = benchmark::Counter(double(r.stats().drawCalls - before.drawCalls) / frames);
+    state.counters["triangles/frame"] = benchmark::Counter(double(r.stats().triangles - before.triangles) / frames);
 }
 
 render::Window* glWindow() {

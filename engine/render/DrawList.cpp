@@ -51,6 +51,26 @@ void DrawList::addTriangles(const std::vector<Vertex>& verts, const std::vector<
     c.indexCount += uint32_t(localIndices.size());
 }
 
+void DrawList::addTransformed(const Vertex* verts, uint32_t firstVertex, uint32_t vertexCount,
+                              const uint32_t* localIndices, uint32_t indexCount, const glm::mat4& model,
+                              const Texture* texture, const std::optional<glm::ivec4>& scissor) {
+    if (indexCount == 0) return;
+    DrawCommand& c = newCommand(texture, scissor);
+    size_t base = vertices.size();
+    vertices.resize(base + vertexCount);
+    // model * (p, 1) with the columns hoisted, summed in the same order.
+    const glm::vec3 c0(model[0]), c1(model[1]), c2(model[2]), c3(model[3]);
+    for (uint32_t i = 0; i < vertexCount; ++i) {
+        const Vertex& v = verts[firstVertex + i];
+        vertices[base + i] = {(c0 * v.position.x + c1 * v.position.y) + (c2 * v.position.z + c3), v.uv, v.color};
+    }
+    size_t at = indices.size();
+    indices.resize(at + indexCount);
+    uint32_t shift = uint32_t(base) - firstVertex;
+    for (uint32_t i = 0; i < indexCount; ++i) indices[at + i] = localIndices[i] + shift;
+    c.indexCount += indexCount;
+}
+
 void DrawList::addMesh(const Mesh& mesh, const glm::mat4& model, const glm::vec4& color, const DrawCommand& state) {
     DrawCommand c = state;
     c.firstIndex = uint32_t(indices.size());

@@ -50,6 +50,11 @@ struct DrawList {
     void addTriangles(const std::vector<Vertex>& verts, const std::vector<uint32_t>& localIndices,
                       const Texture* texture, const std::optional<glm::ivec4>& scissor);
     void addMesh(const Mesh& mesh, const glm::mat4& model, const glm::vec4& color, const DrawCommand& state);
+    // Vertices [firstVertex, firstVertex + vertexCount) of verts moved by an
+    // affine model matrix, drawn by indices that number them from 0 of verts.
+    void addTransformed(const Vertex* verts, uint32_t firstVertex, uint32_t vertexCount, const uint32_t* indices,
+                        uint32_t indexCount, const glm::mat4& model, const Texture* texture,
+                        const std::optional<glm::ivec4>& scissor);
 
     // The commands with each run of continuing ones merged, order kept;
     // empty commands dropped.

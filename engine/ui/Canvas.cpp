@@ -256,29 +256,21 @@ void Canvas::drawNode(SceneObject& o, const glm::mat4& parentWorld, std::optiona
     for (Graphic* g : n.graphics) {
         if (!g->enabled() || !rt) continue;
         scratch_.clear();
-        g->populate(scratch_, ppu);
-        if (scratch_.indices.empty()) continue;
-        if (view.shareAtlas && scratch_.runs.empty())
+        const GraphicMesh& m = g->mesh(scratch_, ppu);
+        if (m.indices.empty()) continue;
+        if (view.shareAtlas && &m == &scratch_ && m.runs.empty())
             moveOntoAtlas(scratch_, out.commands.empty() ? nullptr : out.commands.back().texture);
-        transformed_.resize(scratch_.vertices.size());
-        // world * (p, 1) with the matrix's columns hoisted, summed in the same order.
-        const glm::vec3 c0(world[0]), c1(world[1]), c2(world[2]), c3(world[3]);
-        for (size_t i = 0; i < scratch_.vertices.size(); ++i) {
-            const render::Vertex& v = scratch_.vertices[i];
-            transformed_[i] = {(c0 * v.position.x + c1 * v.position.y) + (c2 * v.position.z + c3), v.uv, v.color};
-        }
-        if (scratch_.runs.empty()) {
-            out.addTriangles(transformed_, scratch_.indices, scratch_.texture, scissor);
+        if (m.runs.empty()) {
+            out.addTransformed(m.vertices.data(), 0, uint32_t(m.vertices.size()), m.indices.data(),
+                               uint32_t(m.indices.size()), world, m.texture, scissor);
             continue;
         }
-        for (const GraphicMesh::Run& run : scratch_.runs) {
-            if (run.indexCount == 0 || run.firstIndex + run.indexCount > scratch_.indices.size()) continue;
-            auto first = scratch_.indices.begin() + run.firstIndex, last = first + run.indexCount;
-            uint32_t lo = *std::min_element(first, last), hi = *std::max_element(first, last);
-            runVertices_.assign(transformed_.begin() + lo, transformed_.begin() + hi + 1);
-            runIndices_.assign(first, last);
-            for (uint32_t& i : runIndices_) i -= lo;
-            out.addTriangles(runVertices_, runIndices_, run.texture, scissor);
+        for (const GraphicMesh::Run& run : m.runs) {
+            if (run.indexCount == 0 || run.firstIndex + run.indexCount > m.indices.size()) continue;
+            const uint32_t* first = m.indices.data() + run.firstIndex;
+            auto [lo, hi] = std::minmax_element(first, first + run.indexCount);
+            out.addTransformed(m.vertices.data(), *lo, *hi - *lo + 1, first, run.indexCount, world, run.texture,
+                               scissor);
         }
     }
     for (size_t i = 0; i < o.childCount(); ++i) drawNode(*o.child(i), world, scissor, view, out, ppu);

@@ -99,9 +99,6 @@ private:
     std::unordered_map<const SceneObject*, Node> nodes_;
     size_t nodesVisited_ = 0;
     GraphicMesh scratch_;
-    std::vector<render::Vertex> transformed_;
-    std::vector<render::Vertex> runVertices_;
-    std::vector<uint32_t> runIndices_;
 };
 
 }  // namespace engine::ui

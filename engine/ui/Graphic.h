@@ -64,6 +64,12 @@ public:
     // Fills mesh with this graphic's geometry in its rectangle's space.
     // pixelsPerUnit lets text rasterise at the size it appears on screen.
     virtual void populate(GraphicMesh& mesh, float pixelsPerUnit);
+    // The geometry to draw: populated into scratch, or a mesh the graphic
+    // keeps itself (valid until it changes).
+    virtual const GraphicMesh& mesh(GraphicMesh& scratch, float pixelsPerUnit) {
+        populate(scratch, pixelsPerUnit);
+        return scratch;
+    }
     // Whether a point in rectangle space takes the hit (default: inside the rect).
     virtual bool hitTest(glm::vec2 local);
 

@@ -88,14 +88,13 @@ void Text::buildMesh(float x, float top, float ppu, const glm::vec4& color) {
     }
 }
 
-void Text::populate(GraphicMesh& mesh, float ppu) {
-    if (text_.empty() || fontSize_ <= 0) return;
-    ppu = ppu > 0 ? ppu : 1.0f;
+bool Text::updateMesh(float ppu) {
+    if (text_.empty() || fontSize_ <= 0) return false;
     Rect r = rectTransform().rect();
     int pixels = std::max(1, int(std::lround(fontSize_ * ppu)));
     int wrapPx = wrap_ ? std::max(1, int(r.width * ppu)) : 0;
     if (!layoutCurrent(pixels, wrapPx)) relayout(pixels, wrapPx);
-    if (layoutWidth_ == 0 || quads_.empty()) return;
+    if (layoutWidth_ == 0 || quads_.empty()) return false;
     float w = layoutWidth_ / ppu, h = layoutHeight_ / ppu;
     int a = int(alignment_);
     int col = a % 3, row = a / 3;
@@ -112,6 +111,15 @@ void Text::populate(GraphicMesh& mesh, float ppu) {
         meshPpu_ = ppu;
         meshColor_ = color;
     }
+    return true;
+}
+
+const GraphicMesh& Text::mesh(GraphicMesh& scratch, float ppu) {
+    return updateMesh(ppu > 0 ? ppu : 1.0f) ? mesh_ : scratch;
+}
+
+void Text::populate(GraphicMesh& mesh, float ppu) {
+    if (!updateMesh(ppu > 0 ? ppu : 1.0f)) return;
     mesh.vertices = mesh_.vertices;
     mesh.indices = mesh_.indices;
     mesh.texture = mesh_.texture;

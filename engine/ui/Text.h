@@ -42,6 +42,7 @@ public:
 
     Text() { setRaycastTarget(false); }
     void populate(GraphicMesh& mesh, float pixelsPerUnit) override;
+    const GraphicMesh& mesh(GraphicMesh& scratch, float pixelsPerUnit) override;
 
 private:
     render::FontWeight weight() const { return bold_ ? render::FontWeight::Bold : render::FontWeight::Regular; }
@@ -65,6 +66,8 @@ private:
     bool layoutCurrent(int pixels, int wrapPx);
     void relayout(int pixels, int wrapPx);
     void buildMesh(float x, float top, float ppu, const glm::vec4& color);
+    // Brings mesh_ up to date; false when there is nothing to draw.
+    bool updateMesh(float pixelsPerUnit);
 
     // The cached layout and what it was made from.
     std::vector<GlyphQuad> quads_;  // grouped by page
