@@ -73,7 +73,8 @@ struct GLRenderer::State {
         GpuTexture& g = textures[t.id()];
         if (g.texture && g.version == t.version() && (!t.isRenderTarget() || (g.width == t.width() && g.height == t.height())))
             return g;
-        if (!g.texture) glGenTextures(1, &g.texture);
+        bool fresh = !g.texture;
+        if (fresh) glGenTextures(1, &g.texture);
         glBindTexture(GL_TEXTURE_2D, g.texture);
         GLint filter = t.filter() == TextureFilter::Nearest ? GL_NEAREST : GL_LINEAR;
         GLint wrap = t.wrap() == TextureWrap::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
@@ -97,8 +98,17 @@ struct GLRenderer::State {
             }
         } else {
             glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width(), t.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                         t.pixels().data());
+            auto [first, end] = t.changedRows();
+            if (!fresh && g.width == t.width() && g.height == t.height() && t.rowsSince() != 0 &&
+                g.version >= t.rowsSince()) {
+                // Only what changed since this copy (atlas pages gaining a glyph).
+                if (end > first)
+                    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, first, t.width(), end - first, GL_RGBA, GL_UNSIGNED_BYTE,
+                                    t.pixels().data() + size_t(first) * t.width() * 4);
+            } else {
+                glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width(), t.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                             t.pixels().data());
+            }
         }
         g.version = t.version();
         g.width = t.width();

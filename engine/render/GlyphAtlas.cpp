@@ -37,6 +37,10 @@ void GlyphAtlas::nextFrame() {
     for (size_t i = 0; i < pages_.size() && int(pageCount()) > keepPages_; ++i)
         if (pages_[i] && pages_[i]->lastFrame < frame_) closePage(int(i));
     ++frame_;
+    // Pages drawn last frame are on the GPU as they are now: glyphs added
+    // from here on upload just their rows.
+    for (auto& p : pages_)
+        if (p) p->texture->trackRows();
 }
 
 void GlyphAtlas::touch(int index) {
@@ -162,7 +166,7 @@ const AtlasGlyph& GlyphAtlas::image(const Texture& t) {
             int sr = std::clamp(row, 0, h - 1), sc = std::clamp(col, 0, w - 1);
             std::memcpy(&px[(size_t(y + 1 + row) * pageSize_ + (x + 1 + col)) * 4], &src[(size_t(sr) * w + sc) * 4], 4);
         }
-    p.texture->markChanged();
+    p.texture->markRowsChanged(y, y + h + 2);
     p.keys.push_back(key_);
     p.lastFrame = frame_;
     AtlasGlyph g;
@@ -213,7 +217,7 @@ const AtlasGlyph& GlyphAtlas::glyph(std::string_view cluster, int font, int pixe
         for (int row = 0; row < bmp.height; ++row)
             for (int col = 0; col < bmp.width; ++col)
                 px[(size_t(y + kPad + row) * pageSize_ + (x + kPad + col)) * 4 + 3] = bmp.alpha[size_t(row) * bmp.width + col];
-        p.texture->markChanged();
+        p.texture->markRowsChanged(y, y + cellH);
         p.keys.push_back(key_);
         p.lastFrame = frame_;
         g.page = index;

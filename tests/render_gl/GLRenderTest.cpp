@@ -281,5 +281,27 @@ TEST_F(GLRenderTest, BatchedScreenMatchesTheUnbatchedOne) {
     EXPECT_GT(inked, 80);
 }
 
+// Glyphs added to a page already on the GPU go up as changed rows only;
+// the picture must equal one drawn from a whole fresh copy of the page.
+TEST_F(GLRenderTest, GlyphsAddedLaterReachTheGpuCopyOfTheirPage) {
+    Text* t = at<Text>("Label", {100, 500}, {1600, 100});
+    t->setFontSize(48);
+    t->setColor({1, 1, 1, 1});
+    t->setText("Before");
+    frame();
+    t->setText("Before 鶴鷹鸚鵡 \xE1\x83\x90\xE1\x83\x91 42");  // none of these on the page yet
+    Frame updated = frame();
+    int inked = 0;
+    for (int y = 500; y < 600; ++y)
+        for (int x = 400; x < 900; ++x) inked += updated.at(x, y).r > 150;
+    EXPECT_GT(inked, 400);
+
+    renderSystem.reset();
+    renderer = std::make_unique<render::GLRenderer>([] { return window_->drawableSize(); });
+    renderSystem = std::make_unique<render::RenderSystem>(engine, *renderer);
+    Frame whole = frame();
+    EXPECT_EQ(updated.px, whole.px);
+}
+
 }  // namespace
 }  // namespace vyrtest
