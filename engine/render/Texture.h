@@ -6,7 +6,6 @@
 #include <memory>
 #include <string>
 #include <utility>
-#include <algorithm>
 #include <vector>
 
 #include <glm/vec4.hpp>
@@ -55,8 +54,9 @@ public:
     // later needs just the rows in changedRows(). trackRows starts a new range.
     void markRowsChanged(int first, int end) {
         if (rowsSince_ == 0) return markChanged();
-        rowsFirst_ = rowsFirst_ < rowsEnd_ ? std::min(rowsFirst_, first) : first;
-        rowsEnd_ = std::max(rowsEnd_, end);
+        bool none = rowsFirst_ >= rowsEnd_;
+        rowsFirst_ = none || first < rowsFirst_ ? first : rowsFirst_;
+        rowsEnd_ = none || end > rowsEnd_ ? end : rowsEnd_;
         ++version_;
     }
     void trackRows() {
