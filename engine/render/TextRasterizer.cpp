@@ -88,8 +88,42 @@ uint64_t glyphKey(int weight, int font, int size, uint32_t cp) {
     return (uint64_t(weight) << 41) | (uint64_t(font & 15) << 37) | (uint64_t(size & 0xFFFF) << 21) | (cp & 0x1FFFFF);
 }
 
+// Pen positions are kept in 1/64 pixel, as the shaper keeps them, and
+// rounded only where a glyph is placed; whole-pixel advances would add up
+// to a few pixels per line.
+constexpr int kRepeat = 64;
+
+int toPixels(int v64) { return v64 >= 0 ? (v64 + 32) / 64 : -((-v64 + 32) / 64); }
+
+std::string utf8Of(uint32_t cp) {
+    std::string s;
+    if (cp < 0x80) {
+        s += char(cp);
+    } else if (cp < 0x800) {
+        s += char(0xC0 | (cp >> 6));
+        s += char(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        s += char(0xE0 | (cp >> 12));
+        s += char(0x80 | ((cp >> 6) & 0x3F));
+        s += char(0x80 | (cp & 0x3F));
+    } else {
+        s += char(0xF0 | (cp >> 18));
+        s += char(0x80 | ((cp >> 12) & 0x3F));
+        s += char(0x80 | ((cp >> 6) & 0x3F));
+        s += char(0x80 | (cp & 0x3F));
+    }
+    return s;
+}
+
+std::string repeated(const std::string& s, int n) {
+    std::string out;
+    out.reserve(s.size() * n);
+    for (int i = 0; i < n; ++i) out += s;
+    return out;
+}
+
 struct Metrics {
-    int advance = 0;
+    int advance = 0;  // 1/64 pixel
     int shift = 0;  // SDL moves a glyph with a negative left bearing right by this much
 };
 
@@ -196,7 +230,8 @@ struct TextRasterizer::State {
         Metrics m;
         int minx = 0, maxx = 0, miny = 0, maxy = 0, adv = 0;
         if (TTF_Font* f = font(weight, fontIndex, size); f && TTF_GlyphMetrics32(f, cp, &minx, &maxx, &miny, &maxy, &adv) == 0) {
-            m.advance = adv;
+            // The shaper's advance to 1/64 pixel: the width of 64 in a row.
+            m.advance = runWidth(f, repeated(utf8Of(cp), kRepeat));
             m.shift = std::max(0, -minx);
         }
         return metrics[key] = m;
@@ -208,9 +243,11 @@ struct TextRasterizer::State {
         return w;
     }
 
-    // What the shaper moves b by after a, read back from the width of the
-    // pair: the fonts' positioning tables are not reachable otherwise.
-    int kern(std::string_view s, const Cluster& a, const Cluster& b, int weight, int size) {
+    // What the shaper moves b by after a, in 1/64 pixel, read back from the
+    // widths of "abab..." and "baba...": the fonts' positioning tables are
+    // not reachable otherwise. With P and Q those widths less the advances,
+    // P = 32 kab + 31 kba and Q = 31 kab + 32 kba.
+    int kern(const Cluster& a, const Cluster& b, int weight, int size) {
         if (a.font != b.font || !a.single || !b.single || a.space || b.space) return 0;
         if ((isIdeographic(a.base) || isHangul(a.base)) && (isIdeographic(b.base) || isHangul(b.base))) return 0;
         uint64_t key = (glyphKey(weight, a.font, size, a.base) << 21) | (b.base & 0x1FFFFF);  // 63 bits
@@ -219,17 +256,21 @@ struct TextRasterizer::State {
         if (kerning.size() > kCacheLimit) kerning.clear();
         int k = 0;
         if (TTF_Font* f = font(weight, a.font, size)) {
-            std::string as(s.substr(a.begin, a.end - a.begin)), bs(s.substr(b.begin, b.end - b.begin));
-            const Metrics& ma = metricsOf(weight, a.font, size, a.base);
-            const Metrics& mb = metricsOf(weight, b.font, size, b.base);
-            k = runWidth(f, as + bs) - ma.shift - ma.advance - (runWidth(f, bs) - mb.shift);
-            k = std::clamp(k, -size / 2, size / 2);
+            std::string as = utf8Of(a.base), bs = utf8Of(b.base);
+            const int half = kRepeat / 2;
+            int sum = half * (metricsOf(weight, a.font, size, a.base).advance + metricsOf(weight, b.font, size, b.base).advance);
+            int p = 64 * runWidth(f, repeated(as + bs, half)) - sum;
+            int q = 64 * runWidth(f, repeated(bs + as, half)) - sum;
+            k = (half * p - (half - 1) * q) / (2 * half - 1);
+            // Under half a pixel is the widths' rounding, not kerning.
+            if (std::abs(k) < 32) k = 0;
+            k = std::clamp(k, -size * 32, size * 32);
         }
         return kerning[key] = k;
     }
 
-    // Per cluster: kerning against the previous one and the advance; pen
-    // positions follow from their running sum.
+    // Per cluster (1/64 pixel): kerning against the previous one and the
+    // advance; pen positions follow from their running sum.
     struct Spacing {
         std::vector<int> kernBefore, sum;  // sum[i]: total of clusters before i
     };
@@ -241,18 +282,19 @@ struct TextRasterizer::State {
             int adv = 0;
             if (cl[i].font >= 0) {
                 adv = metricsOf(weight, cl[i].font, size, cl[i].base).advance;
-                if (i > 0 && cl[i - 1].font >= 0) sp.kernBefore[i] = kern(s, cl[i - 1], cl[i], weight, size);
+                if (i > 0 && cl[i - 1].font >= 0) sp.kernBefore[i] = kern(cl[i - 1], cl[i], weight, size);
             }
             sp.sum[i + 1] = sp.sum[i] + sp.kernBefore[i] + adv;
         }
         return sp;
     }
 
+    // In pixels.
     static int width(const Spacing& sp, size_t a, size_t b) {
-        return b > a ? sp.sum[b] - sp.sum[a] - sp.kernBefore[a] : 0;
+        return b > a ? toPixels(sp.sum[b] - sp.sum[a] - sp.kernBefore[a]) : 0;
     }
     static int penX(const Spacing& sp, size_t lineStart, size_t i) {
-        return sp.sum[i] - sp.sum[lineStart] - sp.kernBefore[lineStart] + sp.kernBefore[i];
+        return toPixels(sp.sum[i] - sp.sum[lineStart] - sp.kernBefore[lineStart] + sp.kernBefore[i]);
     }
 
     // Lines as cluster ranges, trailing spaces excluded. Greedy: a line

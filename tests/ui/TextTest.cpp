@@ -124,8 +124,9 @@ TEST_F(TextTest, AlignmentPlacesTheInkInsideTheRectangle) {
         float width = t->preferredWidth(), height = t->preferredHeight();
         float left = c.col == 0 ? r.x : c.col == 1 ? r.x + (r.width - width) / 2 : r.x + r.width - width;
         float top = c.row == 0 ? r.y + r.height : c.row == 1 ? r.y + (r.height + height) / 2 : r.y + height;
-        EXPECT_NEAR(b.min.x, left, 4);
-        EXPECT_NEAR(b.max.x, left + width, 4);
+        // Within side bearings and the whole-pixel snap.
+        EXPECT_NEAR(b.min.x, left, 6);
+        EXPECT_NEAR(b.max.x, left + width, 6);
         // Ink sits inside the line: below its top, above its bottom.
         EXPECT_LE(b.max.y, top + 1);
         EXPECT_GE(b.min.y, top - height - 1);
