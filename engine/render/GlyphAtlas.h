@@ -2,10 +2,12 @@
 // Rasterised clusters shared by every label, packed in rows onto a few
 // atlas pages (white, coverage in alpha), so a screen of labels draws from
 // one texture. Small UI images (panel sprites) and a white block for plain
-// rectangles go on the same pages, so a whole canvas can draw at once. A page fills up and is then started over when the least
-// recently drawn one was not drawn this frame; when every page was, one more
-// page opens for the frame. Each page carries a generation: a glyph read
-// from a page whose generation moved on must be looked up again.
+// rectangles go on the same pages, so a whole canvas can draw at once.
+//
+// When all pages are full, the least recently drawn one starts over unless
+// this frame drew from it; when every page was drawn this frame, one more
+// opens for the frame. Each page carries a generation: a glyph read from a
+// page whose generation moved on must be looked up again.
 //
 // Main thread only (like the rasterizer it calls).
 #include <cstdint>
