@@ -1,9 +1,13 @@
 // CPU time of one frame of a canvas of 120 tiles (an image and three texts
 // each): layout, UI input, geometry and drawing, on the null renderer and on
-// GL (offscreen). The empty frame beside them is the reference.
+// GL (offscreen), batched and with one draw call per item; and with every
+// tile's counter changing each frame. The empty frame beside them is the
+// reference.
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "engine/core/Engine.h"
 #include "engine/core/FramePump.h"
@@ -29,6 +33,7 @@ struct Scene {
     Engine engine{clock};
     FramePump pump{engine};
     std::unique_ptr<render::RenderSystem> renderSystem;
+    std::vector<Text*> counters;
 
     Scene(render::Renderer& r, int tiles) {
         renderSystem = std::make_unique<render::RenderSystem>(engine, r);
@@ -46,20 +51,31 @@ struct Scene {
                 Text* t = f.text(tile, names[k], std::string(names[k]) + " " + std::to_string(i), 18,
                                  f.theme().textPrimary);
                 rectOf(t->object()).place({0, 1}, {0, 1}, {10, -(8 + k * 28.0f)}, {130, 26});
+                if (k == 2) counters.push_back(t);
             }
         }
-        pump.tick(1.0 / 60);  // rasterise the texts once
+        // Rasterise the texts; the second frame finds the panels' sprite unchanged and shares it.
+        pump.tick(1.0 / 60);
+        pump.tick(1.0 / 60);
     }
 };
 
-void frames(benchmark::State& state, render::Renderer& r, render::Window* window, int tiles) {
+void frames(benchmark::State& state, render::Renderer& r, render::Window* window, int tiles, bool counting = false) {
     Scene s(r, tiles);
+    render::RenderStats before = r.stats();
+    long frame = 0;
     for (auto _ : state) {
+        if (counting) {
+            ++frame;
+            for (size_t i = 0; i < s.counters.size(); ++i)
+                s.counters[i]->setText("Likes " + std::to_string(frame * 7 + long(i)));
+        }
         s.pump.tick(1.0 / 60);
         if (window) window->swap();  // waits for the frame, as the program does
     }
-    state.counters["drawCalls/frame"] =
-        benchmark::Counter(double(r.stats().drawCalls) / double(std::max<long>(r.stats().frames, 1)));
+    double frames = double(std::max<long>(r.stats().frames - before.frames, 1));
+    state.counters["drawCalls/frame"] = benchmark::Counter(double(r.stats().drawCalls - before.drawCalls) / frames);
+    state.counters["triangles/frame"] = benchmark::Counter(double(r.stats().triangles - before.triangles) / frames);
 }
 
 render::Window* glWindow() {
@@ -92,6 +108,23 @@ void BM_TileCanvas_GL(benchmark::State& state) {
     render::GLRenderer r([w] { return w->drawableSize(); });
     frames(state, r, w, 120);
 }
+void BM_CountingTiles_Null(benchmark::State& state) {
+    render::NullRenderer r;
+    frames(state, r, nullptr, 120, true);
+}
+void BM_CountingTiles_GL(benchmark::State& state) {
+    render::Window* w = glWindow();
+    if (!w) return state.SkipWithError("no offscreen GL");
+    render::GLRenderer r([w] { return w->drawableSize(); });
+    frames(state, r, w, 120, true);
+}
+void BM_TileCanvas_GL_Unbatched(benchmark::State& state) {
+    render::Window* w = glWindow();
+    if (!w) return state.SkipWithError("no offscreen GL");
+    render::GLRenderer r([w] { return w->drawableSize(); });
+    r.setBatching(false);
+    frames(state, r, w, 120);
+}
 
 }  // namespace
 
@@ -99,4 +132,7 @@ BENCHMARK(BM_EmptyFrame_Null)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TileCanvas_Null)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_EmptyFrame_GL)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TileCanvas_GL)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TileCanvas_GL_Unbatched)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CountingTiles_Null)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CountingTiles_GL)->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();

@@ -2,13 +2,18 @@
 
 namespace engine::render {
 
-DrawCommand& DrawList::commandFor(const Texture* texture, const std::optional<glm::ivec4>& scissor) {
-    if (!commands.empty()) {
-        DrawCommand& last = commands.back();
-        if (last.texture == texture && last.scissor == scissor && !last.depthTest && last.uvOffset == glm::vec2(0) &&
-            last.uvScale == glm::vec2(1) && last.firstIndex + last.indexCount == indices.size())
-            return last;
+void DrawList::batches(std::vector<DrawCommand>& out) const {
+    out.clear();
+    for (const DrawCommand& c : commands) {
+        if (c.indexCount == 0) continue;
+        if (!out.empty() && out.back().continuedBy(c))
+            out.back().indexCount += c.indexCount;
+        else
+            out.push_back(c);
     }
+}
+
+DrawCommand& DrawList::newCommand(const Texture* texture, const std::optional<glm::ivec4>& scissor) {
     DrawCommand c;
     c.texture = texture;
     c.scissor = scissor;
@@ -19,7 +24,7 @@ DrawCommand& DrawList::commandFor(const Texture* texture, const std::optional<gl
 
 void DrawList::addQuad(const glm::vec3 (&corners)[4], const glm::vec2 (&uvs)[4], const glm::vec4& color,
                        const Texture* texture, const std::optional<glm::ivec4>& scissor) {
-    DrawCommand& c = commandFor(texture, scissor);
+    DrawCommand& c = newCommand(texture, scissor);
     uint32_t base = uint32_t(vertices.size());
     for (int i = 0; i < 4; ++i) vertices.push_back({corners[i], uvs[i], color});
     indices.insert(indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
@@ -29,7 +34,7 @@ void DrawList::addQuad(const glm::vec3 (&corners)[4], const glm::vec2 (&uvs)[4],
 void DrawList::addFan(const std::vector<Vertex>& points, const Texture* texture,
                       const std::optional<glm::ivec4>& scissor) {
     if (points.size() < 3) return;
-    DrawCommand& c = commandFor(texture, scissor);
+    DrawCommand& c = newCommand(texture, scissor);
     uint32_t base = uint32_t(vertices.size());
     vertices.insert(vertices.end(), points.begin(), points.end());
     for (uint32_t i = 1; i + 1 < points.size(); ++i) indices.insert(indices.end(), {base, base + i, base + i + 1});
@@ -39,11 +44,31 @@ void DrawList::addFan(const std::vector<Vertex>& points, const Texture* texture,
 void DrawList::addTriangles(const std::vector<Vertex>& verts, const std::vector<uint32_t>& localIndices,
                             const Texture* texture, const std::optional<glm::ivec4>& scissor) {
     if (localIndices.empty()) return;
-    DrawCommand& c = commandFor(texture, scissor);
+    DrawCommand& c = newCommand(texture, scissor);
     uint32_t base = uint32_t(vertices.size());
     vertices.insert(vertices.end(), verts.begin(), verts.end());
     for (uint32_t i : localIndices) indices.push_back(base + i);
     c.indexCount += uint32_t(localIndices.size());
+}
+
+void DrawList::addTransformed(const Vertex* verts, uint32_t firstVertex, uint32_t vertexCount,
+                              const uint32_t* localIndices, uint32_t indexCount, const glm::mat4& model,
+                              const Texture* texture, const std::optional<glm::ivec4>& scissor) {
+    if (indexCount == 0) return;
+    DrawCommand& c = newCommand(texture, scissor);
+    size_t base = vertices.size();
+    vertices.resize(base + vertexCount);
+    // model * (p, 1) with the columns hoisted, summed in the same order.
+    const glm::vec3 c0(model[0]), c1(model[1]), c2(model[2]), c3(model[3]);
+    for (uint32_t i = 0; i < vertexCount; ++i) {
+        const Vertex& v = verts[firstVertex + i];
+        vertices[base + i] = {(c0 * v.position.x + c1 * v.position.y) + (c2 * v.position.z + c3), v.uv, v.color};
+    }
+    size_t at = indices.size();
+    indices.resize(at + indexCount);
+    uint32_t shift = uint32_t(base) - firstVertex;
+    for (uint32_t i = 0; i < indexCount; ++i) indices[at + i] = localIndices[i] + shift;
+    c.indexCount += indexCount;
 }
 
 void DrawList::addMesh(const Mesh& mesh, const glm::mat4& model, const glm::vec4& color, const DrawCommand& state) {

@@ -1,7 +1,8 @@
 #pragma once
 // Geometry one pass hands the renderer: vertices in world space, and
-// commands that each draw a range of indices with one texture, clip rectangle
-// and state. Consecutive quads with the same state merge into one command.
+// commands (one per item added, in drawing order) that each draw a range of
+// indices with one texture, clip rectangle and state. Backends merge runs of
+// commands that share all state into one draw call (batches()).
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -21,6 +22,12 @@ struct DrawCommand {
     bool depthTest = false;
     glm::vec2 uvOffset{0.0f};
     glm::vec2 uvScale{1.0f};
+
+    // Same state, and other's indices follow this one's directly.
+    bool continuedBy(const DrawCommand& other) const {
+        return texture == other.texture && scissor == other.scissor && depthTest == other.depthTest &&
+               uvOffset == other.uvOffset && uvScale == other.uvScale && firstIndex + indexCount == other.firstIndex;
+    }
 };
 
 struct DrawList {
@@ -43,9 +50,18 @@ struct DrawList {
     void addTriangles(const std::vector<Vertex>& verts, const std::vector<uint32_t>& localIndices,
                       const Texture* texture, const std::optional<glm::ivec4>& scissor);
     void addMesh(const Mesh& mesh, const glm::mat4& model, const glm::vec4& color, const DrawCommand& state);
+    // Vertices [firstVertex, firstVertex + vertexCount) of verts moved by an
+    // affine model matrix, drawn by indices that number them from 0 of verts.
+    void addTransformed(const Vertex* verts, uint32_t firstVertex, uint32_t vertexCount, const uint32_t* indices,
+                        uint32_t indexCount, const glm::mat4& model, const Texture* texture,
+                        const std::optional<glm::ivec4>& scissor);
+
+    // The commands with each run of continuing ones merged, order kept;
+    // empty commands dropped.
+    void batches(std::vector<DrawCommand>& out) const;
 
 private:
-    DrawCommand& commandFor(const Texture* texture, const std::optional<glm::ivec4>& scissor);
+    DrawCommand& newCommand(const Texture* texture, const std::optional<glm::ivec4>& scissor);
 };
 
 }  // namespace engine::render

@@ -18,6 +18,9 @@ struct CameraView {
     const Camera* camera = nullptr;  // null for the overlay pass
     glm::mat4 viewProjection{1.0f};
     glm::ivec2 pixels{0};  // size of the target
+    // Canvases may move small images onto the glyph atlas, so that the
+    // renderer can merge them with the text around them.
+    bool shareAtlas = true;
 };
 
 class Drawable : public Component {

@@ -67,12 +67,14 @@ struct GLRenderer::State {
     GLint uVP = -1, uOffset = -1, uScale = -1, uFlip = -1;
     std::unordered_map<uint64_t, GpuTexture> textures;
     Texture* target = nullptr;
+    std::vector<DrawCommand> calls;  // this draw's, reused
 
     GpuTexture& upload(const Texture& t) {
         GpuTexture& g = textures[t.id()];
         if (g.texture && g.version == t.version() && (!t.isRenderTarget() || (g.width == t.width() && g.height == t.height())))
             return g;
-        if (!g.texture) glGenTextures(1, &g.texture);
+        bool fresh = !g.texture;
+        if (fresh) glGenTextures(1, &g.texture);
         glBindTexture(GL_TEXTURE_2D, g.texture);
         GLint filter = t.filter() == TextureFilter::Nearest ? GL_NEAREST : GL_LINEAR;
         GLint wrap = t.wrap() == TextureWrap::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
@@ -96,8 +98,17 @@ struct GLRenderer::State {
             }
         } else {
             glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width(), t.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                         t.pixels().data());
+            auto [first, end] = t.changedRows();
+            if (!fresh && g.width == t.width() && g.height == t.height() && t.rowsSince() != 0 &&
+                g.version >= t.rowsSince()) {
+                // Only what changed since this copy (atlas pages gaining a glyph).
+                if (end > first)
+                    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, first, t.width(), end - first, GL_RGBA, GL_UNSIGNED_BYTE,
+                                    t.pixels().data() + size_t(first) * t.width() * 4);
+            } else {
+                glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width(), t.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                             t.pixels().data());
+            }
         }
         g.version = t.version();
         g.width = t.width();
@@ -230,32 +241,69 @@ void GLRenderer::draw(const DrawList& list) {
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDisable(GL_CULL_FACE);
     glActiveTexture(GL_TEXTURE0);
-    for (const DrawCommand& c : list.commands) {
-        if (c.indexCount == 0) continue;
-        if (c.depthTest) {
-            glEnable(GL_DEPTH_TEST);
-            glDepthMask(GL_TRUE);
-            glDepthFunc(GL_LEQUAL);
-        } else {
-            glDisable(GL_DEPTH_TEST);
-            glDepthMask(GL_FALSE);
+    std::vector<DrawCommand>& calls = s_->calls;
+    if (batching_) {
+        list.batches(calls);
+    } else {
+        calls.clear();
+        for (const DrawCommand& c : list.commands)
+            if (c.indexCount > 0) calls.push_back(c);
+    }
+    // What GL holds now, so a merged run of commands changes only what differs.
+    struct Bound {
+        int depth = -1, scissorOn = -1;
+        glm::ivec4 scissor{-1};
+        GLuint texture = 0;
+        glm::vec2 offset{-1e30f}, scale{-1e30f};
+        float flip = -1;
+    } bound;
+    for (const DrawCommand& c : calls) {
+        if (!batching_) bound = Bound{};
+        if (int depth = c.depthTest ? 1 : 0; depth != bound.depth) {
+            bound.depth = depth;
+            if (depth) {
+                glEnable(GL_DEPTH_TEST);
+                glDepthMask(GL_TRUE);
+                glDepthFunc(GL_LEQUAL);
+            } else {
+                glDisable(GL_DEPTH_TEST);
+                glDepthMask(GL_FALSE);
+            }
+        }
+        if (int on = c.scissor ? 1 : 0; on != bound.scissorOn) {
+            bound.scissorOn = on;
+            if (on) glEnable(GL_SCISSOR_TEST);
+            else glDisable(GL_SCISSOR_TEST);
         }
         if (c.scissor) {
-            glEnable(GL_SCISSOR_TEST);
-            glScissor(c.scissor->x, c.scissor->y, std::max(c.scissor->z, 0), std::max(c.scissor->w, 0));
-        } else {
-            glDisable(GL_SCISSOR_TEST);
+            glm::ivec4 r{c.scissor->x, c.scissor->y, std::max(c.scissor->z, 0), std::max(c.scissor->w, 0)};
+            if (r != bound.scissor) {
+                bound.scissor = r;
+                glScissor(r.x, r.y, r.z, r.w);
+            }
         }
         bool flip = false;
+        GLuint tex = s_->white;
         if (c.texture) {
-            glBindTexture(GL_TEXTURE_2D, s_->upload(*c.texture).texture);
+            tex = s_->upload(*c.texture).texture;
             flip = c.texture->isRenderTarget();
-        } else {
-            glBindTexture(GL_TEXTURE_2D, s_->white);
         }
-        glUniform2f(s_->uOffset, c.uvOffset.x, c.uvOffset.y);
-        glUniform2f(s_->uScale, c.uvScale.x, c.uvScale.y);
-        glUniform1f(s_->uFlip, flip ? 1.0f : 0.0f);
+        if (tex != bound.texture) {
+            bound.texture = tex;
+            glBindTexture(GL_TEXTURE_2D, tex);
+        }
+        if (c.uvOffset != bound.offset) {
+            bound.offset = c.uvOffset;
+            glUniform2f(s_->uOffset, c.uvOffset.x, c.uvOffset.y);
+        }
+        if (c.uvScale != bound.scale) {
+            bound.scale = c.uvScale;
+            glUniform2f(s_->uScale, c.uvScale.x, c.uvScale.y);
+        }
+        if (float f = flip ? 1.0f : 0.0f; f != bound.flip) {
+            bound.flip = f;
+            glUniform1f(s_->uFlip, f);
+        }
         glDrawElements(GL_TRIANGLES, GLsizei(c.indexCount), GL_UNSIGNED_INT,
                        (void*)(uintptr_t(c.firstIndex) * sizeof(uint32_t)));
         ++stats_.drawCalls;

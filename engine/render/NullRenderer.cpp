@@ -34,7 +34,13 @@ void NullRenderer::setTarget(Texture* target, const glm::ivec4&, std::optional<g
 }
 
 void NullRenderer::draw(const DrawList& list) {
-    stats_.drawCalls += long(list.commands.size());
+    if (batching_) {
+        list.batches(batches_);
+        stats_.drawCalls += long(batches_.size());
+    } else {
+        stats_.drawCalls += long(std::count_if(list.commands.begin(), list.commands.end(),
+                                               [](const DrawCommand& c) { return c.indexCount > 0; }));
+    }
     stats_.triangles += long(list.indices.size() / 3);
     lastVertices_ = list.vertices.size();
 }

@@ -28,6 +28,7 @@ private:
     std::vector<uint8_t> screenPixels_;
     glm::vec4 screenClear_{0, 0, 0, 1};
     size_t lastVertices_ = 0;
+    std::vector<DrawCommand> batches_;
 };
 
 }  // namespace engine::render

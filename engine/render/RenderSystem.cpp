@@ -7,6 +7,7 @@
 #include "engine/core/Engine.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Drawable.h"
+#include "engine/render/GlyphAtlas.h"
 #include "engine/render/ImageEffect.h"
 #include "engine/render/LiveList.h"
 #include "engine/render/XRDisplaySubsystem.h"
@@ -32,6 +33,7 @@ void RenderSystem::renderFrame() {
     Screen::setCurrentResolution(screen.x, screen.y);
     const xr::XRDisplaySubsystem* display = xr::XRManager::activeDisplay();
     renderer_.beginFrame();
+    GlyphAtlas::shared().nextFrame();
     renderer_.setTarget(nullptr, {0, 0, screen.x, screen.y}, background_, true);
 
     std::vector<Camera*> cameras = LiveList<Camera>::of(engine_);
@@ -67,6 +69,7 @@ void RenderSystem::renderFrame() {
 void RenderSystem::drawOverlay(const std::vector<Drawable*>& overlay, Texture* target, glm::ivec2 size) {
     if (overlay.empty()) return;
     CameraView view;
+    view.shareAtlas = renderer_.batching();
     view.pixels = size;
     view.viewProjection = glm::ortho(0.0f, float(size.x), 0.0f, float(size.y), -1000.0f, 1000.0f);
     renderer_.setTarget(target, {0, 0, size.x, size.y}, std::nullopt, true);
@@ -92,6 +95,7 @@ void RenderSystem::renderView(Camera& cam, Texture* finalTarget, glm::ivec2 size
     renderer_.setTarget(drawTarget, {0, 0, size.x, size.y}, clear, cam.clearFlags() != CameraClear::Nothing);
 
     CameraView view;
+    view.shareAtlas = renderer_.batching();
     view.camera = &cam;
     view.viewProjection = viewProjection;
     view.pixels = size;

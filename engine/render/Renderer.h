@@ -48,8 +48,14 @@ public:
 
     const RenderStats& stats() const { return stats_; }
 
+    // Off: one draw call per command, state set afresh for each (the
+    // reference batched pictures and timings are compared against).
+    bool batching() const { return batching_; }
+    void setBatching(bool on) { batching_ = on; }
+
 protected:
     RenderStats stats_;
+    bool batching_ = true;
 };
 
 }  // namespace engine::render

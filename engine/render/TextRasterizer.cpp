@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <unordered_map>
 #include <sys/stat.h>
 
 #include "engine/core/Log.h"
@@ -69,10 +70,61 @@ bool isIdeographic(uint32_t cp) {
            (cp >= 0x20000 && cp <= 0x2FFFF);
 }
 
+bool isHangul(uint32_t cp) { return (cp >= 0xAC00 && cp <= 0xD7AF) || (cp >= 0x1100 && cp <= 0x11FF); }
+
 struct Cluster {
     size_t begin, end;  // bytes
     int font;           // -1: no font has it
     bool space, newline, breakBefore;
+    uint32_t base;
+    bool single;  // no marks: pair kerning applies
+};
+
+// Caches grow with the distinct text shown; past this many entries they
+// start over rather than grow without bound.
+constexpr size_t kCacheLimit = size_t(1) << 18;
+
+uint64_t glyphKey(int weight, int font, int size, uint32_t cp) {
+    return (uint64_t(weight) << 41) | (uint64_t(font & 15) << 37) | (uint64_t(size & 0xFFFF) << 21) | (cp & 0x1FFFFF);
+}
+
+// Pen positions are kept in 1/64 pixel, as the shaper keeps them, and
+// rounded only where a glyph is placed; whole-pixel advances would add up
+// to a few pixels per line.
+constexpr int kRepeat = 64;
+
+int toPixels(int v64) { return v64 >= 0 ? (v64 + 32) / 64 : -((-v64 + 32) / 64); }
+
+std::string utf8Of(uint32_t cp) {
+    std::string s;
+    if (cp < 0x80) {
+        s += char(cp);
+    } else if (cp < 0x800) {
+        s += char(0xC0 | (cp >> 6));
+        s += char(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        s += char(0xE0 | (cp >> 12));
+        s += char(0x80 | ((cp >> 6) & 0x3F));
+        s += char(0x80 | (cp & 0x3F));
+    } else {
+        s += char(0xF0 | (cp >> 18));
+        s += char(0x80 | ((cp >> 12) & 0x3F));
+        s += char(0x80 | ((cp >> 6) & 0x3F));
+        s += char(0x80 | (cp & 0x3F));
+    }
+    return s;
+}
+
+std::string repeated(const std::string& s, int n) {
+    std::string out;
+    out.reserve(s.size() * n);
+    for (int i = 0; i < n; ++i) out += s;
+    return out;
+}
+
+struct Metrics {
+    int advance = 0;  // 1/64 pixel
+    int shift = 0;  // SDL moves a glyph with a negative left bearing right by this much
 };
 
 }  // namespace
@@ -81,7 +133,9 @@ struct TextRasterizer::State {
     bool initTried = false, initOk = false;
     std::vector<FontFace> chains[2];
     std::map<std::tuple<int, int, int>, TTF_Font*> fonts;  // weight, chain index, size
-    std::map<std::pair<int, uint32_t>, int> coverage;       // (weight, code point) -> chain index
+    std::unordered_map<uint64_t, int> coverage;             // (weight, code point) -> chain index
+    std::unordered_map<uint64_t, Metrics> metrics;
+    std::unordered_map<uint64_t, int> kerning;  // (glyph key of the first, second code point)
 
     bool init() {
         if (initTried) return initOk;
@@ -116,6 +170,17 @@ struct TextRasterizer::State {
     }
 
     int fontFor(int weight, const std::vector<uint32_t>& cps) {
+        if (cps.size() == 1) {
+            uint64_t key = (uint64_t(weight) << 32) | cps[0];
+            auto it = coverage.find(key);
+            if (it != coverage.end()) return it->second;
+            if (coverage.size() > kCacheLimit) coverage.clear();
+            return coverage[key] = findFont(weight, cps);
+        }
+        return findFont(weight, cps);
+    }
+
+    int findFont(int weight, const std::vector<uint32_t>& cps) {
         const auto& chain = chains[weight];
         for (int i = 0; i < int(chain.size()); ++i) {
             bool all = true;
@@ -136,9 +201,10 @@ struct TextRasterizer::State {
         std::vector<Cluster> out;
         size_t i = 0;
         bool prevIdeo = false;
+        std::vector<uint32_t> cps;
         while (i < s.size()) {
             size_t begin = i;
-            std::vector<uint32_t> cps{nextCodepoint(s, i)};
+            cps.assign(1, nextCodepoint(s, i));
             while (i < s.size()) {
                 size_t j = i;
                 uint32_t cp = nextCodepoint(s, j);
@@ -146,7 +212,7 @@ struct TextRasterizer::State {
                 cps.push_back(cp);
                 i = j;
             }
-            Cluster c{begin, i, -1, cps[0] == ' ' || cps[0] == '\t', cps[0] == '\n', false};
+            Cluster c{begin, i, -1, cps[0] == ' ' || cps[0] == '\t', cps[0] == '\n', false, cps[0], cps.size() == 1};
             bool ideo = isIdeographic(cps[0]);
             c.breakBefore = !out.empty() && (out.back().space || ideo || prevIdeo);
             prevIdeo = ideo;
@@ -156,31 +222,85 @@ struct TextRasterizer::State {
         return out;
     }
 
-    // Width of clusters [a, b) drawn run by run.
-    int width(std::string_view s, const std::vector<Cluster>& cl, size_t a, size_t b, int weight, int size) {
-        int total = 0;
-        size_t i = a;
-        while (i < b) {
-            if (cl[i].font < 0) {
-                ++i;
-                continue;
-            }
-            size_t j = i;
-            while (j < b && cl[j].font == cl[i].font) ++j;
-            std::string run(s.substr(cl[i].begin, cl[j - 1].end - cl[i].begin));
-            int w = 0, h = 0;
-            if (TTF_Font* f = font(weight, cl[i].font, size)) TTF_SizeUTF8(f, run.c_str(), &w, &h);
-            total += w;
-            i = j;
+    const Metrics& metricsOf(int weight, int fontIndex, int size, uint32_t cp) {
+        uint64_t key = glyphKey(weight, fontIndex, size, cp);
+        auto it = metrics.find(key);
+        if (it != metrics.end()) return it->second;
+        if (metrics.size() > kCacheLimit) metrics.clear();
+        Metrics m;
+        int minx = 0, maxx = 0, miny = 0, maxy = 0, adv = 0;
+        if (TTF_Font* f = font(weight, fontIndex, size); f && TTF_GlyphMetrics32(f, cp, &minx, &maxx, &miny, &maxy, &adv) == 0) {
+            // The shaper's advance to 1/64 pixel: the width of 64 in a row.
+            m.advance = runWidth(f, repeated(utf8Of(cp), kRepeat));
+            m.shift = std::max(0, -minx);
         }
-        return total;
+        return metrics[key] = m;
+    }
+
+    static int runWidth(TTF_Font* f, const std::string& text) {
+        int w = 0, h = 0;
+        TTF_SizeUTF8(f, text.c_str(), &w, &h);
+        return w;
+    }
+
+    // What the shaper moves b by after a, in 1/64 pixel, read back from the
+    // widths of "abab..." and "baba...": the fonts' positioning tables are
+    // not reachable otherwise. With P and Q those widths less the advances,
+    // P = 32 kab + 31 kba and Q = 31 kab + 32 kba.
+    int kern(const Cluster& a, const Cluster& b, int weight, int size) {
+        if (a.font != b.font || !a.single || !b.single || a.space || b.space) return 0;
+        if ((isIdeographic(a.base) || isHangul(a.base)) && (isIdeographic(b.base) || isHangul(b.base))) return 0;
+        uint64_t key = (glyphKey(weight, a.font, size, a.base) << 21) | (b.base & 0x1FFFFF);  // 63 bits
+        auto it = kerning.find(key);
+        if (it != kerning.end()) return it->second;
+        if (kerning.size() > kCacheLimit) kerning.clear();
+        int k = 0;
+        if (TTF_Font* f = font(weight, a.font, size)) {
+            std::string as = utf8Of(a.base), bs = utf8Of(b.base);
+            const int half = kRepeat / 2;
+            int sum = half * (metricsOf(weight, a.font, size, a.base).advance + metricsOf(weight, b.font, size, b.base).advance);
+            int p = 64 * runWidth(f, repeated(as + bs, half)) - sum;
+            int q = 64 * runWidth(f, repeated(bs + as, half)) - sum;
+            k = (half * p - (half - 1) * q) / (2 * half - 1);
+            // Under half a pixel is the widths' rounding, not kerning.
+            if (std::abs(k) < 32) k = 0;
+            k = std::clamp(k, -size * 32, size * 32);
+        }
+        return kerning[key] = k;
+    }
+
+    // Per cluster (1/64 pixel): kerning against the previous one and the
+    // advance; pen positions follow from their running sum.
+    struct Spacing {
+        std::vector<int> kernBefore, sum;  // sum[i]: total of clusters before i
+    };
+    Spacing spacing(std::string_view s, const std::vector<Cluster>& cl, int weight, int size) {
+        Spacing sp;
+        sp.kernBefore.assign(cl.size(), 0);
+        sp.sum.assign(cl.size() + 1, 0);
+        for (size_t i = 0; i < cl.size(); ++i) {
+            int adv = 0;
+            if (cl[i].font >= 0) {
+                adv = metricsOf(weight, cl[i].font, size, cl[i].base).advance;
+                if (i > 0 && cl[i - 1].font >= 0) sp.kernBefore[i] = kern(cl[i - 1], cl[i], weight, size);
+            }
+            sp.sum[i + 1] = sp.sum[i] + sp.kernBefore[i] + adv;
+        }
+        return sp;
+    }
+
+    // In pixels.
+    static int width(const Spacing& sp, size_t a, size_t b) {
+        return b > a ? toPixels(sp.sum[b] - sp.sum[a] - sp.kernBefore[a]) : 0;
+    }
+    static int penX(const Spacing& sp, size_t lineStart, size_t i) {
+        return toPixels(sp.sum[i] - sp.sum[lineStart] - sp.kernBefore[lineStart] + sp.kernBefore[i]);
     }
 
     // Lines as cluster ranges, trailing spaces excluded. Greedy: a line
     // breaks at the last opportunity before it outgrows the wrap width; a
     // single word wider than the width stays whole on its own line.
-    std::vector<std::pair<size_t, size_t>> lines(std::string_view s, const std::vector<Cluster>& cl, int wrap,
-                                                 int weight, int size) {
+    std::vector<std::pair<size_t, size_t>> lines(const std::vector<Cluster>& cl, const Spacing& sp, int wrap) {
         std::vector<std::pair<size_t, size_t>> out;
         auto trimEnd = [&](size_t a, size_t b) {
             while (b > a && cl[b - 1].space) --b;
@@ -193,15 +313,14 @@ struct TextRasterizer::State {
         size_t start = 0, lastBreak = 0;
         // Emits [start, end) after breaking it as often as the width needs.
         auto flushTo = [&](size_t end) {
-            while (wrap > 0 && lastBreak > start && lastBreak < end &&
-                   width(s, cl, start, trimEnd(start, end), weight, size) > wrap) {
+            while (wrap > 0 && lastBreak > start && lastBreak < end && width(sp, start, trimEnd(start, end)) > wrap) {
                 out.emplace_back(start, trimEnd(start, lastBreak));
                 start = skipSpaces(lastBreak);
                 // Find the last opportunity that still fits on the new line.
                 size_t best = start;
                 for (size_t k = start + 1; k < end; ++k)
                     if (cl[k].breakBefore) {
-                        if (best > start && width(s, cl, start, trimEnd(start, k), weight, size) > wrap) break;
+                        if (best > start && width(sp, start, trimEnd(start, k)) > wrap) break;
                         best = k;
                     }
                 lastBreak = best;
@@ -215,7 +334,7 @@ struct TextRasterizer::State {
                 continue;
             }
             if (wrap > 0 && i > start && cl[i].breakBefore) {
-                if (width(s, cl, start, trimEnd(start, i), weight, size) > wrap && lastBreak > start) {
+                if (width(sp, start, trimEnd(start, i)) > wrap && lastBreak > start) {
                     out.emplace_back(start, trimEnd(start, lastBreak));
                     start = skipSpaces(lastBreak);
                 }
@@ -256,87 +375,110 @@ int TextRasterizer::measureWidth(std::string_view utf8, int pixelSize, FontWeigh
     if (!s_->init() || pixelSize <= 0 || utf8.empty()) return 0;
     int w = int(weight);
     auto cl = s_->clusters(utf8, w);
+    auto sp = s_->spacing(utf8, cl, w, pixelSize);
     int best = 0;
-    for (auto [a, b] : s_->lines(utf8, cl, 0, w, pixelSize)) best = std::max(best, s_->width(utf8, cl, a, b, w, pixelSize));
+    for (auto [a, b] : s_->lines(cl, sp, 0)) best = std::max(best, State::width(sp, a, b));
     return best;
 }
 
 std::vector<uint32_t> TextRasterizer::uncovered(std::string_view utf8, FontWeight weight) {
     std::vector<uint32_t> out;
     if (!s_->init()) return out;
-    for (const Cluster& c : s_->clusters(utf8, int(weight))) {
-        if (c.font >= 0 || c.newline) continue;
-        size_t i = c.begin;
-        out.push_back(nextCodepoint(utf8, i));
+    for (const Cluster& c : s_->clusters(utf8, int(weight)))
+        if (c.font < 0 && !c.newline) out.push_back(c.base);
+    return out;
+}
+
+TextLayout TextRasterizer::layout(std::string_view utf8, int pixelSize, int wrapWidth, FontWeight weight) {
+    TextLayout out;
+    if (!s_->init() || pixelSize <= 0 || utf8.empty()) return out;
+    int w = int(weight);
+    TTF_Font* primary = s_->font(w, 0, pixelSize);
+    if (!primary) return out;
+    auto cl = s_->clusters(utf8, w);
+    for (const Cluster& c : cl)
+        if (c.font < 0 && !c.newline) ++out.missingGlyphs;
+    auto sp = s_->spacing(utf8, cl, w, pixelSize);
+    auto lines = s_->lines(cl, sp, wrapWidth);
+    int skip = TTF_FontLineSkip(primary);
+    int ascent = TTF_FontAscent(primary);
+    for (size_t li = 0; li < lines.size(); ++li) {
+        auto [a, b] = lines[li];
+        out.width = std::max(out.width, State::width(sp, a, b));
+        for (size_t i = a; i < b; ++i) {
+            if (cl[i].font < 0 || cl[i].space) continue;
+            out.clusters.push_back({uint32_t(cl[i].begin), uint32_t(cl[i].end), cl[i].font, State::penX(sp, a, i),
+                                    int(li) * skip + ascent});
+        }
     }
+    out.lineCount = int(lines.size());
+    out.height = skip * out.lineCount;
+    return out;
+}
+
+GlyphBitmap TextRasterizer::rasterize(std::string_view cluster, int fontIndex, int pixelSize, FontWeight weight) {
+    GlyphBitmap out;
+    if (!s_->init() || pixelSize <= 0 || cluster.empty()) return out;
+    int w = int(weight);
+    if (fontIndex < 0 || fontIndex >= int(s_->chains[w].size())) return out;
+    TTF_Font* f = s_->font(w, fontIndex, pixelSize);
+    if (!f) return out;
+    std::string text(cluster);
+    SDL_Surface* surf = TTF_RenderUTF8_Blended(f, text.c_str(), SDL_Color{255, 255, 255, 255});
+    if (!surf) return out;
+    SDL_Surface* conv = SDL_ConvertSurfaceFormat(surf, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(surf);
+    if (!conv) return out;
+    SDL_LockSurface(conv);
+    auto alphaAt = [conv](int x, int y) {
+        return uint8_t(reinterpret_cast<const uint32_t*>(static_cast<uint8_t*>(conv->pixels) + y * conv->pitch)[x] >> 24);
+    };
+    int x0 = conv->w, y0 = conv->h, x1 = -1, y1 = -1;
+    for (int y = 0; y < conv->h; ++y)
+        for (int x = 0; x < conv->w; ++x)
+            if (alphaAt(x, y)) {
+                x0 = std::min(x0, x);
+                x1 = std::max(x1, x);
+                y0 = std::min(y0, y);
+                y1 = std::max(y1, y);
+            }
+    if (x1 >= 0) {
+        size_t i = 0;
+        uint32_t base = nextCodepoint(cluster, i);
+        out.width = x1 - x0 + 1;
+        out.height = y1 - y0 + 1;
+        out.offsetX = x0 - s_->metricsOf(w, fontIndex, pixelSize, base).shift;
+        out.offsetY = y0 - TTF_FontAscent(f);
+        out.alpha.resize(size_t(out.width) * out.height);
+        for (int y = 0; y < out.height; ++y)
+            for (int x = 0; x < out.width; ++x) out.alpha[size_t(y) * out.width + x] = alphaAt(x0 + x, y0 + y);
+    }
+    SDL_UnlockSurface(conv);
+    SDL_FreeSurface(conv);
     return out;
 }
 
 RasterText TextRasterizer::render(std::string_view utf8, int pixelSize, int wrapWidth, FontWeight weight) {
     RasterText out;
-    if (!s_->init() || pixelSize <= 0 || utf8.empty()) return out;
-    int w = int(weight);
-    auto cl = s_->clusters(utf8, w);
-    for (const Cluster& c : cl)
-        if (c.font < 0 && !c.newline) ++out.missingGlyphs;
-    auto lines = s_->lines(utf8, cl, wrapWidth, w, pixelSize);
-    TTF_Font* primary = s_->font(w, 0, pixelSize);
-    if (!primary) return out;
-    int skip = TTF_FontLineSkip(primary);
-    int ascent = TTF_FontAscent(primary);
-    int maxW = 0;
-    for (auto [a, b] : lines) maxW = std::max(maxW, s_->width(utf8, cl, a, b, w, pixelSize));
-    out.width = std::max(maxW, 1);
-    out.height = std::max(skip * int(lines.size()), 1);
-    out.lineCount = int(lines.size());
+    TextLayout lay = layout(utf8, pixelSize, wrapWidth, weight);
+    if (lay.lineCount == 0) return out;
+    out.missingGlyphs = lay.missingGlyphs;
+    out.lineCount = lay.lineCount;
+    out.width = std::max(lay.width, 1);
+    out.height = std::max(lay.height, 1);
     out.rgba.assign(size_t(out.width) * out.height * 4, 0);
     for (size_t p = 0; p < out.rgba.size(); p += 4) out.rgba[p] = out.rgba[p + 1] = out.rgba[p + 2] = 255;
-
-    const SDL_Color white{255, 255, 255, 255};
-    for (size_t li = 0; li < lines.size(); ++li) {
-        auto [a, b] = lines[li];
-        int x = 0;
-        int baseline = int(li) * skip + ascent;
-        size_t i = a;
-        while (i < b) {
-            if (cl[i].font < 0) {
-                ++i;
-                continue;
+    for (const PlacedCluster& c : lay.clusters) {
+        GlyphBitmap g = rasterize(utf8.substr(c.begin, c.end - c.begin), c.font, pixelSize, weight);
+        for (int y = 0; y < g.height; ++y) {
+            int ty = c.baseline + g.offsetY + y;
+            if (ty < 0 || ty >= out.height) continue;
+            for (int x = 0; x < g.width; ++x) {
+                int tx = c.x + g.offsetX + x;
+                if (tx < 0 || tx >= out.width) continue;
+                uint8_t& dst = out.rgba[(size_t(ty) * out.width + tx) * 4 + 3];
+                dst = std::max(dst, g.alpha[size_t(y) * g.width + x]);
             }
-            size_t j = i;
-            while (j < b && cl[j].font == cl[i].font) ++j;
-            std::string run(utf8.substr(cl[i].begin, cl[j - 1].end - cl[i].begin));
-            TTF_Font* f = s_->font(w, cl[i].font, pixelSize);
-            if (f) {
-                SDL_Surface* surf = TTF_RenderUTF8_Blended(f, run.c_str(), white);
-                if (surf) {
-                    SDL_Surface* conv = SDL_ConvertSurfaceFormat(surf, SDL_PIXELFORMAT_ARGB8888, 0);
-                    SDL_FreeSurface(surf);
-                    if (conv) {
-                        SDL_LockSurface(conv);
-                        int top = baseline - TTF_FontAscent(f);
-                        for (int y = 0; y < conv->h; ++y) {
-                            int ty = top + y;
-                            if (ty < 0 || ty >= out.height) continue;
-                            const uint32_t* row =
-                                reinterpret_cast<const uint32_t*>(static_cast<uint8_t*>(conv->pixels) + y * conv->pitch);
-                            for (int xx = 0; xx < conv->w; ++xx) {
-                                int tx = x + xx;
-                                if (tx < 0 || tx >= out.width) continue;
-                                uint8_t alpha = uint8_t(row[xx] >> 24);
-                                uint8_t& dst = out.rgba[(size_t(ty) * out.width + tx) * 4 + 3];
-                                dst = std::max(dst, alpha);
-                            }
-                        }
-                        SDL_UnlockSurface(conv);
-                        SDL_FreeSurface(conv);
-                    }
-                }
-                int rw = 0, rh = 0;
-                TTF_SizeUTF8(f, run.c_str(), &rw, &rh);
-                x += rw;
-            }
-            i = j;
         }
     }
     return out;

@@ -4,6 +4,10 @@
 // glyphs: Noto Sans CJK SC first, DejaVu Sans last. Clusters no font covers
 // are left out (counted, never drawn as boxes).
 //
+// Text is laid out cluster by cluster (advance plus pair kerning, cached per
+// font and size), so measuring, composing a whole image and drawing glyphs
+// from an atlas all place every cluster at the same pixel.
+//
 // Fonts are opened once per process and size and never change, so sharing
 // them between engines leaks no state. Main thread only.
 #include <cstdint>
@@ -28,6 +32,30 @@ struct FontFace {
     int faceIndex = 0;
 };
 
+// One cluster placed on a line: pen position from the text's top-left.
+struct PlacedCluster {
+    uint32_t begin = 0, end = 0;  // bytes of the text
+    int font = 0;                 // index in the weight's chain
+    int x = 0;
+    int baseline = 0;
+};
+
+struct TextLayout {
+    int width = 0;   // widest line
+    int height = 0;  // lines times the line skip
+    int lineCount = 0;
+    int missingGlyphs = 0;
+    std::vector<PlacedCluster> clusters;  // only those that draw
+};
+
+// Coverage of one cluster, cropped to its ink; offset is the top-left of
+// the ink from the pen position on the baseline (y down).
+struct GlyphBitmap {
+    int width = 0, height = 0;
+    int offsetX = 0, offsetY = 0;
+    std::vector<uint8_t> alpha;
+};
+
 class TextRasterizer {
 public:
     static TextRasterizer& shared();
@@ -40,6 +68,10 @@ public:
     int measureWidth(std::string_view utf8, int pixelSize, FontWeight weight = FontWeight::Regular);
     int lineHeight(int pixelSize, FontWeight weight = FontWeight::Regular);
     // wrapWidth 0: lines break only at '\n'.
+    TextLayout layout(std::string_view utf8, int pixelSize, int wrapWidth = 0,
+                      FontWeight weight = FontWeight::Regular);
+    GlyphBitmap rasterize(std::string_view cluster, int font, int pixelSize, FontWeight weight = FontWeight::Regular);
+    // The whole text as one image (layout plus every cluster's bitmap).
     RasterText render(std::string_view utf8, int pixelSize, int wrapWidth = 0,
                       FontWeight weight = FontWeight::Regular);
     // Code points of text that no font of the chain has.

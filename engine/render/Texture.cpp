@@ -124,7 +124,7 @@ void Texture::setPixels(int width, int height, std::vector<uint8_t> rgba) {
     width_ = width;
     height_ = height;
     pixels_ = std::move(rgba);
-    ++version_;
+    markChanged();
 }
 
 void Texture::resize(int width, int height) {
@@ -135,7 +135,7 @@ void Texture::resize(int width, int height) {
     width_ = width;
     height_ = height;
     pixels_ = std::move(out);
-    ++version_;
+    markChanged();
 }
 
 void Texture::setRenderTarget(bool on) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <glm/vec4.hpp>
@@ -45,7 +46,25 @@ public:
     void setPixels(int width, int height, std::vector<uint8_t> rgba);
     // Changed pixels in place; call markChanged afterwards.
     std::vector<uint8_t>& mutablePixels() { return pixels_; }
-    void markChanged() { ++version_; }
+    void markChanged() {
+        ++version_;
+        rowsSince_ = 0;
+    }
+    // Only rows [first, end) changed: a GPU copy made at rowsSince() or
+    // later needs just the rows in changedRows(). trackRows starts a new range.
+    void markRowsChanged(int first, int end) {
+        if (rowsSince_ == 0) return markChanged();
+        bool none = rowsFirst_ >= rowsEnd_;
+        rowsFirst_ = none || first < rowsFirst_ ? first : rowsFirst_;
+        rowsEnd_ = none || end > rowsEnd_ ? end : rowsEnd_;
+        ++version_;
+    }
+    void trackRows() {
+        rowsSince_ = version_;
+        rowsFirst_ = rowsEnd_ = 0;
+    }
+    uint64_t rowsSince() const { return rowsSince_; }
+    std::pair<int, int> changedRows() const { return {rowsFirst_, rowsEnd_}; }
     // Rescales the CPU image (bilinear); a render target is reallocated.
     void resize(int width, int height);
     // Moves the content to the GPU, for a texture something else draws into
@@ -53,9 +72,9 @@ public:
     void setRenderTarget(bool on);
 
     TextureWrap wrap() const { return wrap_; }
-    void setWrap(TextureWrap w) { wrap_ = w; ++version_; }
+    void setWrap(TextureWrap w) { wrap_ = w; markChanged(); }
     TextureFilter filter() const { return filter_; }
-    void setFilter(TextureFilter f) { filter_ = f; ++version_; }
+    void setFilter(TextureFilter f) { filter_ = f; markChanged(); }
 
     // Writes the CPU pixels as PNG; false on an unwritable path.
     bool savePng(const std::string& path) const;
@@ -67,6 +86,8 @@ private:
     bool renderTarget_;
     uint64_t id_;
     uint64_t version_ = 1;
+    uint64_t rowsSince_ = 0;  // 0: no row range kept
+    int rowsFirst_ = 0, rowsEnd_ = 0;
     std::vector<uint8_t> pixels_;
     TextureWrap wrap_ = TextureWrap::Clamp;
     TextureFilter filter_ = TextureFilter::Linear;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/Engine.h"
+#include "engine/render/GlyphAtlas.h"
 #include "engine/render/LiveList.h"
 #include "engine/ui/EventData.h"
 #include "engine/ui/LayoutGroup.h"
@@ -214,6 +215,26 @@ std::optional<glm::ivec4> project(const glm::mat4& world, const Rect& r, const r
     return glm::ivec4(a.x, a.y, b.x - a.x, b.y - a.y);
 }
 
+// Plain rectangles take the atlas's white texel and small images their copy
+// on the atlas, so they draw in one go with the text next to them.
+void moveOntoAtlas(GraphicMesh& m, const render::Texture* previous) {
+    render::GlyphAtlas& atlas = render::GlyphAtlas::shared();
+    if (!m.texture) {
+        render::GlyphAtlas::White w = atlas.white(previous);
+        for (render::Vertex& v : m.vertices) v.uv = w.uv;
+        m.texture = w.page;
+        return;
+    }
+    if (!render::GlyphAtlas::takesImage(*m.texture)) return;
+    for (const render::Vertex& v : m.vertices)
+        if (v.uv.x < 0 || v.uv.x > 1 || v.uv.y < 0 || v.uv.y > 1) return;  // relies on clamping
+    const render::AtlasGlyph& g = atlas.image(*m.texture);
+    const render::Texture* page = atlas.page(g.page, g.generation);
+    if (!page) return;
+    for (render::Vertex& v : m.vertices) v.uv = g.uvMin + v.uv * (g.uvMax - g.uvMin);
+    m.texture = page;
+}
+
 glm::ivec4 intersect(const glm::ivec4& a, const glm::ivec4& b) {
     int x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
     int x1 = std::min(a.x + a.z, b.x + b.z), y1 = std::min(a.y + a.w, b.y + b.w);
@@ -235,14 +256,22 @@ void Canvas::drawNode(SceneObject& o, const glm::mat4& parentWorld, std::optiona
     for (Graphic* g : n.graphics) {
         if (!g->enabled() || !rt) continue;
         scratch_.clear();
-        g->populate(scratch_, ppu);
-        if (scratch_.indices.empty()) continue;
-        transformed_.resize(scratch_.vertices.size());
-        for (size_t i = 0; i < scratch_.vertices.size(); ++i) {
-            transformed_[i] = scratch_.vertices[i];
-            transformed_[i].position = glm::vec3(world * glm::vec4(scratch_.vertices[i].position, 1.0f));
+        const GraphicMesh& m = g->mesh(scratch_, ppu);
+        if (m.indices.empty()) continue;
+        if (view.shareAtlas && &m == &scratch_ && m.runs.empty())
+            moveOntoAtlas(scratch_, out.commands.empty() ? nullptr : out.commands.back().texture);
+        if (m.runs.empty()) {
+            out.addTransformed(m.vertices.data(), 0, uint32_t(m.vertices.size()), m.indices.data(),
+                               uint32_t(m.indices.size()), world, m.texture, scissor);
+            continue;
         }
-        out.addTriangles(transformed_, scratch_.indices, scratch_.texture, scissor);
+        for (const GraphicMesh::Run& run : m.runs) {
+            if (run.indexCount == 0 || run.firstIndex + run.indexCount > m.indices.size()) continue;
+            const uint32_t* first = m.indices.data() + run.firstIndex;
+            auto [lo, hi] = std::minmax_element(first, first + run.indexCount);
+            out.addTransformed(m.vertices.data(), *lo, *hi - *lo + 1, first, run.indexCount, world, run.texture,
+                               scissor);
+        }
     }
     for (size_t i = 0; i < o.childCount(); ++i) drawNode(*o.child(i), world, scissor, view, out, ppu);
 }

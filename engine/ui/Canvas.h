@@ -99,7 +99,6 @@ private:
     std::unordered_map<const SceneObject*, Node> nodes_;
     size_t nodesVisited_ = 0;
     GraphicMesh scratch_;
-    std::vector<render::Vertex> transformed_;
 };
 
 }  // namespace engine::ui

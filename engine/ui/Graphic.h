@@ -20,16 +20,23 @@ namespace engine::ui {
 
 class Canvas;
 
-// Geometry of one graphic in its own rectangle space; one texture.
+// Geometry of one graphic in its own rectangle space: one texture, or
+// runs of indices with a texture each (text whose glyphs span atlas pages).
 struct GraphicMesh {
+    struct Run {
+        uint32_t firstIndex = 0, indexCount = 0;
+        const render::Texture* texture = nullptr;
+    };
     std::vector<render::Vertex> vertices;
     std::vector<uint32_t> indices;
     const render::Texture* texture = nullptr;
+    std::vector<Run> runs;  // empty: all indices use texture
 
     void clear() {
         vertices.clear();
         indices.clear();
         texture = nullptr;
+        runs.clear();
     }
     // Axis-aligned quad: rectangle min/max and uv min (top-left)/max.
     void addQuad(glm::vec2 min, glm::vec2 max, glm::vec2 uvMin, glm::vec2 uvMax, const glm::vec4& color);
@@ -57,6 +64,12 @@ public:
     // Fills mesh with this graphic's geometry in its rectangle's space.
     // pixelsPerUnit lets text rasterise at the size it appears on screen.
     virtual void populate(GraphicMesh& mesh, float pixelsPerUnit);
+    // The geometry to draw: populated into scratch, or a mesh the graphic
+    // keeps itself (valid until it changes).
+    virtual const GraphicMesh& mesh(GraphicMesh& scratch, float pixelsPerUnit) {
+        populate(scratch, pixelsPerUnit);
+        return scratch;
+    }
     // Whether a point in rectangle space takes the hit (default: inside the rect).
     virtual bool hitTest(glm::vec2 local);
 

@@ -1,7 +1,10 @@
 #pragma once
-// A label. Rasterised once per change of text, size, weight or wrap width
-// (at the size it appears on screen), then drawn from its cached texture.
+// A label. Laid out once per change of text, size, weight or wrap width (at
+// the size it appears on screen) into glyph quads on the shared glyph atlas,
+// so labels next to each other draw together. It is laid out again when the
+// atlas started over a page it draws from.
 #include <string>
+#include <vector>
 
 #include "engine/render/TextRasterizer.h"
 #include "engine/render/Texture.h"
@@ -39,6 +42,7 @@ public:
 
     Text() { setRaycastTarget(false); }
     void populate(GraphicMesh& mesh, float pixelsPerUnit) override;
+    const GraphicMesh& mesh(GraphicMesh& scratch, float pixelsPerUnit) override;
 
 private:
     render::FontWeight weight() const { return bold_ ? render::FontWeight::Bold : render::FontWeight::Regular; }
@@ -49,11 +53,37 @@ private:
     bool bold_ = false;
     bool wrap_ = false;
 
-    // The cached raster and what it was made from.
-    render::TexturePtr raster_;
-    std::string rasterText_;
-    int rasterPixels_ = 0, rasterWrap_ = -1;
-    bool rasterBold_ = false;
+    // Ink of one cluster: pixels from the text's top-left (y down).
+    struct GlyphQuad {
+        int page;
+        int x, y, width, height;
+        glm::vec2 uvMin, uvMax;
+    };
+    struct PageUse {
+        int page;
+        uint64_t generation;
+    };
+    bool layoutCurrent(int pixels, int wrapPx);
+    void relayout(int pixels, int wrapPx);
+    void buildMesh(float x, float top, float ppu, const glm::vec4& color);
+    // Brings mesh_ up to date; false when there is nothing to draw.
+    bool updateMesh(float pixelsPerUnit);
+
+    // The cached layout and what it was made from.
+    std::vector<GlyphQuad> quads_;  // grouped by page
+    std::vector<PageUse> pages_;
+    int layoutWidth_ = 0, layoutHeight_ = 0;
+    bool laidOut_ = false;
+    uint64_t layoutVersion_ = 0;
+    // The last mesh made, reused while nothing it depends on changed.
+    GraphicMesh mesh_;
+    uint64_t meshVersion_ = 0;
+    glm::vec2 meshOrigin_{0.0f};
+    float meshPpu_ = 0;
+    glm::vec4 meshColor_{0.0f};
+    std::string layoutText_;
+    int layoutPixels_ = 0, layoutWrap_ = -1;
+    bool layoutBold_ = false;
     int missing_ = 0;
     bool warned_ = false;
 };

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "engine/render/Camera.h"
+#include "engine/render/GlyphAtlas.h"
 #include "engine/render/ImageEffect.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
@@ -187,6 +188,54 @@ TEST(TextRasterizer, WrapsAtSpacesAndBetweenIdeographsAndLeavesOutUnknownCharact
     EXPECT_EQ(tr.measureWidth(unknown, 24), tr.measureWidth("AB", 24));
     // Malformed UTF-8 does not run past the end.
     EXPECT_GE(tr.render("\xE4\xB8", 24).missingGlyphs, 0);
+}
+
+TEST(GlyphAtlas, SmallSteadyImagesGoOnAPageWithTheirEdgesRepeated) {
+    GlyphAtlas atlas(64, 1);
+    std::vector<uint8_t> px = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 0, 255};
+    auto steady = Texture::fromPixels(2, 2, px);
+    auto changing = Texture::fromPixels(2, 2, px);
+    auto sharp = Texture::fromPixels(2, 2, px);
+    sharp->setFilter(TextureFilter::Nearest);
+    auto big = Texture::create(200, 20, {1, 2, 3, 255});
+
+    // The first sight of an image only notes it.
+    EXPECT_EQ(atlas.image(*steady).page, -1);
+    for (int frame = 0; frame < 3; ++frame) {
+        atlas.nextFrame();
+        changing->markChanged();
+        EXPECT_EQ(atlas.image(*changing).page, -1) << "an image changing every frame stays off the atlas";
+    }
+    EXPECT_EQ(atlas.image(*sharp).page, -1);
+    EXPECT_EQ(atlas.image(*big).page, -1);
+
+    AtlasGlyph g = atlas.image(*steady);
+    const Texture* page = atlas.page(g.page, g.generation);
+    ASSERT_NE(page, nullptr);
+    int x = int(std::lround(g.uvMin.x * 64)), y = int(std::lround(g.uvMin.y * 64));
+    EXPECT_EQ(glm::vec2(g.uvMax - g.uvMin) * 64.0f, glm::vec2(2, 2));
+    EXPECT_EQ(page->pixel(x, y), glm::u8vec4(255, 0, 0, 255));
+    EXPECT_EQ(page->pixel(x + 1, y + 1), glm::u8vec4(255, 255, 0, 255));
+    EXPECT_EQ(page->pixel(x - 1, y - 1), glm::u8vec4(255, 0, 0, 255));  // corner repeated
+    EXPECT_EQ(page->pixel(x + 2, y), glm::u8vec4(0, 255, 0, 255));      // right edge repeated
+
+    // A white texel for plain rectangles, on the same page.
+    GlyphAtlas::White w = atlas.white(page);
+    EXPECT_EQ(w.page, page);
+    EXPECT_EQ(page->pixel(int(w.uv.x * 64), int(w.uv.y * 64)), glm::u8vec4(255, 255, 255, 255));
+
+    // A changed image is copied again; the old copy's place is not reused meanwhile.
+    steady->mutablePixels()[0] = 7;
+    steady->markChanged();
+    atlas.nextFrame();
+    EXPECT_EQ(atlas.image(*steady).page, -1);
+    atlas.nextFrame();
+    AtlasGlyph again = atlas.image(*steady);
+    ASSERT_GE(again.page, 0);
+    EXPECT_NE(again.uvMin, g.uvMin);
+    EXPECT_EQ(atlas.page(again.page, again.generation)->pixel(int(std::lround(again.uvMin.x * 64)),
+                                                               int(std::lround(again.uvMin.y * 64))),
+              glm::u8vec4(7, 0, 0, 255));
 }
 
 }  // namespace
