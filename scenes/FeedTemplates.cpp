@@ -26,6 +26,7 @@
 #include "feed/VyrSpacePlayerSlideCtrl.h"
 #include "scenes/FeedDemoScene.h"
 #include "scenes/FeedPictures.h"
+#include "scenes/SceneLayout.h"
 #include "scenes/ViewObjects.h"
 #include "users/ClassUserImg.h"
 
@@ -42,12 +43,6 @@ constexpr const char* kPage = "VyrSpacePlayerChild";
 constexpr float kPageW = 1920, kPageH = 1080;
 
 // Fixed-size rectangle from the parent's top-left corner.
-RectTransform& at(SceneObject* o, float x, float y, float w, float h) {
-    RectTransform& r = rectOf(*o);
-    r.place({0, 1}, {0, 1}, {x, -y}, {w, h});
-    return r;
-}
-
 // Stacks the pages top to bottom in sibling order, each as tall as the
 // viewport, so normalised position 0.5 centres the middle one.
 class FeedPageStack : public LayoutGroup {

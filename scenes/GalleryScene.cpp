@@ -22,6 +22,7 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Tween.h"
 #include "engine/ui/UiFactory.h"
+#include "scenes/SceneLayout.h"
 #include "scenes/TestPictures.h"
 
 namespace scenes {
@@ -46,12 +47,6 @@ const LanguageSample kSamples[] = {
 };
 
 // Fixed-size rectangle from the parent's top-left corner.
-RectTransform& at(SceneObject* o, float x, float y, float w, float h) {
-    RectTransform& r = rectOf(*o);
-    r.place({0, 1}, {0, 1}, {x, -y}, {w, h});
-    return r;
-}
-
 // Turns the panorama camera slowly so the sphere shows all around.
 class PanoramaSpin : public Component {
 public:

@@ -28,6 +28,7 @@
 #include "local/PlaylistVideoInfoCtrl.h"
 #include "local/VRModuleController.h"
 #include "local/VyrPlayer.h"
+#include "scenes/SceneLayout.h"
 #include "scenes/ViewObjects.h"
 #include "local/VyrPlayerUIManager.h"
 #include "local/VyrPlaylistUI.h"
@@ -58,12 +59,6 @@ constexpr int kIdCannotPlay = 313;
 constexpr int kIdChooseVideo = 800;
 
 // Fixed-size rectangle from the parent's top-left corner.
-RectTransform& at(SceneObject* o, float x, float y, float w, float h) {
-    RectTransform& r = rectOf(*o);
-    r.place({0, 1}, {0, 1}, {x, -y}, {w, h});
-    return r;
-}
-
 std::optional<std::string> Localized(int id) {
     if (!VyrSpaceConfig::hasInstance()) return std::nullopt;
     VyrSpaceLanguage* language = VyrSpaceConfig::instance()->m_Language.get();

@@ -35,6 +35,7 @@
 #include "i18n/UIMultiLanguage.h"
 #include "start/VyrSpaceManager.h"
 #include "users/ClassUserImg.h"
+#include "scenes/SceneLayout.h"
 
 namespace scenes {
 
@@ -48,12 +49,6 @@ constexpr float kMainUiDistance = 100.0f;
 constexpr const char* kMainUiTemplate = "Prefabs/LumoraSpace_Main";
 constexpr glm::vec2 kCell{560, 420};
 constexpr float kCoverH = 315;
-
-RectTransform& at(SceneObject* o, float x, float y, float w, float h) {
-    RectTransform& r = rectOf(*o);
-    r.place({0, 1}, {0, 1}, {x, -y}, {w, h});
-    return r;
-}
 
 // A label that fills itself from the language table.
 Text* label(UiFactory& f, SceneObject* parent, const std::string& name, int id, const std::string& fallback,

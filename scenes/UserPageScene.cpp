@@ -30,6 +30,7 @@
 #include "users/UserPageController.h"
 #include "users/UserPageManager.h"
 #include "users/UserTexts.h"
+#include "scenes/SceneLayout.h"
 
 namespace scenes {
 
@@ -46,12 +47,6 @@ constexpr float kHeaderY = 104, kHeaderH = 268;
 constexpr float kTabsY = 396, kGridY = 468;
 constexpr glm::vec2 kCell{560, 400};
 constexpr float kCoverH = 301;
-
-RectTransform& at(SceneObject* o, float x, float y, float w, float h) {
-    RectTransform& r = rectOf(*o);
-    r.place({0, 1}, {0, 1}, {x, -y}, {w, h});
-    return r;
-}
 
 Text* label(UiFactory& f, SceneObject* parent, const std::string& name, int id, const std::string& fallback,
             float size, glm::vec4 color, TextAnchor align = TextAnchor::MiddleLeft, bool bold = false) {

@@ -34,17 +34,6 @@ void Send(const std::string& type, const std::string& json) {
 
 engine::ui::Button* BackButtonOf(VyrSpacePlayerSlideCtrl* feed) { return feed ? feed->Button_Back.get() : nullptr; }
 
-void RemoveFromGlobalBack(engine::ui::Button* button) {
-    auto& stack = VyrTouch::GlobalBack;
-    for (auto it = stack.end(); it != stack.begin();) {
-        --it;
-        if (it->get() == button) {
-            stack.erase(it);
-            return;
-        }
-    }
-}
-
 }  // namespace
 
 void VyrSpacePlayerManager::ResetReportedStates() {
@@ -60,7 +49,7 @@ void VyrSpacePlayerManager::onStart() {
 void VyrSpacePlayerManager::OnSingletonDestroy() {
     // The feeds go with this scene; their back buttons must not stay on the global stack.
     for (auto& feed : cachePlayerPages)
-        if (engine::ui::Button* back = BackButtonOf(feed.get())) RemoveFromGlobalBack(back);
+        if (engine::ui::Button* back = BackButtonOf(feed.get())) VyrTouch::RemoveGlobalBack(back);
     auto& stack = VyrTouch::GlobalBack;
     stack.erase(std::remove_if(stack.begin(), stack.end(), [](const auto& r) { return !r; }), stack.end());
     cachePlayerPages.clear();
@@ -145,7 +134,7 @@ void VyrSpacePlayerManager::RemoveCachePlayer(VyrSpacePlayerSlideCtrl* feed) {
     auto it = std::find_if(cachePlayerPages.begin(), cachePlayerPages.end(),
                            [feed](const auto& f) { return f.get() == feed; });
     if (it == cachePlayerPages.end()) return;
-    if (engine::ui::Button* back = BackButtonOf(feed)) RemoveFromGlobalBack(back);
+    if (engine::ui::Button* back = BackButtonOf(feed)) VyrTouch::RemoveGlobalBack(back);
     cachePlayerPages.erase(it);
     // Feeds that went with their objects some other way are no longer current either.
     cachePlayerPages.erase(std::remove_if(cachePlayerPages.begin(), cachePlayerPages.end(),

@@ -113,3 +113,13 @@ void VyrTouch::NotifyDefault(bool back) {
         else screen->OnHOME();
     }
 }
+
+void VyrTouch::RemoveGlobalBack(engine::ui::Button* button) {
+    for (auto it = GlobalBack.end(); it != GlobalBack.begin();) {
+        --it;
+        if (it->get() == button) {
+            GlobalBack.erase(it);
+            return;
+        }
+    }
+}

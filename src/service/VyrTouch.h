@@ -26,6 +26,8 @@ public:
     // The stack of back buttons: a screen on top appends its own and removes
     // it when it closes.
     static inline std::vector<engine::Ref<engine::ui::Button>> GlobalBack;
+    // Takes the last entry of this button off the stack (a screen pops only its own).
+    static void RemoveGlobalBack(engine::ui::Button* button);
 
     std::vector<engine::Ref<engine::Component>> ListIVyrMenuEventDefault;
     engine::Ref<engine::Component> vyrSpacePlayerManager;

@@ -32,17 +32,6 @@ VyrSpacePlayerSlideCtrl* OpenFeed() {
     return VyrSpacePlayerManager::hasInstance() ? VyrSpacePlayerManager::instance()->lockPlayer.get() : nullptr;
 }
 
-void RemoveFromGlobalBack(engine::ui::Button* button) {
-    auto& stack = VyrTouch::GlobalBack;
-    for (auto it = stack.end(); it != stack.begin();) {
-        --it;
-        if (it->get() == button) {
-            stack.erase(it);
-            return;
-        }
-    }
-}
-
 }  // namespace
 
 void UserPageManager::OnSingletonCreate() {
@@ -53,7 +42,7 @@ void UserPageManager::OnSingletonCreate() {
 void UserPageManager::OnSingletonDestroy() {
     // The pages go with this scene; their back buttons must not stay on the global stack.
     for (auto& page : cacheUserPages_)
-        if (engine::ui::Button* back = BackButtonOf(page.get())) RemoveFromGlobalBack(back);
+        if (engine::ui::Button* back = BackButtonOf(page.get())) VyrTouch::RemoveGlobalBack(back);
     auto& stack = VyrTouch::GlobalBack;
     stack.erase(std::remove_if(stack.begin(), stack.end(), [](const auto& r) { return !r; }), stack.end());
     cacheUserPages_.clear();
@@ -132,7 +121,7 @@ void UserPageManager::RemoveCacheUserPage(engine::SceneObject* page) {
     auto it = std::find_if(cacheUserPages_.begin(), cacheUserPages_.end(),
                            [page](const auto& p) { return p.get() == page; });
     if (it == cacheUserPages_.end()) return;
-    if (engine::ui::Button* back = BackButtonOf(page)) RemoveFromGlobalBack(back);
+    if (engine::ui::Button* back = BackButtonOf(page)) VyrTouch::RemoveGlobalBack(back);
     cacheUserPages_.erase(it);
     // Pages that went with their objects some other way are no longer open either.
     cacheUserPages_.erase(std::remove_if(cacheUserPages_.begin(), cacheUserPages_.end(),
