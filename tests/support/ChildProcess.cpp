@@ -81,7 +81,8 @@ std::vector<std::string> ChildProcess::pythonScript(const std::string& relative,
 
 int readPortLine(ChildProcess& child) {
     int port = 0;
-    std::string line = child.readLine();
+    // A helper server's start-up (interpreter, TLS set-up) is slow on a loaded machine.
+    std::string line = child.readLine(30000);
     if (std::sscanf(line.c_str(), "PORT %d", &port) != 1) return 0;
     return port;
 }
