@@ -28,14 +28,17 @@ cmake --build "$dir" -j "$jobs"
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
+export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/tests/tsan.supp"
 # Mesa's software driver is dlopen'ed by EGL and unloaded at exit, so what it
-# still holds then reads as a leak from an unknown module. Loaded up front it
-# stays, and those blocks stay reachable.
-if [ "$mode" = asan ]; then
+# still holds then reads as a leak from an unknown module (and sanitizer
+# reports in it lose their module name). Loaded up front it stays.
+if [ "$mode" != plain ]; then
   dri=$(ls /usr/lib/*/dri/swrast_dri.so 2>/dev/null | head -n 1 || true)
   if [ -n "$dri" ]; then export LD_PRELOAD="$dri${LD_PRELOAD:+:$LD_PRELOAD}"; fi
 fi
+# The software rasteriser's own threads synchronise in ways ThreadSanitizer
+# cannot see (the driver is not instrumented): draw on the calling thread.
+if [ "$mode" = tsan ]; then export LP_NUM_THREADS=0; fi
 # No sound card in tests; real GL through the offscreen driver.
 export SDL_AUDIODRIVER=dummy
 cd "$dir"
