@@ -207,8 +207,9 @@ TEST_P(StoppedRoutineTest, CallsNothingAfterwards) {
     engine::RoutineHandle h = runner->startRoutine(VyrVideoAPI::IEGetUserInfo(kDevToken, Capture(out)));
     // Stopped while the (quick) reply is on its way.
     if (c.destroyOwner) {
-        engine.destroy(&runner->object());
-        tick();
+        // At once, not at the end of a frame: a quick reply may arrive before
+        // that frame's routine pass, and the owner is still alive there.
+        engine.destroyImmediate(&runner->object());
         runner = engine.createObject("NextRunner")->addComponent<vyrtest::Runner>();
     } else {
         runner->stopRoutine(h);
