@@ -88,7 +88,10 @@ bool FrameGrabber::open(const std::string& path, const GrabLimits& limits) {
         error_ = "cannot open " + path + ": " + (m->expired() ? "timed out" : avError(rc));
         return false;
     }
-    if ((rc = avformat_find_stream_info(m->format, nullptr)) < 0) {
+    // Cut short by the deadline, the analysis still succeeds with whatever it
+    // had (a stream of no size yet): that is a time-out, not a bad stream.
+    rc = avformat_find_stream_info(m->format, nullptr);
+    if (rc < 0 || m->expired()) {
         error_ = "no stream information: " + (m->expired() ? std::string("timed out") : avError(rc));
         return false;
     }

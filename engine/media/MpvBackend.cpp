@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <optional>
 #include <sstream>
 #include <unistd.h>
 
@@ -32,14 +33,22 @@ enum PropertyId : uint64_t {
 
 // The media stack takes one trust file: when an extra anchor is configured,
 // hand it the system store with the anchor appended, so adding a development
-// CA never drops the public ones. Built once per anchor file per process.
+// CA never drops the public ones. Built again only when the anchor's path or
+// contents change: a CA replaced at the same path must not meet the old one.
 class TrustBundle {
 public:
     static std::string pathFor(const std::string& caFile) {
         static TrustBundle bundle;
         std::lock_guard lock(bundle.mutex_);
-        if (bundle.source_ == caFile && !bundle.path_.empty()) return bundle.path_;
-        bundle.build(caFile);
+        std::optional<std::string> anchor = readFile(caFile);
+        if (!anchor) {
+            Log::warning("MediaPlayer==>trust anchor not readable: " + caFile);
+            bundle.removeFile();
+            bundle.source_.clear();
+            return caFile;
+        }
+        if (bundle.source_ == caFile && bundle.anchor_ == *anchor && !bundle.path_.empty()) return bundle.path_;
+        bundle.build(caFile, *anchor);
         return bundle.path_.empty() ? caFile : bundle.path_;
     }
     ~TrustBundle() { removeFile(); }
@@ -49,14 +58,17 @@ private:
         if (!path_.empty()) std::remove(path_.c_str());
         path_.clear();
     }
-    void build(const std::string& caFile) {
+    static std::optional<std::string> readFile(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        if (!in) return std::nullopt;
+        std::ostringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    void build(const std::string& caFile, const std::string& anchor) {
         removeFile();
         source_ = caFile;
-        std::ifstream anchor(caFile, std::ios::binary);
-        if (!anchor) {
-            Log::warning("MediaPlayer==>trust anchor not readable: " + caFile);
-            return;
-        }
+        anchor_ = anchor;
         std::ostringstream all;
         for (const char* system : {"/etc/ssl/certs/ca-certificates.crt", "/etc/pki/tls/certs/ca-bundle.crt", "/etc/ssl/cert.pem"}) {
             std::ifstream in(system, std::ios::binary);
@@ -65,7 +77,7 @@ private:
                 break;
             }
         }
-        all << anchor.rdbuf() << "\n";
+        all << anchor << "\n";
         std::string tmpl = (std::filesystem::temp_directory_path() / "vyr-media-trust-XXXXXX").string();
         int fd = mkstemp(tmpl.data());
         if (fd < 0) return;
@@ -78,8 +90,8 @@ private:
         }
         path_ = tmpl;
     }
-    std::mutex mutex_;  // guards source_, path_
-    std::string source_;
+    std::mutex mutex_;  // guards source_, anchor_, path_
+    std::string source_, anchor_;
     std::string path_;
 };
 

@@ -32,7 +32,7 @@ Program StartProgram(const vyrtest::SimProcess& sim, const std::string& token) {
     char name[] = "/tmp/vyr-poll-stderr-XXXXXX";
     int fd = mkstemp(name);
     p.stderrFile = name;
-    std::vector<std::string> args = {std::string(VYR_BINARY_DIR) + "/bin/vyrspace", "--headless", "--frames", "700",
+    std::vector<std::string> args = {std::string(VYR_BINARY_DIR) + "/bin/vyrspace", "--headless", "--frames", "900",
                                      "--server-url", sim.url(), "--ca-file", sim.caFile(), "--token", token};
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
@@ -106,8 +106,11 @@ TEST(UserPolling, FollowsTheLoginStateInARunningProgram) {
     auto started = std::chrono::steady_clock::now();
     EXPECT_EQ(Finish(known, std::chrono::seconds(90)), 0);
     EXPECT_EQ(Finish(unknown, std::chrono::seconds(90)), 0);
-    // 700 frames at 60 per second last about 11.7 s, longer on a loaded
+    // 900 frames at 60 per second last about 15 s, longer on a loaded
     // machine; the schedule is counted against the time the programs ran.
+    // The second logged-in poll comes 10 s after the first reply, so a slow
+    // first reply (the first TLS handshake on a busy machine) still leaves
+    // it about 5 s; at 700 frames that margin was 1.6 s.
     double ran = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
 
     struct Expect {

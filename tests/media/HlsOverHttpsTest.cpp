@@ -26,8 +26,8 @@ struct HttpsServer {
     std::unique_ptr<vyrtest::ChildProcess> child;
     bool ok = false;
 
-    HttpsServer() {
-        dir = std::filesystem::temp_directory_path() / ("vyr-media-https-" + std::to_string(::getpid()));
+    explicit HttpsServer(const std::string& name = "https") {
+        dir = std::filesystem::temp_directory_path() / ("vyr-media-" + name + "-" + std::to_string(::getpid()));
         std::filesystem::create_directories(dir / "www");
         std::string d = dir.string();
         caFile = d + "/ca.pem";
@@ -77,6 +77,30 @@ TEST_F(HlsOverHttpsTest, PlaysWithTheDevelopmentCa) {
     EXPECT_FALSE(saw(VideoEventType::Error));
     EXPECT_TRUE(p->hasFrame());
     EXPECT_NEAR(p->duration(), 3.0, 0.2);
+}
+
+// A development CA renewed in place: the next film trusts the new one.
+TEST_F(HlsOverHttpsTest, TrustsACaReplacedAtTheSamePath) {
+    std::filesystem::path anchor = server->dir / "anchor.pem";
+    std::filesystem::copy_file(server->caFile, anchor, std::filesystem::copy_options::overwrite_existing);
+    MediaSettings s = MediaSettings::current();
+    s.caFile = anchor.string();
+    ScopedMediaSettings scoped(s);
+    auto plays = [&](const std::string& url) {
+        MediaPlayer* p = makePlayer();
+        events.clear();
+        if (!p->openMedia(url, true)) return false;
+        bool ended = waitFor([&] { return p->currentTime() > 0.3 || saw(VideoEventType::Error); }, 20);
+        bool ok = ended && !saw(VideoEventType::Error);
+        engine.destroy(&p->object());
+        return ok;
+    };
+    ASSERT_TRUE(plays(server->url()));
+
+    HttpsServer renewed("https-renewed");
+    ASSERT_TRUE(renewed.ok) << "the second HTTPS fixture could not start";
+    std::filesystem::copy_file(renewed.caFile, anchor, std::filesystem::copy_options::overwrite_existing);
+    EXPECT_TRUE(plays(renewed.url())) << "the new CA at the old path was not used";
 }
 
 TEST_F(HlsOverHttpsTest, RefusesACertificateItCannotVerify) {
