@@ -8,7 +8,6 @@
 #include "support/ContentNetFixture.h"
 #include "engine/render/Texture.h"
 #include "scenes/AppScenes.h"
-#include "start/VyrSpaceManager.h"
 
 namespace vyrtest {
 
@@ -17,11 +16,6 @@ protected:
     void SetUp() override {
         ContentNetTest::SetUp();
         engine::net::HttpClient::shared().setExtraCaFile(sim->caFile());
-        VyrSpaceManager::ResetRun();
-    }
-    void TearDown() override {
-        VyrSpaceManager::ResetRun();
-        ContentNetTest::TearDown();
     }
 
     // A picture of w x h in the service's cover folder; its URL.

@@ -11,6 +11,7 @@
 #include "content/ToolWebRequest.h"
 #include "content/VyrVideoAPI.h"
 #include "engine/net/HttpClient.h"
+#include "start/VyrSpaceManager.h"
 #include "support/EngineFixture.h"
 
 namespace vyrtest {
@@ -40,6 +41,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(sim && sim->running()) << (sim ? sim->error() : "no service");
         app::AppSettings::Reset();
+        VyrSpaceManager::ResetRun();
         app::AppSettings& s = app::AppSettings::Current();
         s.devToken = "";  // no user poll of its own in these tests
         s.serverUrlOverride = sim->url();
@@ -53,6 +55,7 @@ protected:
         LumoraSpace::ToolWebRequest::useHttpClient = true;
         LumoraSpace::ToolWebRequest::EnableLog = false;
         app::AppSettings::Reset();
+        VyrSpaceManager::ResetRun();
         engine::net::HttpClient::shared().setExtraCaFile(sim ? sim->caFile() : "");
     }
 
