@@ -21,26 +21,6 @@ ScriptedContent::ScriptedContent() {
     standing["GetVideoDanMuInfo"] = {1, R"({"code":200,"data":{"danmus":[],"count":0}})"};
 }
 
-std::vector<std::string> ScriptedContent::callsOf(const std::string& prefix) const {
-    std::vector<std::string> out;
-    for (auto& c : calls)
-        if (c.rfind(prefix, 0) == 0) out.push_back(c);
-    return out;
-}
-
-engine::Routine ScriptedContent::Answer(const std::string& method, std::string call, RequestCallback done) {
-    calls.push_back(std::move(call));
-    Reply r = standing[method];
-    if (auto& q = queued[method]; !q.empty()) {
-        r = q.front();
-        q.pop_front();
-    }
-    return [](Reply r, RequestCallback done) -> engine::Routine {
-        for (int i = 0; i < r.frames; ++i) co_await engine::NextFrame{};
-        if (done) done(r.code, r.code == 1 ? r.body : std::nullopt);
-    }(r, std::move(done));
-}
-
 engine::Routine ScriptedContent::BrowseVideo(std::string token, std::string id, RequestCallback done) {
     return Answer("BrowseVideo", "BrowseVideo(" + id + ")", std::move(done));
 }

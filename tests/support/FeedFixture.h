@@ -23,25 +23,13 @@
 #include "feed/VyrSpacePlayerManager.h"
 #include "feed/VyrSpacePlayerSlideCtrl.h"
 #include "support/EngineFixture.h"
+#include "support/ScriptedReplies.h"
 
 namespace vyrtest {
 
-class ScriptedContent : public FeedContentClient {
+class ScriptedContent : public FeedContentClient, public ScriptedReplies {
 public:
-    struct Reply {
-        int code = 1;
-        std::optional<std::string> body;
-        int frames = 1;  // frames before the answer
-    };
-    std::vector<std::string> calls;
-    // Answers by method name, used up in order; then the standing answer.
-    std::map<std::string, std::deque<Reply>> queued;
-    std::map<std::string, Reply> standing;
-
     ScriptedContent();
-    std::vector<std::string> take() { return std::exchange(calls, {}); }
-    // Calls whose text starts with prefix.
-    std::vector<std::string> callsOf(const std::string& prefix) const;
 
     engine::Routine BrowseVideo(std::string token, std::string id, RequestCallback done) override;
     engine::Routine LikeVideo(std::string token, std::string id, bool isLike, RequestCallback done) override;
@@ -61,8 +49,6 @@ public:
     engine::Routine DownloadFile(std::string url, std::string folder, std::string fileName, ProgressCallback progress,
                                  PathCallback done) override;
 
-private:
-    engine::Routine Answer(const std::string& method, std::string call, RequestCallback done);
 };
 
 // A video record with the fields the feed reads.

@@ -12,25 +12,15 @@
 #include "support/FeedFixture.h"
 #include "users/PreVideoUser.h"
 #include "users/UserContentClient.h"
+#include "support/ScriptedReplies.h"
 #include "users/UserPageController.h"
 #include "users/UserPageManager.h"
 
 namespace vyrtest {
 
-class ScriptedUsers : public UserContentClient {
+class ScriptedUsers : public UserContentClient, public ScriptedReplies {
 public:
-    struct Reply {
-        int code = 1;
-        std::optional<std::string> body;
-        int frames = 1;  // frames before the answer
-    };
-    std::vector<std::string> calls;
-    std::map<std::string, std::deque<Reply>> queued;  // by method, used up in order
-    std::map<std::string, Reply> standing;
-
     ScriptedUsers();
-    std::vector<std::string> take() { return std::exchange(calls, {}); }
-    std::vector<std::string> callsOf(const std::string& prefix) const;
 
     engine::Routine GetUserInfoById(std::string token, std::string userId, RequestCallback done) override;
     engine::Routine AddUserFollow(std::string token, std::string targetUsers, int state, RequestCallback done) override;
@@ -43,8 +33,6 @@ public:
                                           RequestCallback done) override;
     engine::Routine SetVideoPublic(std::string token, std::string id, bool isPublic, RequestCallback done) override;
 
-private:
-    engine::Routine Answer(const std::string& method, std::string call, RequestCallback done);
 };
 
 // A user record as the service sends it.
