@@ -44,13 +44,13 @@ ContentService::ContentService(Catalogue& catalogue, std::string mediaDir, Reque
                                double stallSeconds)
     : catalogue_(catalogue), mediaDir_(std::move(mediaDir)), recorder_(recorder), stallSeconds_(stallSeconds) {}
 
-bool ContentService::SetFailure(const std::string& spec, std::string& error) {
-    auto eq = spec.find('=');
+bool ContentService::SetFailure(const std::string& rule, std::string& error) {
+    auto eq = rule.find('=');
     if (eq == std::string::npos || eq == 0) {
-        error = "expected ENDPOINT=KIND, got '" + spec + "'";
+        error = "expected ENDPOINT=KIND, got '" + rule + "'";
         return false;
     }
-    std::string endpoint = spec.substr(0, eq), kind = spec.substr(eq + 1);
+    std::string endpoint = rule.substr(0, eq), kind = rule.substr(eq + 1);
     int status = 0;
     auto [p, ec] = std::from_chars(kind.data(), kind.data() + kind.size(), status);
     bool numeric = ec == std::errc() && p == kind.data() + kind.size() && status >= 100 && status <= 599;
@@ -226,11 +226,11 @@ SimResponse ContentService::Media(const SimRequest& request, const std::string& 
     // One range: "bytes=a-b", "bytes=a-" or "bytes=-n".
     const long long total = (long long)data.size();
     long long first = -1, last = -1;
-    std::string spec = range->rfind("bytes=", 0) == 0 ? range->substr(6) : "";
-    auto dash = spec.find('-');
-    bool ok = dash != std::string::npos && spec.find(',') == std::string::npos;
+    std::string rangeText = range->rfind("bytes=", 0) == 0 ? range->substr(6) : "";
+    auto dash = rangeText.find('-');
+    bool ok = dash != std::string::npos && rangeText.find(',') == std::string::npos;
     if (ok) {
-        std::string a = spec.substr(0, dash), b = spec.substr(dash + 1);
+        std::string a = rangeText.substr(0, dash), b = rangeText.substr(dash + 1);
         auto num = [](const std::string& s, long long& out) {
             auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
             return !s.empty() && ec == std::errc() && p == s.data() + s.size();

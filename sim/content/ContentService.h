@@ -20,7 +20,7 @@ public:
     void SetPort(int port) { port_ = port; }
     // "ENDPOINT=KIND", KIND one of 500 (or any status), stall, malformed,
     // code, redirect, none. False with error set when it does not parse.
-    bool SetFailure(const std::string& spec, std::string& error);
+    bool SetFailure(const std::string& rule, std::string& error);
 
     SimResponse Handle(const SimRequest& request);
     std::optional<SimResponse> OpenSocket(const SimRequest& upgrade);

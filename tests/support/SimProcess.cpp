@@ -134,12 +134,12 @@ std::vector<RecordedRequest> SimProcess::recordsSince(size_t mark) const {
     return {all.begin() + long(mark), all.end()};
 }
 
-bool SimProcess::setFailure(const std::string& spec) {
+bool SimProcess::setFailure(const std::string& rule) {
     engine::net::HttpRequest r;
     r.method = "POST";
     r.url = url() + "sim/fail";
     r.bodyKind = engine::net::BodyKind::Raw;
-    r.body = spec;
+    r.body = rule;
     r.timeoutSeconds = 10;
     auto t = engine::net::HttpClient::shared().start(r);
     while (!t->done()) std::this_thread::sleep_for(std::chrono::milliseconds(2));

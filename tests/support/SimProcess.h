@@ -38,7 +38,7 @@ public:
     std::vector<RecordedRequest> recordsSince(size_t mark) const;
 
     // ENDPOINT=KIND through the control address; "ENDPOINT=none" clears.
-    bool setFailure(const std::string& spec);
+    bool setFailure(const std::string& rule);
 
 private:
     pid_t pid_ = -1;
