@@ -495,7 +495,6 @@ Json Catalogue::PlayInfo(const std::string& base, const std::string& vodId, cons
         Json p = Json::object();
         p["CreationTime"] = "2025-01-01T08:00:00Z";
         p["Status"] = "Normal";
-        p["Specification"] = format == "m3u8" ? "H264.HLS" : "H264.MP4";
         p["StreamType"] = "video";
         p["JobId"] = "job-" + vodId + "-" + format;
         p["Size"] = 0;

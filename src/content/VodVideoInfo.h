@@ -1,5 +1,7 @@
 #pragma once
-// The play-info reply of the video-on-demand lookup and its streams.
+// The play-info reply of the video-on-demand lookup and its streams. Only
+// the fields the program uses or hands on are kept; other keys of a stream
+// (its encoding profile label, for one) are read past.
 #include <string>
 #include <vector>
 
@@ -10,7 +12,6 @@ namespace LumoraSpace {
 struct PlayInfoList {
     std::string CreationTime;
     std::string Status;
-    std::string Specification;
     std::string StreamType;
     std::string JobId;
     int Size = 0;
@@ -25,7 +26,6 @@ struct PlayInfoList {
     void fields(V&& v) {
         v("CreationTime", CreationTime);
         v("Status", Status);
-        v("Specification", Specification);
         v("StreamType", StreamType);
         v("JobId", JobId);
         v("Size", Size);
