@@ -35,6 +35,7 @@
 #include "i18n/UIMultiLanguage.h"
 #include "start/VyrSpaceManager.h"
 #include "users/ClassUserImg.h"
+#include "scenes/CaptionPictures.h"
 #include "scenes/SceneLayout.h"
 
 namespace scenes {
@@ -81,29 +82,8 @@ std::string languageText(int id, const std::string& fallback) {
     return fallback;
 }
 
-// A coloured pill with a white caption, drawn once into a picture.
-SpritePtr makeBadgeSprite(const std::string& caption, glm::vec4 color) {
-    render::RasterText text = render::TextRasterizer::shared().render(caption, 22, 0, render::FontWeight::Bold);
-    const int h = 40, padding = 18;
-    const int w = std::max(h, text.width + padding * 2);
-    std::vector<uint8_t> px(size_t(w) * h * 4, 0);
-    const float r = h * 0.5f;
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            float cx = std::clamp(x + 0.5f, r, w - r), cy = r;
-            float d = std::hypot(x + 0.5f - cx, y + 0.5f - cy);
-            float a = std::clamp(r - d + 0.5f, 0.0f, 1.0f) * color.a;
-            glm::vec3 c(color);
-            int tx = x - (w - text.width) / 2, ty = y - (h - text.height) / 2;
-            if (tx >= 0 && ty >= 0 && tx < text.width && ty < text.height) {
-                float ta = text.rgba[(size_t(ty) * text.width + tx) * 4 + 3] / 255.0f;
-                c = glm::mix(c, glm::vec3(1.0f), ta);
-            }
-            uint8_t* p = &px[(size_t(y) * w + x) * 4];
-            p[0] = uint8_t(c.r * 255), p[1] = uint8_t(c.g * 255), p[2] = uint8_t(c.b * 255), p[3] = uint8_t(a * 255);
-        }
-    return Sprite::fromTexture(render::Texture::fromPixels(w, h, std::move(px)));
-}
+// A coloured pill with a white caption.
+SpritePtr makeBadgeSprite(const std::string& caption, glm::vec4 color) { return CaptionPill(caption, color, 40, 22, 18); }
 
 // Keeps a badge as wide as the picture it shows.
 class BadgeFit : public Component {

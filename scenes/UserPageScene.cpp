@@ -30,6 +30,7 @@
 #include "users/UserPageController.h"
 #include "users/UserPageManager.h"
 #include "users/UserTexts.h"
+#include "scenes/CaptionPictures.h"
 #include "scenes/SceneLayout.h"
 
 namespace scenes {
@@ -55,25 +56,9 @@ Text* label(UiFactory& f, SceneObject* parent, const std::string& name, int id, 
     return t;
 }
 
-// A disc of colour with a white glyph on it, drawn once into a picture.
+// A disc of colour with a white glyph on it.
 SpritePtr glyphDisc(const std::string& glyph, glm::vec4 color, int size, int glyphSize) {
-    render::RasterText text = render::TextRasterizer::shared().render(glyph, glyphSize, 0, render::FontWeight::Bold);
-    std::vector<uint8_t> px(size_t(size) * size * 4, 0);
-    const float r = size * 0.5f;
-    for (int y = 0; y < size; ++y)
-        for (int x = 0; x < size; ++x) {
-            float d = std::hypot(x + 0.5f - r, y + 0.5f - r);
-            float a = std::clamp(r - d + 0.5f, 0.0f, 1.0f) * color.a;
-            glm::vec3 c(color);
-            int tx = x - (size - text.width) / 2, ty = y - (size - text.height) / 2;
-            if (tx >= 0 && ty >= 0 && tx < text.width && ty < text.height) {
-                float ta = text.rgba[(size_t(ty) * text.width + tx) * 4 + 3] / 255.0f;
-                c = glm::mix(c, glm::vec3(1.0f), ta);
-            }
-            uint8_t* p = &px[(size_t(y) * size + x) * 4];
-            p[0] = uint8_t(c.r * 255), p[1] = uint8_t(c.g * 255), p[2] = uint8_t(c.b * 255), p[3] = uint8_t(a * 255);
-        }
-    return Sprite::fromTexture(render::Texture::fromPixels(size, size, std::move(px)));
+    return CaptionPill(glyph, color, size, glyphSize, 0);
 }
 
 SceneObject* buildTile(UiFactory& f, SceneObject* parent) {
