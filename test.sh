@@ -26,9 +26,20 @@ case "$mode" in
   tsan) dir=build-tsan; sanitize=thread; extra=(-DVYR_BUILD_BENCH=OFF "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG") ;;
 esac
 
+# ThreadSanitizer runs the suites whose code crosses threads (worker pool and
+# main-thread queue, HTTP and WebSocket threads, downloads, the system-service
+# queues and device channel, libmpv's callbacks); the rest is single-threaded.
+tsan_suites=(engine content_net danmu tools_download service device media feed_net)
+targets=()
+ctest_filter=()
+if [ "$mode" = tsan ]; then
+  for s in "${tsan_suites[@]}"; do targets+=(--target "${s}_tests"); done
+  ctest_filter=(-L "^($(IFS='|'; echo "${tsan_suites[*]}"))\$")
+fi
+
 jobs=$(nproc)
 cmake -S . -B "$dir" -G Ninja -DVYR_SANITIZE="$sanitize" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${extra[@]}" >/dev/null
-cmake --build "$dir" -j "$jobs"
+cmake --build "$dir" -j "$jobs" "${targets[@]}"
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
@@ -57,4 +68,4 @@ if [ "$mode" = shuffle ]; then
     _ {} "$seed"
   exit $?
 fi
-ctest --output-on-failure -j "$jobs" "$@"
+ctest --output-on-failure -j "$jobs" "${ctest_filter[@]}" "$@"
