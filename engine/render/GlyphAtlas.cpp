@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/core/Log.h"
+#include "engine/core/ProcessState.h"
 
 namespace engine::render {
 
@@ -17,6 +18,17 @@ constexpr int kMaxImage = 128;
 GlyphAtlas& GlyphAtlas::shared() {
     static GlyphAtlas instance;
     return instance;
+}
+
+namespace {
+[[maybe_unused]] const bool kResets = ProcessState::onReset("GlyphAtlas", [] { GlyphAtlas::shared().reset(); });
+}  // namespace
+
+void GlyphAtlas::reset() {
+    pages_.clear();
+    glyphs_.clear();
+    seen_.clear();
+    startedOver_ = 0;
 }
 
 GlyphAtlas::GlyphAtlas(int pageSize, int keepPages) : pageSize_(std::max(pageSize, 16)), keepPages_(std::max(keepPages, 1)) {}

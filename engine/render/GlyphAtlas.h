@@ -66,6 +66,10 @@ public:
     // the kept number that the frame before did not draw from.
     void nextFrame();
 
+    // Drops every page and glyph, as in a new process. Generations keep
+    // counting, so a label holding an old page reads it as gone.
+    void reset();
+
     size_t pageCount() const;
     size_t glyphCount() const { return glyphs_.size(); }
     uint64_t pagesStartedOver() const { return startedOver_; }

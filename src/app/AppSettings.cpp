@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "engine/core/ProcessState.h"
+
 namespace app {
 
 namespace {
@@ -31,5 +33,9 @@ std::string AppSettings::UserCacheDir() { return fromXdg("XDG_CACHE_HOME", ".cac
 
 AppSettings& AppSettings::Current() { return storage(); }
 void AppSettings::Reset() { storage() = defaults(); }
+
+namespace {
+[[maybe_unused]] const bool kResets = engine::ProcessState::onReset("AppSettings", [] { AppSettings::Reset(); });
+}  // namespace
 
 }  // namespace app

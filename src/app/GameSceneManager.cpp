@@ -3,6 +3,14 @@
 #include <malloc.h>
 
 #include "engine/core/Log.h"
+#include "engine/core/ProcessState.h"
+
+namespace {
+[[maybe_unused]] const bool kResets = engine::ProcessState::onReset("GameSceneManager", [] {
+    GameSceneManager::loadingSceneName.clear();
+    GameSceneManager::ActionSceneRefresh.clear();
+});
+}  // namespace
 
 GameSceneManager* GameSceneManager::instance() {
     if (GameSceneManager* m = _instance.get()) return m;

@@ -3,12 +3,22 @@
 #include <future>
 #include <mutex>
 
+#include "engine/core/ProcessState.h"
+
 namespace {
 std::future<void>& task() {
     static std::future<void> f;  // joined at exit by its destructor
     return f;
 }
-std::once_flag started;
+std::mutex startLock;
+bool started = false;
+
+[[maybe_unused]] const bool kResets = engine::ProcessState::onReset("SkipSplash", [] {
+    SkipSplash::Wait();
+    std::lock_guard lock(startLock);
+    started = false;
+    task() = {};
+});
 }  // namespace
 
 std::function<void()>& SkipSplash::StopSplash() {
@@ -17,7 +27,10 @@ std::function<void()>& SkipSplash::StopSplash() {
 }
 
 void SkipSplash::BeforeSplashScreen() {
-    std::call_once(started, [] { task() = std::async(std::launch::async, AsyncSkip); });
+    std::lock_guard lock(startLock);
+    if (started) return;
+    started = true;
+    task() = std::async(std::launch::async, AsyncSkip);
 }
 
 void SkipSplash::AsyncSkip() {

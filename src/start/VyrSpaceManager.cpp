@@ -3,6 +3,7 @@
 #include "content/JsonRecord.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/ProcessState.h"
 #include "engine/platform/Platform.h"
 #include "service/VyrXRClientModule.h"
 #include "start/VyrSpaceStart.h"
@@ -12,6 +13,10 @@ void VyrSpaceManager::ResetRun() {
     if (engine::SceneObject* root = objLumoraSpace.get()) root->engine().destroyImmediate(root);
     objLumoraSpace = nullptr;
 }
+
+namespace {
+[[maybe_unused]] const bool kResets = engine::ProcessState::onReset("VyrSpaceManager", [] { VyrSpaceManager::ResetRun(); });
+}  // namespace
 
 void VyrSpaceManager::onStart() {
     if (!isFirstStart) {

@@ -88,6 +88,7 @@ TEST_F(Permissions, MissingPermissionIsRequestedAndErrorsAreLogged) {
 }
 
 TEST(SkipSplashHook, RunsTheStopOnceInTheBackground) {
+    engine::ProcessState::resetAll();
     std::atomic<int> stops{0};
     SkipSplash::StopSplash() = [&] { ++stops; };
     SkipSplash::BeforeSplashScreen();

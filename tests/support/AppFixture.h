@@ -3,6 +3,7 @@
 // statics of the application reset, so no test sees another's state.
 #include "app/AppSettings.h"
 #include "app/GameSceneManager.h"
+#include "engine/core/ProcessState.h"
 #include "scenes/AppScenes.h"
 #include "start/VyrSpaceManager.h"
 #include "support/EngineFixture.h"
@@ -12,16 +13,10 @@ namespace vyrtest {
 class AppTest : public EngineTest {
 protected:
     AppTest() {
-        app::AppSettings::Reset();
-        GameSceneManager::loadingSceneName.clear();
-        GameSceneManager::ActionSceneRefresh.clear();
-        VyrSpaceManager::ResetRun();
+        engine::ProcessState::resetAll();
         scenes::RegisterAppScenes(engine);
     }
-    ~AppTest() override {
-        app::AppSettings::Reset();
-        VyrSpaceManager::ResetRun();
-    }
+    ~AppTest() override { engine::ProcessState::resetAll(); }
 };
 
 }  // namespace vyrtest

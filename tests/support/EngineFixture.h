@@ -10,11 +10,20 @@
 #include "engine/core/Engine.h"
 #include "engine/core/FramePump.h"
 #include "engine/core/Log.h"
+#include "engine/core/ProcessState.h"
 
 namespace vyrtest {
 
+// Puts process-wide state back as a new process has it, before the test's
+// engine exists and again after it is gone (declared first, so it outlives it).
+struct FreshProcessState {
+    FreshProcessState() { engine::ProcessState::resetAll(); }
+    ~FreshProcessState() { engine::ProcessState::resetAll(); }
+};
+
 class EngineTest : public ::testing::Test {
 protected:
+    FreshProcessState freshProcessState;
     engine::ManualClock clock;
     engine::LogCapture log;
     engine::Engine engine{clock};
