@@ -16,6 +16,13 @@ struct MediaSettings {
     double networkTimeoutSeconds = 15.0;
     // Decoded pictures larger than this (either side) are scaled down.
     int maxFrameSide = 1920;
+    // Media whose pictures declare more pixels than this are refused before
+    // a picture is decoded (8K panoramas fit): a hostile header must not make
+    // the decoder allocate gigabytes.
+    long long maxPicturePixels = 8192LL * 4096;
+    // Bytes read to recognise a stream's format, and how much it may buffer.
+    long long probeBytes = 2'000'000;
+    long long demuxerMaxBytes = 64LL << 20;
     // While the program draws with OpenGL, pictures are drawn on the GPU
     // straight into the textures that show them; off (or without GL) they
     // are drawn in software and uploaded.
