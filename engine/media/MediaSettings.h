@@ -6,6 +6,14 @@
 
 namespace engine::media {
 
+// Demuxers a video may come in, for the player and the thumbnailer alike
+// (HLS opens its segments with the same list). Everything else, picture
+// formats above all, is refused before a byte is decoded: a picture named
+// .mp4 must not reach the stream analysis, which decodes it whatever size
+// it declares.
+inline constexpr const char* kVideoFormatWhitelist =
+    "mov,matroska,webm,mpegts,hls,flv,avi,mpeg,mpegvideo,asf,ogg,h264,hevc,m4v,rm,dv,mxf,nut,ivf,obu,aac,mp3,wav,flac";
+
 struct MediaSettings {
     // Real audio output; off when SDL_AUDIODRIVER=dummy (tests, CI).
     bool audioOutput = true;

@@ -262,6 +262,7 @@ struct MpvBackend::Impl {
     int64_t lastStartedEntry = -1;
     bool entryStarted = false;
     int metadataPending = 0;    // replies still due before the file counts as loaded
+    bool restartBeforeMetadata = false;  // the file's start came while they were due
     uint64_t seekGeneration = 0;
     std::vector<std::string> refused;  // options libmpv did not accept
     std::string currentAo;
@@ -441,6 +442,7 @@ struct MpvBackend::Impl {
         state = PlaybackState{};
         entryStarted = false;
         metadataPending = 0;
+        restartBeforeMetadata = false;
         seeksRequested = 0;
         seekInFlight = false;
         restarted = false;
@@ -519,10 +521,31 @@ struct MpvBackend::Impl {
         renderFrame();
         out.push_back({VideoEventType::Opened});
         if (!state.paused) out.push_back({VideoEventType::Started});
+        if (restartBeforeMetadata) {
+            restartBeforeMetadata = false;
+            firstRestart();
+        }
         if (state.atEnd) {
             // The end was announced before the metadata was in.
             state.atEnd = false;
             reachedEnd(out);
+        }
+    }
+
+    // The file's own start (its first playback restart), once it counts as loaded.
+    void firstRestart() {
+        // A seek sent before this would race the file's own start.
+        restarted = true;
+        // mpv restarts once it has drawn the file's first picture, if it
+        // has one: draw that again, now counted.
+        freshSinceLoad = true;
+        if (drawsSinceLoad > 0) {
+            framePending = true;
+            renderFrame();
+        }
+        if (deferredSeek >= 0) {
+            sendSeek(deferredSeek);
+            deferredSeek = -1;
         }
     }
 
@@ -655,19 +678,12 @@ struct MpvBackend::Impl {
                 break;
             case MPV_EVENT_PLAYBACK_RESTART:
                 if (!restarted && state.loaded) {
-                    // A seek sent before this would race the file's own start.
-                    restarted = true;
-                    // mpv restarts once it has drawn the file's first picture, if it
-                    // has one: draw that again, now counted.
-                    freshSinceLoad = true;
-                    if (drawsSinceLoad > 0) {
-                        framePending = true;
-                        renderFrame();
-                    }
-                    if (deferredSeek >= 0) {
-                        sendSeek(deferredSeek);
-                        deferredSeek = -1;
-                    }
+                    firstRestart();
+                    break;
+                }
+                if (!restarted && metadataPending > 0) {
+                    // The file's start came before its metadata: taken up once that is in.
+                    restartBeforeMetadata = true;
                     break;
                 }
                 if (seekInFlight && seeksRequested == 0) {
@@ -827,13 +843,6 @@ std::string MpvBackend::audioOutputList(bool realAudio) {
 
 namespace {
 
-// Demuxers a video may come in (HLS opens its segments with the same list).
-// Everything else, image formats above all, is refused before any decoding:
-// a picture named .mp4 must not reach the stream analysis, which decodes it
-// whatever size it declares.
-constexpr const char* kVideoFormats =
-    "mov,matroska,webm,mpegts,hls,flv,avi,mpeg,mpegvideo,asf,ogg,h264,hevc,m4v,rm,dv,mxf,nut,ivf,obu,aac,mp3,wav,flac";
-
 // Key/value options go in as a node map: their values hold commas.
 bool setKeyValueOption(mpv_handle* mpv, const char* name, const std::vector<std::pair<std::string, std::string>>& kv) {
     std::vector<mpv_node> values(kv.size());
@@ -912,7 +921,7 @@ std::unique_ptr<MpvBackend> MpvBackend::create(const MediaSettings& settings) {
     long long probe = settings.probeBytes > 0 ? settings.probeBytes : 2'000'000;
     opt("demuxer-lavf-probesize", std::to_string(probe));
     opt("demuxer-lavf-analyzeduration", "5");
-    kvOpt("demuxer-lavf-o", {{"format_whitelist", kVideoFormats}});
+    kvOpt("demuxer-lavf-o", {{"format_whitelist", kVideoFormatWhitelist}});
     kvOpt("vd-lavc-o", {{"max_pixels", std::to_string(maxPixels)}});
     long long buffered = settings.demuxerMaxBytes > 0 ? settings.demuxerMaxBytes : (64LL << 20);
     opt("demuxer-max-bytes", std::to_string(buffered));
