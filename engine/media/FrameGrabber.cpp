@@ -108,7 +108,9 @@ bool FrameGrabber::open(const std::string& path, const GrabLimits& limits) {
     if (rc < 0) {
         // avformat_open_input frees the context on failure.
         m->format = nullptr;
-        error_ = "cannot open " + path + ": " + (m->expired() ? "timed out" : avError(rc));
+        // The format whitelist refuses with EINVAL, the only invalid argument left here.
+        error_ = "cannot open " + path + ": " +
+                 (m->expired() ? "timed out" : rc == AVERROR(EINVAL) ? "not a known video format" : avError(rc));
         return false;
     }
     // A declared size past the limit is refused before anything is decoded;

@@ -58,7 +58,8 @@ uint64_t replyGeneration(uint64_t tag) { return tag >> 8; }
 // Destroys libmpv cores off the main thread: mpv_terminate_destroy waits for
 // the core to finish, which a source stuck in a read can hold up. Joined at
 // exit, waiting at most kExitWait; a core still stuck then is left to the
-// process's end rather than holding it open.
+// process's end rather than holding it open (its thread keeps the queue's
+// state alive, shared, so nothing it touches is destroyed under it).
 class MpvReaper {
 public:
     static MpvReaper& get() {
@@ -69,29 +70,25 @@ public:
     // the render context first.
     void retire(mpv_handle* mpv, mpv_render_context* render) {
         {
-            std::lock_guard lock(mutex_);
-            queue_.push_back({mpv, render});
-            if (!thread_.joinable()) thread_ = std::thread([this] { run(); });
+            std::lock_guard lock(state_->mutex);
+            state_->queue.push_back({mpv, render});
+            if (!thread_.joinable()) thread_ = std::thread([state = state_] { run(*state); });
         }
-        wake_.notify_one();
+        state_->wake.notify_one();
     }
     std::size_t pending() {
-        std::lock_guard lock(mutex_);
-        return queue_.size() + (busy_ ? 1 : 0);
+        std::lock_guard lock(state_->mutex);
+        return state_->queue.size() + (state_->busy ? 1 : 0);
     }
     ~MpvReaper() {
-        std::unique_lock lock(mutex_);
-        stopping_ = true;
-        wake_.notify_one();
-        bool drained = done_.wait_for(lock, kExitWait, [&] { return queue_.empty() && !busy_; });
+        std::unique_lock lock(state_->mutex);
+        state_->stopping = true;
+        state_->wake.notify_one();
+        bool drained = state_->done.wait_for(lock, kExitWait, [&] { return state_->queue.empty() && !state_->busy; });
         lock.unlock();
         if (!thread_.joinable()) return;
-        if (drained) {
-            thread_.join();
-        } else {
-            Log::warning("MediaPlayer==>a media source did not let go at exit; leaving it to the process's end");
-            thread_.detach();
-        }
+        if (drained) thread_.join();
+        else thread_.detach();
     }
 
 private:
@@ -100,32 +97,35 @@ private:
         mpv_handle* mpv;
         mpv_render_context* render;
     };
-    void run() {
-        std::unique_lock lock(mutex_);
+    struct State {
+        std::mutex mutex;  // guards the rest
+        std::condition_variable wake, done;
+        std::deque<Job> queue;
+        bool busy = false;
+        bool stopping = false;
+    };
+    static void run(State& s) {
+        std::unique_lock lock(s.mutex);
         for (;;) {
-            wake_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
-            if (queue_.empty()) {
-                done_.notify_all();
-                if (stopping_) return;
+            s.wake.wait(lock, [&] { return s.stopping || !s.queue.empty(); });
+            if (s.queue.empty()) {
+                s.done.notify_all();
+                if (s.stopping) return;
                 continue;
             }
-            Job job = queue_.front();
-            queue_.pop_front();
-            busy_ = true;
+            Job job = s.queue.front();
+            s.queue.pop_front();
+            s.busy = true;
             lock.unlock();
             if (job.render) mpv_render_context_free(job.render);
             if (job.mpv) mpv_terminate_destroy(job.mpv);
             lock.lock();
-            busy_ = false;
-            if (queue_.empty()) done_.notify_all();
+            s.busy = false;
+            if (s.queue.empty()) s.done.notify_all();
         }
     }
-    std::mutex mutex_;  // guards queue_, busy_, stopping_, thread_
-    std::condition_variable wake_, done_;
-    std::deque<Job> queue_;
-    bool busy_ = false;
-    bool stopping_ = false;
-    std::thread thread_;
+    std::shared_ptr<State> state_ = std::make_shared<State>();
+    std::thread thread_;  // touched only by the main thread
 };
 
 // The media stack takes one trust file: when an extra anchor is configured,

@@ -9,6 +9,7 @@
 #include <future>
 #include <memory>
 #include <random>
+#include <vector>
 
 #include "HostileInputs.h"
 #include "MediaFixtures.h"
@@ -38,6 +39,7 @@ constexpr std::int64_t kMemoryBudget = 128LL << 20;    // peak rise over the bas
 
 enum class Input {
     HugeDeclaredPicture,  // a PNG saying 16000 x 16000, under a .mp4 name
+    HugeDeclaredVideo,    // that picture as the video track of a real .mov
     Truncated,            // a video cut before its index
     ZeroLength,
     RandomBytes,
@@ -50,18 +52,26 @@ enum class Input {
 struct Case {
     const char* name;
     Input input;
+    double answerSeconds = kAnswerSeconds;
 };
 
 const Case kCases[] = {
     {"HugeDeclaredPicture", Input::HugeDeclaredPicture},
+    {"HugeDeclaredVideo", Input::HugeDeclaredVideo},
     {"Truncated", Input::Truncated},
     {"ZeroLength", Input::ZeroLength},
     {"RandomBytes", Input::RandomBytes},
     {"TablesWithoutPictures", Input::TablesWithoutPictures},
     {"FifoWithoutWriter", Input::FifoWithoutWriter},
     {"FifoFedForever", Input::FifoFedForever},
-    {"EndlessHttpBody", Input::EndlessHttpBody},
+    // libmpv reads up to 10 MiB of a stream to recognise its format and runs
+    // every probe on it (no option bounds that): about 1.5 s of the player's
+    // demuxer thread on a busy machine, never the frame loop's.
+    {"EndlessHttpBody", Input::EndlessHttpBody, 2 * kAnswerSeconds},
 };
+
+// The thumbnailer reads local files only.
+const std::vector<Case> kLocalCases(std::begin(kCases), std::end(kCases) - 1);
 
 std::string caseName(const ::testing::TestParamInfo<Case>& info) { return info.param.name; }
 
@@ -91,6 +101,13 @@ Prepared prepare(Input input) {
             p.source = (clips.dir / "huge.mp4").string();
             p.ok = hostile::writeBlackPng(p.source, 16000, 16000);
             break;
+        case Input::HugeDeclaredVideo: {
+            std::string png = (clips.dir / "huge-frame.png").string();
+            p.source = (clips.dir / "huge-frame.mov").string();
+            p.ok = hostile::writeBlackPng(png, 16000, 16000) &&
+                   mediatest::run("ffmpeg -nostdin -y -loglevel error -f png_pipe -i " + png + " -c copy -f mov " + p.source);
+            break;
+        }
         case Input::Truncated: {
             std::string indexLast = (clips.dir / "index-last.mp4").string();
             if (!mediatest::run("ffmpeg -nostdin -y -loglevel error -f lavfi -i testsrc2=s=160x90:r=25:d=2 -c:v libx264 " +
@@ -144,15 +161,14 @@ Prepared prepare(Input input) {
 class ThumbnailerRefuses : public ::testing::TestWithParam<Case> {};
 
 TEST_P(ThumbnailerRefuses, QuicklyCheaplyAndWithAReason) {
-    if (GetParam().input == Input::EndlessHttpBody) GTEST_SKIP() << "the thumbnailer opens local files only";
     Prepared in = prepare(GetParam().input);
     ASSERT_TRUE(in.ok) << "the input could not be made";
     hostile::PeakMemory peak;
     auto start = std::chrono::steady_clock::now();
     // On a worker, as the library runs it; the watchdog fails the test instead of hanging it.
     auto job = std::async(std::launch::async, [&] { return engine::media::makeThumbnail(in.source, 160, 90); });
-    ASSERT_EQ(job.wait_for(std::chrono::duration<double>(kAnswerSeconds)), std::future_status::ready)
-        << "no answer within " << kAnswerSeconds << " s";
+    ASSERT_EQ(job.wait_for(std::chrono::duration<double>(GetParam().answerSeconds)), std::future_status::ready)
+        << "no answer within " << GetParam().answerSeconds << " s";
     engine::media::Thumbnail t = job.get();
     EXPECT_FALSE(t.picture);
     EXPECT_FALSE(t.error.empty());
@@ -162,7 +178,7 @@ TEST_P(ThumbnailerRefuses, QuicklyCheaplyAndWithAReason) {
                 static_cast<long long>(peak.riseBytes() >> 20));
 }
 
-INSTANTIATE_TEST_SUITE_P(Inputs, ThumbnailerRefuses, ::testing::ValuesIn(kCases), caseName);
+INSTANTIATE_TEST_SUITE_P(Inputs, ThumbnailerRefuses, ::testing::ValuesIn(kLocalCases), caseName);
 
 class PlayerRefuses : public mediatest::RealPlayerTest, public ::testing::WithParamInterface<Case> {
 protected:
@@ -191,8 +207,8 @@ TEST_P(PlayerRefuses, WithItsErrorEventWhileFramesGoOn) {
     hostile::PeakMemory peak;
     auto start = std::chrono::steady_clock::now();
     p->openMedia(in.source, true);
-    ASSERT_TRUE(tickWatched([&] { return saw(VideoEventType::Error); }, kAnswerSeconds))
-        << "no error event within " << kAnswerSeconds << " s";
+    ASSERT_TRUE(tickWatched([&] { return saw(VideoEventType::Error); }, GetParam().answerSeconds))
+        << "no error event within " << GetParam().answerSeconds << " s";
     EXPECT_FALSE(p->isMediaOpened());
     EXPECT_FALSE(p->hasFrame());
     EXPECT_LE(peak.riseBytes(), kMemoryBudget) << "peak rose by " << (peak.riseBytes() >> 20) << " MiB";
