@@ -154,7 +154,8 @@ void LoopbackServer::serve() {
         // As fast as the reader takes it: a full or closed socket just drops the rest.
         for (int c : clients) {
             for (auto& ch : noise) ch = char(rng());
-            while (!stop_ && ::send(c, noise.data(), noise.size(), MSG_NOSIGNAL) > 0) {}
+            ssize_t n = 0;
+            while (!stop_ && (n = ::send(c, noise.data(), noise.size(), MSG_NOSIGNAL)) > 0) sent_ += n;
         }
     }
     for (int c : clients) ::close(c);

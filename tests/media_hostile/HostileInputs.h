@@ -51,6 +51,8 @@ public:
     ~LoopbackServer();
     bool ok() const { return port_ > 0; }
     std::string url(const std::string& path = "/video.mp4") const;
+    // Body bytes the readers have taken (into their socket buffers at least).
+    std::int64_t bytesSent() const { return sent_; }
 
 private:
     void serve();
@@ -58,6 +60,7 @@ private:
     int listener_ = -1;
     int port_ = 0;
     std::atomic<bool> stop_{false};
+    std::atomic<std::int64_t> sent_{0};
     std::thread thread_;
 };
 

@@ -65,9 +65,10 @@ const Case kCases[] = {
     {"FifoWithoutWriter", Input::FifoWithoutWriter},
     {"FifoFedForever", Input::FifoFedForever},
     // libmpv reads up to 10 MiB of a stream to recognise its format and runs
-    // every probe on it (no option bounds that): about 1.5 s of the player's
-    // demuxer thread on a busy machine, never the frame loop's.
-    {"EndlessHttpBody", Input::EndlessHttpBody, 2 * kAnswerSeconds},
+    // every probe on it (no option bounds that): about 1.5 s of its demuxer
+    // thread here, more on a loaded machine, never the frame loop's. Its
+    // bound is the bytes read (checked below); the time only has a watchdog.
+    {"EndlessHttpBody", Input::EndlessHttpBody, 5 * kAnswerSeconds},
 };
 
 // The thumbnailer reads local files only.
@@ -211,6 +212,12 @@ TEST_P(PlayerRefuses, WithItsErrorEventWhileFramesGoOn) {
         << "no error event within " << GetParam().answerSeconds << " s";
     EXPECT_FALSE(p->isMediaOpened());
     EXPECT_FALSE(p->hasFrame());
+    if (in.server) {
+        // 10 MiB probed, plus what the socket buffers on both sides hold.
+        EXPECT_LT(in.server->bytesSent(), 40LL << 20) << "the endless body was read past the probe";
+        std::printf("[ figures  ] %s: %lld MiB of the body taken\n", GetParam().name,
+                    static_cast<long long>(in.server->bytesSent() >> 20));
+    }
     EXPECT_LE(peak.riseBytes(), kMemoryBudget) << "peak rose by " << (peak.riseBytes() >> 20) << " MiB";
     std::printf("[ figures  ] %s: error %d after %.0f ms, peak +%lld MiB\n", GetParam().name, int(events.back().error),
                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count(),
