@@ -8,7 +8,10 @@
 
 #include "HostileInputs.h"
 #include "MediaFixtures.h"
+#include "engine/core/SceneObject.h"
 #include "engine/media/MpvBackend.h"
+#include "engine/render/GLRenderer.h"
+#include "engine/render/Window.h"
 
 using engine::media::MediaPlayer;
 using engine::media::VideoEventType;
@@ -17,8 +20,30 @@ namespace {
 
 constexpr double kFrameWatchdogSeconds = 2.0;
 
-class StuckSourceTest : public mediatest::RealPlayerTest {
+enum class PicturePath { Software, Gpu };
+
+class StuckSourceTest : public mediatest::RealPlayerTest, public ::testing::WithParamInterface<PicturePath> {
 protected:
+    void SetUp() override {
+        if (GetParam() != PicturePath::Gpu) return;
+        engine::render::WindowOptions o;
+        o.headless = true;
+        o.width = 64;
+        o.height = 64;
+        std::string error;
+        window_ = engine::render::Window::open(o, &error);
+        if (!window_) GTEST_SKIP() << "no offscreen GL: " << error;
+        gl_ = std::make_unique<engine::render::GLRenderer>([this] { return window_->drawableSize(); });
+    }
+    void TearDown() override {
+        // Players (and their render contexts) before the GL context.
+        for (engine::SceneObject* root : engine.allRoots()) engine.destroyImmediate(root);
+        tick();
+        gl_.reset();
+    }
+    std::unique_ptr<engine::render::Window> window_;
+    std::unique_ptr<engine::render::GLRenderer> gl_;
+
     // Runs frames for the given real time; fails on any frame slower than the watchdog.
     double runFrames(double seconds, const std::function<void()>& eachFrame = {}) {
         double slowest = 0;
@@ -39,7 +64,7 @@ protected:
     }
 };
 
-TEST_F(StuckSourceTest, FramesGoOnWhilePlayersWaitAndWhenTheyAreDestroyed) {
+TEST_P(StuckSourceTest, FramesGoOnWhilePlayersWaitAndWhenTheyAreDestroyed) {
     ASSERT_TRUE(mediatest::Clips::get().ok);
     hostile::LoopbackServer silent(hostile::LoopbackServer::Mode::Silent);
     ASSERT_TRUE(silent.ok());
@@ -54,6 +79,7 @@ TEST_F(StuckSourceTest, FramesGoOnWhilePlayersWaitAndWhenTheyAreDestroyed) {
     ASSERT_TRUE(playing->openMedia(mediatest::Clips::get().longClip, true));
     double slowest = runFrames(3.0);
     EXPECT_TRUE(playing->isPlaying()) << "the real clip plays beside the stuck ones";
+    EXPECT_EQ(playing->drawsOnGpu(), GetParam() == PicturePath::Gpu);
     EXPECT_GT(playing->frameVersion(), 20u);
     for (MediaPlayer* p : stuck) EXPECT_FALSE(p->isMediaReady()) << "the silent server never answered";
 
@@ -69,5 +95,8 @@ TEST_F(StuckSourceTest, FramesGoOnWhilePlayersWaitAndWhenTheyAreDestroyed) {
     // The reaper lets go of them too, whatever they were waiting on.
     EXPECT_TRUE(tickUntilReal([] { return engine::media::MpvBackend::retiringCores() == 0; }, 20));
 }
+
+INSTANTIATE_TEST_SUITE_P(Paths, StuckSourceTest, ::testing::Values(PicturePath::Software, PicturePath::Gpu),
+                         [](const auto& info) { return info.param == PicturePath::Gpu ? "Gpu" : "Software"; });
 
 }  // namespace
