@@ -45,7 +45,10 @@ glm::vec4 DisplaySurface::contentRect() const {
     return {(1 - w) / 2, 0, w, 1};
 }
 
-void DisplaySurface::onEnable() { dirty_ = true; }
+void DisplaySurface::onEnable() {
+    dirty_ = true;
+    onSurfaceEnable();
+}
 
 void DisplaySurface::show(const VideoImage& image) {
     shownWidth_ = image.width;
@@ -62,10 +65,23 @@ void DisplaySurface::detach() {
     drawnInto_.reset();
 }
 
-void DisplaySurface::onDisable() { detach(); }
-void DisplaySurface::onDestroy() { detach(); }
+void DisplaySurface::onDisable() {
+    onSurfaceDisable();
+    detach();
+}
+
+void DisplaySurface::onDestroy() {
+    onSurfaceDestroy();
+    detach();
+}
 
 void DisplaySurface::onLateUpdate() {
+    onBeforePicture();
+    takePicture();
+    onAfterPicture();
+}
+
+void DisplaySurface::takePicture() {
     MediaPlayer* p = player();
     render::TexturePtr gpuTexture = p && p->drawsOnGpu() && target_ ? target_->pictureTexture() : nullptr;
     bool ready = p && p->hasFrame();

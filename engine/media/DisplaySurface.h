@@ -43,12 +43,26 @@ public:
     std::uint64_t shownVersion() const { return shownVersion_; }
 
 protected:
-    void onEnable() override;
-    void onLateUpdate() override;
-    void onDisable() override;
-    void onDestroy() override;
+    // The engine's hooks are sealed: the surface's own work cannot be left out
+    // by a subclass that forgets a base call. Subclasses use these instead.
+    // Each frame after the updates: before the surface takes the player's
+    // picture (set the surface size, the scale mode) ...
+    virtual void onBeforePicture() {}
+    // ... and after it, with contentRect() up to date (lay out what shows it).
+    virtual void onAfterPicture() {}
+    // After the surface's own enable; before its own disable and destroy
+    // (the player's texture is still attached then).
+    virtual void onSurfaceEnable() {}
+    virtual void onSurfaceDisable() {}
+    virtual void onSurfaceDestroy() {}
+
+    void onEnable() final;
+    void onLateUpdate() final;
+    void onDisable() final;
+    void onDestroy() final;
 
 private:
+    void takePicture();
     void show(const VideoImage& image);
     // Hands the texture back from the player it was attached to, its content
     // back on the CPU for the default picture.

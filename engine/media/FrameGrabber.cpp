@@ -7,8 +7,14 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include <sys/stat.h>
+
 #include <chrono>
 #include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "engine/media/MediaSettings.h"
 
 namespace engine::media {
 
@@ -45,6 +51,10 @@ struct FrameGrabber::Impl {
                        std::chrono::duration<double>(limits.deadlineSeconds));
     }
     bool expired() const { return std::chrono::steady_clock::now() > deadline; }
+    bool tooLarge(int w, int h) const {
+        return w > limits.maxPictureSide || h > limits.maxPictureSide ||
+               (limits.maxPixels > 0 && std::int64_t(w) * std::int64_t(h) > limits.maxPixels);
+    }
 
     ~Impl() {
         sws_freeContext(sws);
@@ -76,21 +86,49 @@ bool FrameGrabber::open(const std::string& path, const GrabLimits& limits) {
     m->format->interrupt_callback = {&Impl::interrupt, m.get()};
     m->format->probesize = limits.probeBytes;
     m->format->max_analyze_duration = int64_t(limits.analyzeSeconds * AV_TIME_BASE);
+    // Judged without opening: a FIFO's open waits for a writer, a device's
+    // read may never end, and neither interrupt callback nor deadline reach
+    // into the open itself.
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) {
+        error_ = "cannot open " + path + ": no such file";
+        return false;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        error_ = "cannot open " + path + ": not a regular file";
+        return false;
+    }
     AVDictionary* options = nullptr;
     // Local files only: a name must not pick a protocol ("concat:", "http:", ...).
     av_dict_set(&options, "protocol_whitelist", "file", 0);
+    av_dict_set(&options, "format_whitelist", kVideoFormatWhitelist, 0);
     std::string url = "file:" + path;
     int rc = avformat_open_input(&m->format, url.c_str(), nullptr, &options);
     av_dict_free(&options);
     if (rc < 0) {
         // avformat_open_input frees the context on failure.
         m->format = nullptr;
-        error_ = "cannot open " + path + ": " + (m->expired() ? "timed out" : avError(rc));
+        // The format whitelist refuses with EINVAL, the only invalid argument left here.
+        error_ = "cannot open " + path + ": " +
+                 (m->expired() ? "timed out" : rc == AVERROR(EINVAL) ? "not a known video format" : avError(rc));
         return false;
     }
+    // A declared size past the limit is refused before anything is decoded;
+    // the analysis decodes pictures, so its decoders get the limit too.
+    for (unsigned i = 0; i < m->format->nb_streams; ++i) {
+        const AVCodecParameters* par = m->format->streams[i]->codecpar;
+        if (par->codec_type == AVMEDIA_TYPE_VIDEO && m->tooLarge(par->width, par->height)) {
+            error_ = "unsupported picture size " + std::to_string(par->width) + "x" + std::to_string(par->height);
+            return false;
+        }
+    }
+    std::string maxPixels = std::to_string(limits.maxPixels > 0 ? limits.maxPixels : INT32_MAX);
+    std::vector<AVDictionary*> streamOptions(m->format->nb_streams, nullptr);
+    for (AVDictionary*& d : streamOptions) av_dict_set(&d, "max_pixels", maxPixels.c_str(), 0);
     // Cut short by the deadline, the analysis still succeeds with whatever it
     // had (a stream of no size yet): that is a time-out, not a bad stream.
-    rc = avformat_find_stream_info(m->format, nullptr);
+    rc = avformat_find_stream_info(m->format, streamOptions.empty() ? nullptr : streamOptions.data());
+    for (AVDictionary*& d : streamOptions) av_dict_free(&d);
     if (rc < 0 || m->expired()) {
         error_ = "no stream information: " + (m->expired() ? std::string("timed out") : avError(rc));
         return false;
@@ -104,8 +142,7 @@ bool FrameGrabber::open(const std::string& path, const GrabLimits& limits) {
     for (unsigned i = 0; i < m->format->nb_streams; ++i)
         if (int(i) != m->stream) m->format->streams[i]->discard = AVDISCARD_ALL;
     AVStream* st = m->format->streams[m->stream];
-    if (st->codecpar->width <= 0 || st->codecpar->height <= 0 || st->codecpar->width > limits.maxPictureSide ||
-        st->codecpar->height > limits.maxPictureSide) {
+    if (st->codecpar->width <= 0 || st->codecpar->height <= 0 || m->tooLarge(st->codecpar->width, st->codecpar->height)) {
         error_ = "unsupported picture size " + std::to_string(st->codecpar->width) + "x" + std::to_string(st->codecpar->height);
         return false;
     }
@@ -117,7 +154,11 @@ bool FrameGrabber::open(const std::string& path, const GrabLimits& limits) {
     // Slice threads only: frame threads hold back the first picture.
     m->codec->thread_count = 0;
     m->codec->thread_type = FF_THREAD_SLICE;
-    if ((rc = avcodec_open2(m->codec, decoder, nullptr)) < 0) {
+    AVDictionary* codecOptions = nullptr;
+    av_dict_set(&codecOptions, "max_pixels", maxPixels.c_str(), 0);  // a size that changes mid-stream is held to it too
+    rc = avcodec_open2(m->codec, decoder, &codecOptions);
+    av_dict_free(&codecOptions);
+    if (rc < 0) {
         error_ = "cannot open decoder: " + avError(rc);
         return false;
     }

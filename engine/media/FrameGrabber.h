@@ -2,8 +2,12 @@
 // Takes single pictures and the timing of a video file, in process, through
 // the FFmpeg libraries: for thumbnails and durations, not for playback.
 // Audio is never opened. Every call is bounded in time (a deadline checked
-// while reading) and memory (probe limits, a cap on packets read and on
-// picture size), so corrupt, truncated or endless input fails cleanly.
+// by every FFmpeg open and read) and memory (probe limits, a cap on packets
+// read, known video formats only, and a picture-size limit checked on the
+// declared size and by the decoder before it allocates a picture), so
+// corrupt, truncated, hostile or endless input fails cleanly. Anything but a
+// regular file (a FIFO, a device) is refused before it is opened: opening a
+// FIFO without a writer never returns.
 //
 // Threading: an instance is used by one thread at a time; separate
 // instances may run on separate worker threads.
@@ -22,6 +26,7 @@ struct GrabLimits {
     double analyzeSeconds = 5.0;
     int maxPackets = 3000;               // read per grab before giving up
     int maxPictureSide = 8192;
+    std::int64_t maxPixels = 8192LL * 4096;  // declared width x height
 };
 
 class FrameGrabber {

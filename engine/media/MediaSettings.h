@@ -6,6 +6,14 @@
 
 namespace engine::media {
 
+// Demuxers a video may come in, for the player and the thumbnailer alike
+// (HLS opens its segments with the same list). Everything else, picture
+// formats above all, is refused before a byte is decoded: a picture named
+// .mp4 must not reach the stream analysis, which decodes it whatever size
+// it declares.
+inline constexpr const char* kVideoFormatWhitelist =
+    "mov,matroska,webm,mpegts,hls,flv,avi,mpeg,mpegvideo,asf,ogg,h264,hevc,m4v,rm,dv,mxf,nut,ivf,obu,aac,mp3,wav,flac";
+
 struct MediaSettings {
     // Real audio output; off when SDL_AUDIODRIVER=dummy (tests, CI).
     bool audioOutput = true;
@@ -16,6 +24,13 @@ struct MediaSettings {
     double networkTimeoutSeconds = 15.0;
     // Decoded pictures larger than this (either side) are scaled down.
     int maxFrameSide = 1920;
+    // Media whose pictures declare more pixels than this are refused before
+    // a picture is decoded (8K panoramas fit): a hostile header must not make
+    // the decoder allocate gigabytes.
+    long long maxPicturePixels = 8192LL * 4096;
+    // Bytes read to recognise a stream's format, and how much it may buffer.
+    long long probeBytes = 2'000'000;
+    long long demuxerMaxBytes = 64LL << 20;
     // While the program draws with OpenGL, pictures are drawn on the GPU
     // straight into the textures that show them; off (or without GL) they
     // are drawn in software and uploaded.

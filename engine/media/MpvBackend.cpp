@@ -4,18 +4,24 @@
 #include <mpv/render.h>
 #include <mpv/render_gl.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <clocale>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
 #include <optional>
 #include <sstream>
+#include <thread>
 #include <unistd.h>
 
 #include "engine/core/Log.h"
@@ -28,7 +34,98 @@ namespace engine::media {
 namespace {
 
 enum PropertyId : uint64_t {
-    kTimePos = 1, kDuration, kPause, kPausedForCache, kEofReached, kFps, kWidth, kHeight, kCacheState,
+    kTimePos = 1, kDuration, kPause, kPausedForCache, kEofReached, kFps, kWidth, kHeight, kCacheState, kCurrentAo,
+};
+
+// reply_userdata of asynchronous commands and gets: the kind in the low
+// byte, the generation (of the load, or of the seek) above it, so a reply
+// that comes after a newer load or seek is recognised as stale and dropped.
+enum class ReplyKind : uint64_t {
+    None = 0,    // fire and forget (set, stop, seek)
+    Load,        // loadfile: its playlist entry id
+    Duration,    // the metadata read when a file has loaded ...
+    FrameRate,
+    Width,
+    Height,
+    Tracks,      // ... up to here
+    SeekTime,    // the position once a seek has finished
+};
+constexpr int kMetadataReplies = 5;  // Duration .. Tracks
+uint64_t replyTag(ReplyKind kind, uint64_t generation) { return (generation << 8) | uint64_t(kind); }
+ReplyKind replyKind(uint64_t tag) { return ReplyKind(tag & 0xff); }
+uint64_t replyGeneration(uint64_t tag) { return tag >> 8; }
+
+// Destroys libmpv cores off the main thread: mpv_terminate_destroy waits for
+// the core to finish, which a source stuck in a read can hold up. Joined at
+// exit, waiting at most kExitWait; a core still stuck then is left to the
+// process's end rather than holding it open (its thread keeps the queue's
+// state alive, shared, so nothing it touches is destroyed under it).
+class MpvReaper {
+public:
+    static MpvReaper& get() {
+        static MpvReaper reaper;
+        return reaper;
+    }
+    // Takes the core and (software path) its render context; frees both there,
+    // the render context first.
+    void retire(mpv_handle* mpv, mpv_render_context* render) {
+        {
+            std::lock_guard lock(state_->mutex);
+            state_->queue.push_back({mpv, render});
+            if (!thread_.joinable()) thread_ = std::thread([state = state_] { run(*state); });
+        }
+        state_->wake.notify_one();
+    }
+    std::size_t pending() {
+        std::lock_guard lock(state_->mutex);
+        return state_->queue.size() + (state_->busy ? 1 : 0);
+    }
+    ~MpvReaper() {
+        std::unique_lock lock(state_->mutex);
+        state_->stopping = true;
+        state_->wake.notify_one();
+        bool drained = state_->done.wait_for(lock, kExitWait, [&] { return state_->queue.empty() && !state_->busy; });
+        lock.unlock();
+        if (!thread_.joinable()) return;
+        if (drained) thread_.join();
+        else thread_.detach();
+    }
+
+private:
+    static constexpr std::chrono::seconds kExitWait{3};
+    struct Job {
+        mpv_handle* mpv;
+        mpv_render_context* render;
+    };
+    struct State {
+        std::mutex mutex;  // guards the rest
+        std::condition_variable wake, done;
+        std::deque<Job> queue;
+        bool busy = false;
+        bool stopping = false;
+    };
+    static void run(State& s) {
+        std::unique_lock lock(s.mutex);
+        for (;;) {
+            s.wake.wait(lock, [&] { return s.stopping || !s.queue.empty(); });
+            if (s.queue.empty()) {
+                s.done.notify_all();
+                if (s.stopping) return;
+                continue;
+            }
+            Job job = s.queue.front();
+            s.queue.pop_front();
+            s.busy = true;
+            lock.unlock();
+            if (job.render) mpv_render_context_free(job.render);
+            if (job.mpv) mpv_terminate_destroy(job.mpv);
+            lock.lock();
+            s.busy = false;
+            if (s.queue.empty()) s.done.notify_all();
+        }
+    }
+    std::shared_ptr<State> state_ = std::make_shared<State>();
+    std::thread thread_;  // touched only by the main thread
 };
 
 // The media stack takes one trust file: when an extra anchor is configured,
@@ -158,8 +255,17 @@ struct MpvBackend::Impl {
 
     PlaybackState state;
     bool loop = false;
+    // Loads are sent without waiting: the playlist entry arrives with the
+    // loadfile reply of the latest generation.
+    uint64_t loadGeneration = 0;
     int64_t currentEntry = -1;  // playlist entry of the last load; events of older ones are ignored
+    int64_t lastStartedEntry = -1;
     bool entryStarted = false;
+    int metadataPending = 0;    // replies still due before the file counts as loaded
+    bool restartBeforeMetadata = false;  // the file's start came while they were due
+    uint64_t seekGeneration = 0;
+    std::vector<std::string> refused;  // options libmpv did not accept
+    std::string currentAo;
     bool rejected = false;      // the last load was refused before reaching mpv
     bool restarted = false;     // first playback restart of the file seen: seeks may go out
     double deferredSeek = -1;
@@ -185,14 +291,19 @@ struct MpvBackend::Impl {
 
     ~Impl() {
         // The render context goes before the core it renders and, on the GPU
-        // path, before the GL context and textures it draws with.
-        freeRender();
-        if (mpv) mpv_terminate_destroy(mpv);
-    }
-
-    void freeRender() {
+        // path, before the GL context and textures it draws with: that one is
+        // freed here, with the context current. The rest goes to the reaper.
         if (gl) gl->closing().unsubscribe(glClosing);
-        releaseRender();
+        mpv_render_context* softwareRender = nullptr;
+        if (render && onGpu) {
+            releaseRender();
+        } else if (render) {
+            mpv_render_context_set_update_callback(render, nullptr, nullptr);  // the callback's Impl goes now
+            softwareRender = render;
+            render = nullptr;
+        }
+        if (mpv || softwareRender) MpvReaper::get().retire(mpv, softwareRender);
+        mpv = nullptr;
     }
 
     void releaseRender() {
@@ -330,6 +441,8 @@ struct MpvBackend::Impl {
     void resetMedia() {
         state = PlaybackState{};
         entryStarted = false;
+        metadataPending = 0;
+        restartBeforeMetadata = false;
         seeksRequested = 0;
         seekInFlight = false;
         restarted = false;
@@ -348,6 +461,110 @@ struct MpvBackend::Impl {
         if (mpv_command_async(mpv, 0, cmd) >= 0) ++seeksRequested;
     }
 
+    void getAsync(ReplyKind kind, uint64_t generation, const char* name, mpv_format format) {
+        if (mpv_get_property_async(mpv, replyTag(kind, generation), name, format) >= 0 && kind != ReplyKind::SeekTime)
+            ++metadataPending;
+    }
+
+    // The loadfile reply names the playlist entry whose events are ours.
+    void handleLoadReply(const mpv_event& ev, std::vector<BackendEvent>& out) {
+        if (replyGeneration(ev.reply_userdata) != loadGeneration || currentEntry >= 0) return;
+        auto* c = static_cast<mpv_event_command*>(ev.data);
+        if (ev.error < 0 || !c) {
+            Log::warning(std::string("MediaPlayer==>the media could not be loaded: ") + mpv_error_string(ev.error));
+            out.push_back({VideoEventType::Error, VideoErrorCode::LoadFailed});
+            return;
+        }
+        if (const mpv_node* id = mapValue(c->result, "playlist_entry_id"); id && id->format == MPV_FORMAT_INT64)
+            currentEntry = id->u.int64;
+        if (currentEntry < 0) {
+            Log::warning("MediaPlayer==>the media could not be loaded: no playlist entry");
+            out.push_back({VideoEventType::Error, VideoErrorCode::LoadFailed});
+            return;
+        }
+        if (lastStartedEntry == currentEntry) entryStarted = true;
+    }
+
+    // The metadata of a loaded file, read without waiting; Opened goes out
+    // once all of it is in, so a frame seek right after Opened has its rate.
+    void handleGetReply(const mpv_event& ev, std::vector<BackendEvent>& out) {
+        ReplyKind kind = replyKind(ev.reply_userdata);
+        auto* p = static_cast<mpv_event_property*>(ev.data);
+        bool has = ev.error >= 0 && p && p->data && p->format != MPV_FORMAT_NONE;
+        if (kind == ReplyKind::SeekTime) {
+            if (replyGeneration(ev.reply_userdata) != seekGeneration || !state.loaded) return;
+            if (has && p->format == MPV_FORMAT_DOUBLE) state.time = *static_cast<double*>(p->data);
+            out.push_back({VideoEventType::SeekDone});
+            return;
+        }
+        if (replyGeneration(ev.reply_userdata) != loadGeneration || metadataPending <= 0) return;
+        switch (kind) {
+            case ReplyKind::Duration:
+                if (has && p->format == MPV_FORMAT_DOUBLE) state.duration = *static_cast<double*>(p->data);
+                break;
+            case ReplyKind::FrameRate:
+                if (has && p->format == MPV_FORMAT_DOUBLE) state.frameRate = *static_cast<double*>(p->data);
+                break;
+            case ReplyKind::Width:
+                if (has && p->format == MPV_FORMAT_INT64) state.width = int(*static_cast<int64_t*>(p->data));
+                break;
+            case ReplyKind::Height:
+                if (has && p->format == MPV_FORMAT_INT64) state.height = int(*static_cast<int64_t*>(p->data));
+                break;
+            case ReplyKind::Tracks:
+                hasVideoTrack = has && p->format == MPV_FORMAT_NODE && hasPlayableVideo(*static_cast<mpv_node*>(p->data));
+                break;
+            default: return;
+        }
+        if (--metadataPending > 0) return;
+        state.loaded = true;
+        renderFrame();
+        out.push_back({VideoEventType::Opened});
+        if (!state.paused) out.push_back({VideoEventType::Started});
+        if (restartBeforeMetadata) {
+            restartBeforeMetadata = false;
+            firstRestart();
+        }
+        if (state.atEnd) {
+            // The end was announced before the metadata was in.
+            state.atEnd = false;
+            reachedEnd(out);
+        }
+    }
+
+    // The file's own start (its first playback restart), once it counts as loaded.
+    void firstRestart() {
+        // A seek sent before this would race the file's own start.
+        restarted = true;
+        // mpv restarts once it has drawn the file's first picture, if it
+        // has one: draw that again, now counted.
+        freshSinceLoad = true;
+        if (drawsSinceLoad > 0) {
+            framePending = true;
+            renderFrame();
+        }
+        if (deferredSeek >= 0) {
+            sendSeek(deferredSeek);
+            deferredSeek = -1;
+        }
+    }
+
+    // The file reached its end (state.loaded): finished, or a failure when no picture ever came.
+    void reachedEnd(std::vector<BackendEvent>& out) {
+        renderFrame();  // a last picture still waiting counts
+        if (hasVideoTrack && picturesThisFile == 0) {
+            // mpv plays through a video it cannot decode; to a viewer that is a failure.
+            Log::warning("MediaPlayer==>the video reached its end without a single picture");
+            resetMedia();
+            currentEntry = -1;
+            stopAsync(mpv);
+            out.push_back({VideoEventType::Error, VideoErrorCode::DecodeFailed});
+            return;
+        }
+        if (!loop) out.push_back({VideoEventType::FinishedPlaying});
+        state.atEnd = true;
+    }
+
     void handleProperty(const mpv_event_property& p, uint64_t id, std::vector<BackendEvent>& out) {
         bool has = p.format != MPV_FORMAT_NONE && p.data;
         switch (id) {
@@ -356,6 +573,9 @@ struct MpvBackend::Impl {
             case kFps: state.frameRate = has ? *static_cast<double*>(p.data) : 0; break;
             case kWidth: state.width = has ? int(*static_cast<int64_t*>(p.data)) : 0; break;
             case kHeight: state.height = has ? int(*static_cast<int64_t*>(p.data)) : 0; break;
+            case kCurrentAo:
+                currentAo = has && p.format == MPV_FORMAT_STRING ? *static_cast<char**>(p.data) : "";
+                break;
             case kPause: {
                 bool paused = has && *static_cast<int*>(p.data);
                 if (state.paused && !paused && state.loaded) out.push_back({VideoEventType::Started});
@@ -371,17 +591,11 @@ struct MpvBackend::Impl {
             }
             case kEofReached: {
                 bool atEnd = has && *static_cast<int*>(p.data);
-                if (atEnd) renderFrame();  // a last picture still waiting counts
-                if (atEnd && !state.atEnd && state.loaded && hasVideoTrack && picturesThisFile == 0) {
-                    // mpv plays through a video it cannot decode; to a viewer that is a failure.
-                    Log::warning("MediaPlayer==>the video reached its end without a single picture");
-                    resetMedia();
-                    currentEntry = -1;
-                    stopAsync(mpv);
-                    out.push_back({VideoEventType::Error, VideoErrorCode::DecodeFailed});
+                if (atEnd && !state.atEnd && state.loaded) {
+                    reachedEnd(out);
                     break;
                 }
-                if (atEnd && !state.atEnd && state.loaded && !loop) out.push_back({VideoEventType::FinishedPlaying});
+                // Before the metadata is in, the end is judged once it is (handleGetReply).
                 state.atEnd = atEnd;
                 break;
             }
@@ -402,27 +616,36 @@ struct MpvBackend::Impl {
 
     void handle(const mpv_event& ev, std::vector<BackendEvent>& out) {
         switch (ev.event_id) {
+            case MPV_EVENT_COMMAND_REPLY:
+                if (replyKind(ev.reply_userdata) == ReplyKind::Load) handleLoadReply(ev, out);
+                break;
+            case MPV_EVENT_GET_PROPERTY_REPLY:
+                handleGetReply(ev, out);
+                break;
             case MPV_EVENT_START_FILE: {
                 auto* s = static_cast<mpv_event_start_file*>(ev.data);
-                if (s && s->playlist_entry_id == currentEntry) entryStarted = true;
+                if (!s) break;
+                lastStartedEntry = s->playlist_entry_id;
+                if (s->playlist_entry_id == currentEntry) entryStarted = true;
                 break;
             }
             case MPV_EVENT_FILE_LOADED:
-                if (!entryStarted || state.loaded) break;
-                state.loaded = true;
+                if (!entryStarted || state.loaded || metadataPending > 0) break;
                 renderFrame();
-                // Read the metadata now: its change notices may still be queued, and
-                // a frame seek right after Opened needs the rate.
-                mpv_get_property(mpv, "duration", MPV_FORMAT_DOUBLE, &state.duration);
-                mpv_get_property(mpv, "container-fps", MPV_FORMAT_DOUBLE, &state.frameRate);
-                {
-                    int64_t w = 0, h = 0;
-                    if (mpv_get_property(mpv, "dwidth", MPV_FORMAT_INT64, &w) >= 0) state.width = int(w);
-                    if (mpv_get_property(mpv, "dheight", MPV_FORMAT_INT64, &h) >= 0) state.height = int(h);
+                // Its change notices may still be queued: ask for the metadata,
+                // answered in order after them (see handleGetReply).
+                getAsync(ReplyKind::Duration, loadGeneration, "duration", MPV_FORMAT_DOUBLE);
+                getAsync(ReplyKind::FrameRate, loadGeneration, "container-fps", MPV_FORMAT_DOUBLE);
+                getAsync(ReplyKind::Width, loadGeneration, "dwidth", MPV_FORMAT_INT64);
+                getAsync(ReplyKind::Height, loadGeneration, "dheight", MPV_FORMAT_INT64);
+                getAsync(ReplyKind::Tracks, loadGeneration, "track-list", MPV_FORMAT_NODE);
+                if (metadataPending != kMetadataReplies) {
+                    // The core's queue refused: nothing will answer.
+                    resetMedia();
+                    currentEntry = -1;
+                    stopAsync(mpv);
+                    out.push_back({VideoEventType::Error, VideoErrorCode::LoadFailed});
                 }
-                hasVideoTrack = findVideoTrack();
-                out.push_back({VideoEventType::Opened});
-                if (!state.paused) out.push_back({VideoEventType::Started});
                 break;
             case MPV_EVENT_END_FILE: {
                 auto* e = static_cast<mpv_event_end_file*>(ev.data);
@@ -455,28 +678,21 @@ struct MpvBackend::Impl {
                 break;
             case MPV_EVENT_PLAYBACK_RESTART:
                 if (!restarted && state.loaded) {
-                    // A seek sent before this would race the file's own start.
-                    restarted = true;
-                    // mpv restarts once it has drawn the file's first picture, if it
-                    // has one: draw that again, now counted.
-                    freshSinceLoad = true;
-                    if (drawsSinceLoad > 0) {
-                        framePending = true;
-                        renderFrame();
-                    }
-                    if (deferredSeek >= 0) {
-                        sendSeek(deferredSeek);
-                        deferredSeek = -1;
-                    }
+                    firstRestart();
+                    break;
+                }
+                if (!restarted && metadataPending > 0) {
+                    // The file's start came before its metadata: taken up once that is in.
+                    restartBeforeMetadata = true;
                     break;
                 }
                 if (seekInFlight && seeksRequested == 0) {
                     seekInFlight = false;
-                    // The position may not have been announced yet.
-                    double t = 0;
                     renderFrame();
-                    if (mpv_get_property(mpv, "time-pos", MPV_FORMAT_DOUBLE, &t) >= 0) state.time = t;
-                    out.push_back({VideoEventType::SeekDone});
+                    // The position may not have been announced yet: SeekDone goes
+                    // out with the answer (unless a newer seek starts first).
+                    mpv_get_property_async(mpv, replyTag(ReplyKind::SeekTime, ++seekGeneration), "time-pos",
+                                           MPV_FORMAT_DOUBLE);
                 }
                 break;
             case MPV_EVENT_PROPERTY_CHANGE:
@@ -493,31 +709,30 @@ struct MpvBackend::Impl {
         }
     }
 
-    bool findVideoTrack() {
-        mpv_node tracks{};
-        if (mpv_get_property(mpv, "track-list", MPV_FORMAT_NODE, &tracks) < 0) return false;
-        bool found = false;
-        if (tracks.format == MPV_FORMAT_NODE_ARRAY && tracks.u.list) {
-            for (int i = 0; i < tracks.u.list->num && !found; ++i) {
-                const mpv_node& t = tracks.u.list->values[i];
-                const mpv_node* type = mapValue(t, "type");
-                const mpv_node* art = mapValue(t, "albumart");
-                bool isArt = art && art->format == MPV_FORMAT_FLAG && art->u.flag;
-                found = type && type->format == MPV_FORMAT_STRING && std::strcmp(type->u.string, "video") == 0 && !isArt;
-            }
+    // A video track that is not just cover art; the node is libmpv's (freed with its event).
+    static bool hasPlayableVideo(const mpv_node& tracks) {
+        if (tracks.format != MPV_FORMAT_NODE_ARRAY || !tracks.u.list) return false;
+        for (int i = 0; i < tracks.u.list->num; ++i) {
+            const mpv_node& t = tracks.u.list->values[i];
+            const mpv_node* type = mapValue(t, "type");
+            const mpv_node* art = mapValue(t, "albumart");
+            bool isArt = art && art->format == MPV_FORMAT_FLAG && art->u.flag;
+            if (type && type->format == MPV_FORMAT_STRING && std::strcmp(type->u.string, "video") == 0 && !isArt)
+                return true;
         }
-        mpv_free_node_contents(&tracks);
-        return found;
+        return false;
     }
 
     bool drawSoftware(uint8_t* pixels, int w, int h, size_t stride) {
         int size[2] = {w, h};
         char format[] = "rgb0";
+        int block = 0;  // as on the GPU path: the frame loop never waits for a picture's display time
         mpv_render_param params[] = {
             {MPV_RENDER_PARAM_SW_SIZE, size},
             {MPV_RENDER_PARAM_SW_FORMAT, format},
             {MPV_RENDER_PARAM_SW_STRIDE, &stride},
             {MPV_RENDER_PARAM_SW_POINTER, pixels},
+            {MPV_RENDER_PARAM_BLOCK_FOR_TARGET_TIME, &block},
             {MPV_RENDER_PARAM_INVALID, nullptr},
         };
         if (mpv_render_context_render(render, params) < 0) return false;
@@ -604,6 +819,48 @@ bool MpvBackend::isAllowedSource(const std::string& s) {
     return scheme == "http" || scheme == "https" || scheme == "file";
 }
 
+bool MpvBackend::isPlayableLocalFile(const std::string& s) {
+    std::string path;
+    if (!s.empty() && s.front() == '/') {
+        path = s;
+    } else if (s.size() > 7 && (s.compare(0, 7, "file://") == 0 || s.compare(0, 7, "FILE://") == 0)) {
+        path = s.substr(7);
+    } else {
+        return true;  // a network URL: bounded by the network time-out instead
+    }
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::string MpvBackend::audioOutputList(bool realAudio) {
+    if (!realAudio) return "null";
+#if defined(__ANDROID__)
+    return "audiotrack,opensles,null";
+#else
+    return "pipewire,pulse,alsa,null";
+#endif
+}
+
+namespace {
+
+// Key/value options go in as a node map: their values hold commas.
+bool setKeyValueOption(mpv_handle* mpv, const char* name, const std::vector<std::pair<std::string, std::string>>& kv) {
+    std::vector<mpv_node> values(kv.size());
+    std::vector<char*> keys(kv.size());
+    for (size_t i = 0; i < kv.size(); ++i) {
+        values[i].format = MPV_FORMAT_STRING;
+        values[i].u.string = const_cast<char*>(kv[i].second.c_str());
+        keys[i] = const_cast<char*>(kv[i].first.c_str());
+    }
+    mpv_node_list list{int(kv.size()), values.data(), keys.data()};
+    mpv_node map{};
+    map.format = MPV_FORMAT_NODE_MAP;
+    map.u.list = &list;
+    return mpv_set_option(mpv, name, MPV_FORMAT_NODE, &map) >= 0;
+}
+
+}  // namespace
+
 std::unique_ptr<MpvBackend> MpvBackend::create(const MediaSettings& settings) {
     // libmpv refuses to start under a locale whose numbers are not "1.5".
     std::setlocale(LC_NUMERIC, "C");
@@ -614,20 +871,36 @@ std::unique_ptr<MpvBackend> MpvBackend::create(const MediaSettings& settings) {
         return nullptr;
     }
     impl->maxSide = settings.maxFrameSide > 0 ? settings.maxFrameSide : 1920;
+    // Set before mpv_initialize only: no core runs yet, so none of these waits.
+    auto refuse = [&](const char* name) {
+        impl->refused.emplace_back(name);
+        Log::warning(std::string("MediaPlayer==>option not accepted: ") + name);
+    };
     auto opt = [&](const char* name, const std::string& value) {
-        if (mpv_set_option_string(impl->mpv, name, value.c_str()) < 0)
-            Log::warning(std::string("MediaPlayer==>option not accepted: ") + name);
+        if (mpv_set_option_string(impl->mpv, name, value.c_str()) < 0) refuse(name);
+    };
+    auto kvOpt = [&](const char* name, const std::vector<std::pair<std::string, std::string>>& kv) {
+        if (!setKeyValueOption(impl->mpv, name, kv)) refuse(name);
     };
     opt("config", "no");
     opt("terminal", "no");
     opt("vo", "libmpv");
-    if (!settings.audioOutput) opt("ao", "null");
+    // An explicit list, ending in the null output, so that libmpv never falls
+    // back to SDL's output on a machine without sound.
+    opt("ao", audioOutputList(settings.audioOutput));
     opt("hwdec", "no");
     opt("gpu-hwdec-interop", "no");  // decoding stays on the CPU: no interop to probe for
     // GPU pictures: the renderer resamples the picture again when it draws
     // it, and it ends in an 8-bit texture: cheap scalers, no dithering, and
     // 8-bit passes in between (half the cost of the float default).
-    opt("profile", "fast");
+    opt("scale", "bilinear");
+    opt("dscale", "bilinear");
+    opt("cscale", "bilinear");
+    opt("dither", "no");
+    opt("correct-downscaling", "no");
+    opt("linear-downscaling", "no");
+    opt("sigmoid-upscaling", "no");
+    opt("hdr-compute-peak", "no");
     opt("fbo-format", "rgba8");
     opt("idle", "yes");
     opt("keep-open", "yes");
@@ -641,8 +914,18 @@ std::unique_ptr<MpvBackend> MpvBackend::create(const MediaSettings& settings) {
     opt("hr-seek", "yes");
     // Cache local files too, so buffered ranges (and the stalled test on them) mean the same everywhere.
     opt("cache", "yes");
-    opt("demuxer-max-bytes", "64MiB");
-    opt("demuxer-max-back-bytes", "16MiB");
+    // Hostile media are refused cheaply: a bounded probe of known video
+    // formats, a picture-size limit the decoder checks before it allocates a
+    // picture, bounded buffers and a network time-out.
+    long long maxPixels = settings.maxPicturePixels > 0 ? settings.maxPicturePixels : 8192LL * 4096;
+    long long probe = settings.probeBytes > 0 ? settings.probeBytes : 2'000'000;
+    opt("demuxer-lavf-probesize", std::to_string(probe));
+    opt("demuxer-lavf-analyzeduration", "5");
+    kvOpt("demuxer-lavf-o", {{"format_whitelist", kVideoFormatWhitelist}});
+    kvOpt("vd-lavc-o", {{"max_pixels", std::to_string(maxPixels)}});
+    long long buffered = settings.demuxerMaxBytes > 0 ? settings.demuxerMaxBytes : (64LL << 20);
+    opt("demuxer-max-bytes", std::to_string(buffered));
+    opt("demuxer-max-back-bytes", std::to_string(buffered / 4));
     opt("network-timeout", std::to_string(int(std::ceil(settings.networkTimeoutSeconds))));
     opt("tls-verify", "yes");
     if (!settings.caFile.empty()) opt("tls-ca-file", TrustBundle::pathFor(settings.caFile));
@@ -666,6 +949,7 @@ std::unique_ptr<MpvBackend> MpvBackend::create(const MediaSettings& settings) {
     mpv_observe_property(impl->mpv, kWidth, "dwidth", MPV_FORMAT_INT64);
     mpv_observe_property(impl->mpv, kHeight, "dheight", MPV_FORMAT_INT64);
     mpv_observe_property(impl->mpv, kCacheState, "demuxer-cache-state", MPV_FORMAT_NODE);
+    mpv_observe_property(impl->mpv, kCurrentAo, "current-ao", MPV_FORMAT_STRING);
     return std::unique_ptr<MpvBackend>(new MpvBackend(std::move(impl)));
 }
 
@@ -677,7 +961,8 @@ bool MpvBackend::load(const std::string& pathOrUrl, bool paused) {
     m.resetMedia();
     m.currentEntry = -1;
     m.rejected = false;
-    if (!isAllowedSource(pathOrUrl)) {
+    ++m.loadGeneration;  // replies and entries of earlier loads are stale from here on
+    if (!isAllowedSource(pathOrUrl) || !isPlayableLocalFile(pathOrUrl)) {
         Log::warning("MediaPlayer==>refused media source: " + pathOrUrl);
         stopAsync(m.mpv);
         m.rejected = true;
@@ -688,19 +973,11 @@ bool MpvBackend::load(const std::string& pathOrUrl, bool paused) {
     m.redrawWhenSized = false;
     m.freshSinceLoad = false;
     m.drawsSinceLoad = 0;
-    mpv_set_property_string(m.mpv, "pause", paused ? "yes" : "no");
+    // Commands run in the order sent: the pause state is in place before the file starts.
+    setAsync(m.mpv, "pause", paused ? "yes" : "no");
     m.state.paused = paused;
     const char* cmd[] = {"loadfile", pathOrUrl.c_str(), "replace", nullptr};
-    mpv_node result{};
-    if (mpv_command_ret(m.mpv, cmd, &result) < 0) return false;
-    if (const mpv_node* id = mapValue(result, "playlist_entry_id"); id && id->format == MPV_FORMAT_INT64)
-        m.currentEntry = id->u.int64;
-    mpv_free_node_contents(&result);
-    if (m.currentEntry < 0) {
-        int64_t entry = -1;
-        if (mpv_get_property(m.mpv, "playlist/0/id", MPV_FORMAT_INT64, &entry) >= 0) m.currentEntry = entry;
-    }
-    return m.currentEntry >= 0;
+    return mpv_command_async(m.mpv, replyTag(ReplyKind::Load, m.loadGeneration), cmd) >= 0;
 }
 
 void MpvBackend::unload() {
@@ -750,5 +1027,8 @@ void MpvBackend::attachTarget(const std::shared_ptr<render::Texture>& texture) {
     if (texture && impl_->gl) impl_->attach(texture);
 }
 void MpvBackend::detachTarget(const render::Texture* texture) { impl_->detach(texture); }
+const std::vector<std::string>& MpvBackend::refusedOptions() const { return impl_->refused; }
+const std::string& MpvBackend::audioOutput() const { return impl_->currentAo; }
+std::size_t MpvBackend::retiringCores() { return MpvReaper::get().pending(); }
 
 }  // namespace engine::media

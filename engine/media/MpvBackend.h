@@ -5,11 +5,32 @@
 // in software into CPU memory, the picture the surfaces upload. One instance
 // per player.
 //
-// Threading: main thread only, which holds the current GL context. libmpv
-// runs its own threads; the only thing they touch here is an atomic "new
-// frame" flag set by its update callback. Every render call is made here.
-// Events are read on the main thread in poll(), without blocking.
+// Threading contract (the rule for everything added here):
+//  - Every method is called on the main thread, which runs the frame loop and
+//    holds the current GL context. None of them may wait on the player core:
+//    a core busy with a stuck source, or itself waiting for a picture to be
+//    drawn on this very thread, would stop the frame loop.
+//  - So after mpv_initialize the main thread uses only libmpv calls that do
+//    not wait for the core: mpv_command_async, mpv_get_property_async,
+//    mpv_set_property_async, mpv_observe_property, mpv_wait_event with a
+//    zero timeout, and the render calls (mpv_render_context_update/render with
+//    MPV_RENDER_PARAM_BLOCK_FOR_TARGET_TIME = 0). Never mpv_get_property,
+//    mpv_set_property(_string), mpv_command(_ret) or mpv_terminate_destroy.
+//    What the program needs to know is observed (property-change events) or
+//    read with an asynchronous get whose reply is matched by its
+//    reply_userdata (see ReplyKind in the .cpp); results are taken in poll().
+//  - Options are set only before mpv_initialize (no core runs yet). An option
+//    the library refuses is logged and kept in refusedOptions().
+//  - libmpv's own threads touch nothing here but the atomic "new frame" flag
+//    set by the render update callback.
+//  - Teardown: the core is destroyed on the media reaper thread
+//    (mpv_terminate_destroy may wait for a stuck source), after the render
+//    context: on the software path the reaper frees that too; on the GPU path
+//    it is freed here first, with the GL context current. The reaper is joined
+//    at program exit, waiting a bounded time.
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "engine/media/MediaSettings.h"
 #include "engine/media/PlaybackBackend.h"
@@ -35,10 +56,28 @@ public:
     void attachTarget(const std::shared_ptr<render::Texture>& texture) override;
     void detachTarget(const render::Texture* texture) override;
 
+    // Options libmpv refused at start (each also logged as a warning). Empty
+    // on a healthy set-up; tests hold it to that.
+    const std::vector<std::string>& refusedOptions() const;
+    // The audio output libmpv opened for the current file ("" before one did).
+    const std::string& audioOutput() const;
+    // The audio outputs tried in order: the platform's own, then "null", so a
+    // machine without sound still plays. Never SDL's: the program's SDL is
+    // not libmpv's to initialise from its threads.
+    static std::string audioOutputList(bool realAudio);
+
+    // Cores handed to the reaper and not destroyed yet.
+    static std::size_t retiringCores();
+
     // Only local paths and plain network URLs play; anything that would let
     // a URL from outside reach other inputs (filter graphs, descriptors,
     // edit lists, ...) is refused as a load failure.
     static bool isAllowedSource(const std::string& pathOrUrl);
+    // A local path (or file: URL) that names anything but a regular file
+    // (a FIFO, a device, a folder, nothing) is refused before libmpv sees it:
+    // opening a FIFO without a writer never returns. Judged by stat, without
+    // opening. Network URLs pass.
+    static bool isPlayableLocalFile(const std::string& pathOrUrl);
 
 private:
     struct Impl;

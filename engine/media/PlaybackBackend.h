@@ -3,8 +3,13 @@
 // command set. The libmpv backend plays real media; the scripted backend
 // follows the engine clock and reports what a test tells it to.
 //
-// Threading: every call is made on the main thread. A backend may work on
-// its own threads but hands results over only through poll().
+// Threading: every call is made on the main thread, inside the frame loop,
+// and returns without waiting: not on I/O, not on a decoder, not on the
+// backend's own threads (a stuck or dead source must never stop a frame).
+// Requests (load, seek, pause, ...) are sent and their outcome arrives later
+// through poll(); state() is the backend's last known view, updated there.
+// The backend owns its threads and everything they touch; destroying it
+// also returns at once, its teardown finishing in the background.
 #include <cstdint>
 #include <map>
 #include <memory>

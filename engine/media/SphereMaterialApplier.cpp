@@ -28,9 +28,6 @@ void SphereMaterialApplier::onCreate() {
     }
 }
 
-void SphereMaterialApplier::onLateUpdate() {
-    setScaleMode(ScaleMode::Stretch);
-    DisplaySurface::onLateUpdate();
-}
+void SphereMaterialApplier::onBeforePicture() { setScaleMode(ScaleMode::Stretch); }
 
 }  // namespace engine::media

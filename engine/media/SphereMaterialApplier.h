@@ -15,7 +15,7 @@ public:
 
 protected:
     void onCreate() override;
-    void onLateUpdate() override;
+    void onBeforePicture() override;
 };
 
 }  // namespace engine::media

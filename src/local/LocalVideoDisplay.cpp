@@ -8,10 +8,12 @@ void LocalVideoDisplay::onCreate() {
         if (auto* t = dynamic_cast<engine::media::RenderTextureSink*>(target().get())) raw->setTexture(t->texture());
 }
 
-void LocalVideoDisplay::onLateUpdate() {
+void LocalVideoDisplay::onBeforePicture() {
     engine::ui::Rect area = engine::ui::rectOf(object()).rect();
     setSurfaceSize(area.width, area.height);
-    DisplaySurface::onLateUpdate();
+}
+
+void LocalVideoDisplay::onAfterPicture() {
     engine::ui::RawImage* raw = RawImage_Video.get();
     if (!raw) return;
     glm::vec4 c = contentRect();

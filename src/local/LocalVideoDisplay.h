@@ -17,5 +17,6 @@ public:
 
 protected:
     void onCreate() override;
-    void onLateUpdate() override;
+    void onBeforePicture() override;
+    void onAfterPicture() override;
 };

@@ -48,15 +48,12 @@ engine::media::VideoImage PlayerDisplay::ToPicture(const engine::render::Texture
 
 bool PlayerDisplay::isSideBySide() const { return material_ && material_->shader() == kSideBySideShader; }
 
-void PlayerDisplay::onLateUpdate() {
-    engine::ui::RectTransform& own = engine::ui::rectOf(object());
-    engine::ui::Rect r = own.rect();
+void PlayerDisplay::onBeforePicture() {
+    engine::ui::Rect r = engine::ui::rectOf(object()).rect();
     setSurfaceSize(r.width, r.height);
-    engine::media::DisplaySurface::onLateUpdate();
-    place();
 }
 
-void PlayerDisplay::place() {
+void PlayerDisplay::onAfterPicture() {
     engine::ui::RawImage* raw = RawImage_Video.get();
     if (!raw) return;
     if (raw->texture() != texture_) raw->setTexture(texture_);

@@ -34,10 +34,9 @@ public:
 
 protected:
     void onCreate() override;
-    void onLateUpdate() override;
-
-private:
-    void place();
+    void onBeforePicture() override;
+    // Places the raw image on the picture's part of the display.
+    void onAfterPicture() override;
 
     engine::render::MaterialPtr material_;
     engine::render::TexturePtr texture_;

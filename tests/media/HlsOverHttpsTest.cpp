@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "MediaFixtures.h"
+#include "engine/media/MpvBackend.h"
 #include "support/ChildProcess.h"
 
 using engine::media::MediaPlayer;
@@ -104,6 +105,9 @@ TEST_F(HlsOverHttpsTest, TrustsACaReplacedAtTheSamePath) {
 }
 
 TEST_F(HlsOverHttpsTest, RefusesACertificateItCannotVerify) {
+    // FFmpeg's own messages (the certificate's) go to the oldest live core:
+    // let the earlier tests' cores finish going first.
+    ASSERT_TRUE(waitFor([] { return engine::media::MpvBackend::retiringCores() == 0; }));
     MediaPlayer* p = makePlayer();  // no trust anchor: the development CA is unknown
     ASSERT_TRUE(p->openMedia(server->url(), true));
     ASSERT_TRUE(waitFor([&] { return saw(VideoEventType::Error); }, 20));

@@ -155,6 +155,46 @@ TEST_F(MediaPlayerTest, SurfaceShowsTheDefaultUntilTheFirstPictureThenEachNewOne
     EXPECT_EQ(sink->uploads.back(), std::make_pair(4, 4));
 }
 
+// A subclass overrides only the surface's own hooks; the engine's are sealed,
+// so the surface does its work whatever the subclass writes.
+std::vector<std::string>* hookLog = nullptr;  // set before the surface is added: it enables at once
+
+struct HookLog : DisplaySurface {
+    std::vector<std::string>* log = hookLog;
+    const RecordingSink* sink = nullptr;
+    void onBeforePicture() override { log->push_back("before uploads=" + std::to_string(sink->uploads.size())); }
+    void onAfterPicture() override {
+        glm::vec4 c = contentRect();
+        log->push_back("after uploads=" + std::to_string(sink->uploads.size()) + " rect=" + std::to_string(c.w));
+    }
+    void onSurfaceEnable() override { log->push_back("enable"); }
+    void onSurfaceDisable() override { log->push_back("disable"); }
+    void onSurfaceDestroy() override { log->push_back("destroy"); }
+};
+
+TEST_F(MediaPlayerTest, SurfaceSubclassHooksRunAroundTheSurfacesOwnWork) {
+    auto sink = std::make_shared<RecordingSink>();
+    std::vector<std::string> calls;
+    hookLog = &calls;
+    auto* surface = player->object().addComponent<HookLog>();
+    hookLog = nullptr;
+    surface->sink = sink.get();
+    surface->setTarget(sink);
+    surface->setSurfaceSize(16, 16);
+    surface->setDefaultPicture(VideoImage::filled(4, 2, 9, 9, 9));
+    tick();
+    surface->setEnabled(false);
+    surface->setEnabled(true);
+    engine.destroy(&player->object());
+    tick();
+    // The default picture (4 x 2 in a square) is uploaded between the two
+    // hooks, and contentRect already follows it after; enabled again, the
+    // surface shows it again; the destroy is deferred to after the frame.
+    EXPECT_EQ(calls, (std::vector<std::string>{"enable", "before uploads=0", "after uploads=1 rect=0.500000", "disable",
+                                               "enable", "before uploads=1", "after uploads=2 rect=0.500000", "disable",
+                                               "destroy"}));
+}
+
 TEST_F(MediaPlayerTest, RenderTextureSinkPutsEachPictureIntoTheTexture) {
     auto sink = std::make_shared<engine::media::RenderTextureSink>();
     auto* surface = player->object().addComponent<DisplaySurface>();

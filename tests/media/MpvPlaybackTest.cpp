@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "MediaFixtures.h"
+#include "engine/media/MpvBackend.h"
 
 using engine::media::MediaPlayer;
 using engine::media::VideoErrorCode;
@@ -124,6 +125,24 @@ INSTANTIATE_TEST_SUITE_P(Sources, MpvErrorTest,
                                            ErrorCase{"RelativePath", nullptr, "clips/short.mp4", VideoErrorCode::LoadFailed},
                                            ErrorCase{"GarbledVideo", &Clips::garbled, nullptr, VideoErrorCode::DecodeFailed}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Every option the backend sets is one the shipped libmpv knows, in every set-up.
+TEST_F(MpvPlaybackTest, LibmpvAcceptsEveryOption) {
+    struct Variant {
+        const char* name;
+        bool audio;
+        bool withCa;
+    } variants[] = {{"quiet", false, false}, {"with sound", true, false}, {"with a trust anchor", false, true}};
+    for (const Variant& v : variants) {
+        engine::media::MediaSettings s;
+        s.audioOutput = v.audio;
+        if (v.withCa) s.caFile = clips.notMedia;  // any readable file makes the trust bundle
+        auto backend = engine::media::MpvBackend::create(s);
+        ASSERT_TRUE(backend) << v.name;
+        EXPECT_TRUE(backend->refusedOptions().empty()) << v.name << ": " << backend->refusedOptions().front();
+    }
+    EXPECT_EQ(log.count("option not accepted"), 0u);
+}
 
 TEST_F(MpvPlaybackTest, StalledUntilSomethingIsBuffered) {
     MediaPlayer* p = makePlayer();
