@@ -108,7 +108,7 @@ float ScrollRect::wheelStep() {
 }
 
 void ScrollRect::onScroll(PointerEventData& e) {
-    if (!content_ || !isActiveAndEnabled()) return;
+    if (!content_ || !isActiveAndEnabled() || !takesWheel) return;
     float y = content_->anchoredPosition().y - e.scrollDelta.y * wheelStep();
     if (movementType != MovementType::Unrestricted) y -= overshoot(y);
     velocity_ = {0, 0};

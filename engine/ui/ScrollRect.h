@@ -32,6 +32,8 @@ public:
     // of the view without a grid).
     float scrollSensitivity = 0.0f;
     float wheelStep();
+    // False: the wheel leaves the content alone (a feed steps whole videos instead).
+    bool takesWheel = true;
 
     float verticalNormalizedPosition();
     void setVerticalNormalizedPosition(float v);
