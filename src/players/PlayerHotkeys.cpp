@@ -232,6 +232,8 @@ void PlayerHotkeys::ShowHelp(bool show) {
     helpShown_ = show;
     if (show) {
         ensureOverlay();
+        noteUntil_ = -1;  // the help says it all; a note would sit on its card
+        if (engine::SceneObject* panel = notePanel_.get()) panel->setActive(false);
         buildHelp();
     } else if (engine::SceneObject* h = help_.get()) {
         engine().destroy(h);
@@ -252,7 +254,7 @@ void PlayerHotkeys::buildHelp() {
     rectOf(*dim).stretch();
     help_ = dim;
     engine::SceneObject* card = f.panel(dim, "Card", th.surface, th.card);
-    const float width = 1400, height = 760;
+    const float width = 1480, height = 760;
     rectOf(*card).place({0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {width, height});
 
     auto label = [&](engine::SceneObject* parent, const std::string& text, float x, float y, float w, float h, float size,
@@ -261,44 +263,60 @@ void PlayerHotkeys::buildHelp() {
         rectOf(t->object()).place({0, 1}, {0, 1}, {x, -y}, {w, h});
         return t;
     };
-    const float rowHeight = 50, capWidth = 176, top = 136;
-    auto row = [&](float x, int index, const std::string& cap, const std::string& what) {
-        float y = top + rowHeight * float(index);
-        engine::SceneObject* keycap = f.panel(card, "Keycap", th.surfaceRaised, th.rounded);
-        rectOf(*keycap).place({0, 1}, {0, 1}, {x, -y}, {capWidth, 40});
-        engine::ui::Text* c = f.text(keycap, "Text", cap, 22, th.accent, TextAnchor::MiddleCenter, true);
-        rectOf(c->object()).stretch();
-        label(card, what, x + capWidth + 20, y, 600 - capWidth - 20, 40, 24, th.textPrimary, false);
+    const float rowHeight = 50, top = 136, column = 640;
+    // Rows of a column: a keycap as wide as its widest label, then what it does.
+    struct Row {
+        std::string cap, what;
+    };
+    auto rows = [&](float x, const std::vector<Row>& list) {
+        float capWidth = 0;
+        for (const Row& r : list) {
+            engine::ui::Text* probe = f.text(card, "Probe", r.cap, 22, th.accent, TextAnchor::MiddleCenter, true);
+            capWidth = std::max(capWidth, probe->preferredWidth() + 32);
+            engine().destroyImmediate(&probe->object());
+        }
+        capWidth = std::max(capWidth, 96.0f);
+        for (size_t i = 0; i < list.size(); ++i) {
+            float y = top + rowHeight * float(i);
+            engine::SceneObject* keycap = f.panel(card, "Keycap", th.surfaceRaised, th.rounded);
+            rectOf(*keycap).place({0, 1}, {0, 1}, {x, -y}, {capWidth, 40});
+            engine::ui::Text* c = f.text(keycap, "Text", list[i].cap, 22, th.accent, TextAnchor::MiddleCenter, true);
+            rectOf(c->object()).stretch();
+            label(card, list[i].what, x + capWidth + 20, y, column - capWidth - 20, 40, 24, th.textPrimary, false);
+        }
     };
 
-    label(card, Text(kHelpTitle), 56, 40, 600, 56, 40, th.textPrimary, true);
-    const float left = 56, right = 760;
-    int n = 0;
-    row(left, n++, Text(kKeySpace), Text(kHelpPlay));
+    label(card, Text(kHelpTitle), 56, 40, column, 56, 40, th.textPrimary, true);
+    const float left = 56, right = 56 + column + 80;
+    std::vector<Row> keys;
+    keys.push_back({Text(kKeySpace), Text(kHelpPlay)});
     const bool leftRight = takes(Arrows::LeftRight), upDown = takes(Arrows::UpDown);
-    if (leftRight) row(left, n++, "\u2190  \u2192", Text(kHelpSeek));
-    if (upDown) row(left, n++, "\u2191  \u2193", Text(kHelpVolume));
+    if (leftRight) keys.push_back({"\u2190  \u2192", Text(kHelpSeek)});
+    if (upDown) keys.push_back({"\u2191  \u2193", Text(kHelpVolume)});
     if ((!leftRight || !upDown) && takenArrowsText > 0)
-        row(left, n++, !leftRight && !upDown ? "\u2190 \u2192 \u2191 \u2193" : !leftRight ? "\u2190  \u2192" : "\u2191  \u2193",
-            Text(takenArrowsText));
-    if (stepVideo) row(left, n++, Text(kHelpWheel), Text(kHelpPrevNext));
-    row(left, n++, "M", Text(kHelpMute));
-    row(left, n++, "F", Text(kHelpFullscreen));
-    row(left, n++, "F1  ?", Text(kHelpHelp));
-    row(left, n++, "Esc", Text(kHelpBack));
-    row(left, n++, "Home", Text(kHelpHome));
-    row(left, n++, "Shift+V", Text(kHelpViewMode));
-    row(left, n++, Text(kKeyRightDrag), Text(kHelpTurnView));
+        keys.push_back({!leftRight && !upDown ? "\u2190 \u2192 \u2191 \u2193" : !leftRight ? "\u2190  \u2192" : "\u2191  \u2193",
+                        Text(takenArrowsText)});
+    if (stepVideo) keys.push_back({Text(kHelpWheel), Text(kHelpPrevNext)});
+    keys.push_back({"M", Text(kHelpMute)});
+    keys.push_back({"F", Text(kHelpFullscreen)});
+    keys.push_back({"F1  ?", Text(kHelpHelp)});
+    keys.push_back({"Esc", Text(kHelpBack)});
+    keys.push_back({"Home", Text(kHelpHome)});
+    keys.push_back({"Shift+V", Text(kHelpViewMode)});
+    keys.push_back({Text(kKeyRightDrag), Text(kHelpTurnView)});
+    rows(left, keys);
 
     // Separator between the two columns.
     engine::SceneObject* rule = f.panel(card, "Rule", th.outline);
-    rectOf(*rule).place({0, 1}, {0, 1}, {right - 48, -top}, {2, height - top - 96});
+    rectOf(*rule).place({0, 1}, {0, 1}, {right - 40, -top}, {2, height - top - 96});
 
-    label(card, Text(kHelpCommands), right, 40, 600, 56, 30, th.textPrimary, true);
-    label(card, Text(kHelpFeedOnly), right, 88, 600, 36, 22, th.textSecondary, false);
+    label(card, Text(kHelpCommands), right, 40, column, 56, 30, th.textPrimary, true);
+    label(card, Text(kHelpFeedOnly), right, 88, column, 36, 22, th.textSecondary, false);
     const int commands[] = {kCmdPlay, kCmdPause, kCmdLike, kCmdUnlike, kCmdDownload,
                             kCmdUser, kCmdDanmuOn, kCmdDanmuOff, kCmdDanmu};
-    for (int i = 0; i < 9; ++i) row(right, i, std::to_string(i + 1), Text(commands[i]));
+    std::vector<Row> digits;
+    for (int i = 0; i < 9; ++i) digits.push_back({std::to_string(i + 1), Text(commands[i])});
+    rows(right, digits);
 
     label(card, Text(kHelpClose), 0, height - 64, width, 40, 22, th.textSecondary, false, TextAnchor::MiddleCenter);
 }

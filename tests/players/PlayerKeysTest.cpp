@@ -108,6 +108,27 @@ TEST_F(FilmKeys, TheHelpAnswersEscapeItselfThenEscapeLeaves) {
     EXPECT_EQ(GameSceneManager::loadingSceneName, "VyrSpace") << "Escape is back again";
 }
 
+TEST_F(FilmKeys, EveryLabelOfTheHelpFitsItsPlaceInEveryLanguage) {
+    StartFilm(Video("f9", 2, 1, "https://cdn.test/f9.mp4"));
+    frames(2);
+    VyrSpaceLanguage* language = VyrSpaceConfig::instance()->m_Language.get();
+    ASSERT_TRUE(language);
+    for (const char* code : VyrSpaceLanguage::kCodes) {
+        language->m_languageType = code;
+        keys()->ShowHelp(true);
+        tick();
+        int labels = 0;
+        for (auto* t : keys()->overlay()->getComponentsInChildren<engine::ui::Text>()) {
+            if (t->text().empty()) continue;
+            ++labels;
+            EXPECT_LE(t->preferredWidth(), t->rectTransform().rect().width + 0.5f) << code << ": \"" << t->text() << "\"";
+        }
+        EXPECT_GE(labels, 40) << code;
+        keys()->ShowHelp(false);
+        tick();
+    }
+}
+
 class PlayerKeyTexts : public vyrtest::EngineTest {};
 
 TEST_F(PlayerKeyTexts, EveryTextOfTheNotesAndTheHelpIsInAllEightLanguages) {
