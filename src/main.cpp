@@ -97,6 +97,8 @@ int main(int argc, char** argv) {
     {
         engine::SteadyClock clock;
         engine::Engine engine(clock);
+        engine.resources().setAssetDir(app::AppSettings::AssetDir());
+        engine::Log::info("vyrspace==>shipped data from " + engine.resources().assetDir());
         if (device) device->setOnFinish([&engine] { engine.requestQuit(); });
         engine::render::RenderSystem renderSystem(engine, *renderer);
         long drawn = 0;
