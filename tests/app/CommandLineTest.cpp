@@ -149,6 +149,26 @@ TEST(Program, StartUpMistakesExitTwoNamingTheFlag) {
     EXPECT_EQ(help.rfind("Usage: vyrspace [options] [FILE...]", 0), 0u) << help;
 }
 
+// The other programs and the run script answer --help and --version at once, with exit 0.
+TEST(Program, ToolsAnswerHelpAndVersion) {
+    struct Case {
+        std::string command, starts;
+    };
+    const std::string bin = std::string(VYR_BINARY_DIR) + "/bin/";
+    for (const Case& c : {Case{bin + "vyr-device --help", "usage: vyr-device SOCKET"},
+                          Case{bin + "vyr-device --version", std::string("vyr-device ") + VYR_VERSION},
+                          Case{bin + "vyr-content-sim --version", std::string("vyr-content-sim ") + VYR_VERSION},
+                          Case{std::string(VYR_SOURCE_DIR) + "/run.sh --help", "Usage: ./run.sh"}}) {
+        FILE* pipe = popen((c.command + " 2>&1").c_str(), "r");
+        ASSERT_NE(pipe, nullptr);
+        std::string out;
+        char buf[4096];
+        while (size_t n = fread(buf, 1, sizeof buf, pipe)) out.append(buf, n);
+        EXPECT_EQ(WEXITSTATUS(pclose(pipe)), 0) << c.command << "\n" << out;
+        EXPECT_EQ(out.rfind(c.starts, 0), 0u) << c.command << "\n" << out;
+    }
+}
+
 // The program itself: starts headless, writes the start-up lines, exits 0.
 TEST(Program, HeadlessRunWritesTheStartUpLinesAndExitsZero) {
     std::string cmd = std::string(VYR_BINARY_DIR) + "/bin/vyrspace --headless --frames 120 --edition overseas 2>&1";
