@@ -25,6 +25,7 @@ struct AppSettings {
     std::string saveDir;               // downloaded videos
     std::vector<std::string> scanDirs; // local videos
     std::string startInstruction;      // JSON, the development start instruction
+    std::vector<std::string> playFiles;  // files given to play (absolute), the first opened at start
     // Off the device nothing signals app-ready: the program does it itself at
     // start unless told to wait for the Enter key.
     bool waitAppReady = false;

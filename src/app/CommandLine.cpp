@@ -146,6 +146,7 @@ std::string applyFiles(const std::vector<std::string>& files, AppSettings& s, Ru
     start["action"] = 80;
     start["locationVideoData"] = {{"locationVideoPath", o.files.front()}, {"type", 1}};
     s.startInstruction = start.dump();
+    s.playFiles = o.files;
     if (!scanGiven) s.scanDirs = {fs::path(o.files.front()).parent_path().string()};
     return "";
 }

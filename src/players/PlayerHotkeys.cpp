@@ -27,7 +27,7 @@ enum : int {
     kHelpTitle = 910, kHelpPlay, kHelpSeek, kHelpVolume, kHelpMute, kHelpFullscreen, kHelpHelp, kHelpBack,
     kHelpHome, kHelpPrevNext, kHelpCommands, kCmdPlay, kCmdPause, kCmdLike, kCmdUnlike, kCmdDownload,
     kCmdUser, kCmdDanmuOn, kCmdDanmuOff, kCmdDanmu, kHelpClose, kHelpViewMode, kHelpTurnView, kHelpWheel,
-    kHelpFeedOnly, kKeySpace, kKeyRightDrag,
+    kHelpFeedOnly, kKeySpace, kKeyRightDrag, kHelpFiles,
 };
 
 std::string format(std::string pattern, const std::string& value) {
@@ -49,7 +49,7 @@ const std::vector<int>& PlayerHotkeys::TextIds() {
     static const std::vector<int> ids = [] {
         std::vector<int> v;
         for (int id = kPlaying; id <= kNoFullscreen; ++id) v.push_back(id);
-        for (int id = kHelpTitle; id <= kKeyRightDrag; ++id) v.push_back(id);
+        for (int id = kHelpTitle; id <= kHelpFiles; ++id) v.push_back(id);
         return v;
     }();
     return ids;
@@ -72,6 +72,7 @@ bool PlayerHotkeys::takes(Arrows a) const {
 engine::KeySet PlayerHotkeys::heldKeys() const {
     engine::KeySet keys;
     for (Key k : {Key::Space, Key::M, Key::F, Key::F1}) keys.set(size_t(k));
+    if (stepItem) keys.set(size_t(Key::PageUp)).set(size_t(Key::PageDown));
     if (takes(Arrows::LeftRight)) keys.set(size_t(Key::Left)).set(size_t(Key::Right));
     if (takes(Arrows::UpDown)) keys.set(size_t(Key::Up)).set(size_t(Key::Down));
     return keys;
@@ -106,10 +107,12 @@ void PlayerHotkeys::onUpdate() {
             case Key::M: if (!e.repeat) ToggleMute(); break;
             case Key::F: if (!e.repeat) ToggleFullscreen(); break;
             case Key::F1: if (!e.repeat) ShowHelp(true); break;
+            case Key::PageDown: if (stepItem) stepItem(1), after(); break;
+            case Key::PageUp: if (stepItem) stepItem(-1), after(); break;
             default: break;
         }
     }
-    if (float wheel = in.scrollDelta(); wheel != 0 && stepVideo && !helpShown_) Wheel(wheel);
+    if (float wheel = in.scrollDelta(); wheel != 0 && wheelSteps && !helpShown_) Wheel(wheel);
 
     // The note fades out after its time.
     if (engine::ui::Text* label = noteLabel_.get()) {
@@ -180,11 +183,11 @@ void PlayerHotkeys::ToggleFullscreen() {
 }
 
 void PlayerHotkeys::Wheel(float notches) {
-    if (!stepVideo) return;
+    if (!stepItem) return;
     // A touchpad sends fractions; whole notches step, the rest waits.
     wheelRest_ += notches;
     if (std::fabs(wheelRest_) < 1.0f) return;
-    stepVideo(wheelRest_ < 0 ? 1 : -1);
+    stepItem(wheelRest_ < 0 ? 1 : -1);
     wheelRest_ = 0;
     after();
 }
@@ -296,7 +299,10 @@ void PlayerHotkeys::buildHelp() {
     if ((!leftRight || !upDown) && takenArrowsText > 0)
         keys.push_back({!leftRight && !upDown ? "\u2190 \u2192 \u2191 \u2193" : !leftRight ? "\u2190  \u2192" : "\u2191  \u2193",
                         Text(takenArrowsText)});
-    if (stepVideo) keys.push_back({Text(kHelpWheel), Text(kHelpPrevNext)});
+    if (stepItem && stepText > 0) {
+        keys.push_back({"PgUp  PgDn", Text(stepText)});
+        if (wheelSteps) keys.push_back({Text(kHelpWheel), Text(stepText)});
+    }
     keys.push_back({"M", Text(kHelpMute)});
     keys.push_back({"F", Text(kHelpFullscreen)});
     keys.push_back({"F1  ?", Text(kHelpHelp)});

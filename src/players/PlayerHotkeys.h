@@ -2,7 +2,9 @@
 // The desktop keys of a player screen (film, feed, local player): Space
 // play/pause, Left/Right seek 5 s, Up/Down volume, M mute, F full screen,
 // F1 or ? a help overlay listing the keys and the controller commands that
-// the digit keys stand for. Every action shows a short note on screen.
+// the digit keys stand for; where the screen has a list to step through,
+// Page Up / Page Down (and, in the feed, the wheel) step it. Every action
+// shows a short note on screen.
 //
 // The player wires what the keys drive (player, and optionally its own
 // play/pause, seek and an after-action hook). The keys in use are held every
@@ -53,8 +55,12 @@ public:
     // language-table id of what they do there (shown in the help; 0: not shown).
     std::function<Arrows()> arrowsTaken;
     int takenArrowsText = 0;
-    // Optional (the feed): one wheel notch toward the user moves one video on (+1), away back (-1).
-    std::function<void(int step)> stepVideo;
+    // Optional: Page Down steps the screen's list on (+1), Page Up back (-1);
+    // stepText is the language-table id of what that is (shown in the help).
+    std::function<void(int step)> stepItem;
+    int stepText = 0;
+    // The wheel steps the list too (the feed: one notch, one video).
+    bool wheelSteps = false;
 
     void TogglePlay();
     void Seek(double seconds);
@@ -62,8 +68,10 @@ public:
     void ToggleMute();
     void ToggleFullscreen();
     void ShowHelp(bool show);
-    // Wheel notches (positive away from the user); whole notches step the feed.
+    // Wheel notches (positive away from the user); whole notches toward the user step on.
     void Wheel(float notches);
+    // Shows text as the note (for actions the screen adds).
+    void Note(const std::string& text) { note(text); }
 
     bool isHelpShown() const { return helpShown_; }
     // The note on screen now ("" when none).

@@ -1,5 +1,13 @@
 #include "players/PlayerKeyBindings.h"
 
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/AppSettings.h"
+
 #include "engine/core/SceneObject.h"
 #include "engine/ui/ScrollRect.h"
 #include "feed/VyrSpacePlayer.h"
@@ -11,6 +19,7 @@
 
 namespace {
 constexpr int kTextPreviousNextVideo = 919;
+constexpr int kTextPreviousNextFile = 937;
 }
 
 PlayerHotkeys* AttachFilmKeys(FilmPlayer& film) {
@@ -39,11 +48,13 @@ PlayerHotkeys* AttachFeedKeys(VyrSpacePlayerSlideCtrl& feed, engine::ui::ScrollR
     };
     keys->arrowsTaken = [] { return PlayerHotkeys::Arrows::UpDown; };
     keys->takenArrowsText = kTextPreviousNextVideo;
-    keys->stepVideo = [ref](int step) {
+    keys->stepItem = [ref](int step) {
         if (!ref) return;
         if (step > 0) ref->OnClickButtonVideoNext();
         else ref->OnClickButtonVideoLast();
     };
+    keys->stepText = kTextPreviousNextVideo;
+    keys->wheelSteps = true;
     if (scroll) scroll->takesWheel = false;
     return keys;
 }
@@ -55,5 +66,22 @@ PlayerHotkeys* AttachLocalKeys(VyrPlayerUIManager& local) {
     keys->togglePlay = [ref] { if (ref) ref->TogglePlayPause(); };
     keys->seekBy = [ref](double s) { if (ref) ref->SeekRelative(float(s)); };
     keys->onAction = [ref] { if (ref) ref->ClickScreen(); };
+    // Files given on the command line: Page Up / Page Down go through them (the first plays at start).
+    const std::vector<std::string> files = app::AppSettings::Current().playFiles;
+    if (files.size() > 1) {
+        auto at = std::make_shared<size_t>(0);
+        engine::Ref<PlayerHotkeys> self(keys);
+        keys->stepItem = [ref, self, files, at](int step) {
+            if (!ref) return;
+            long next = std::clamp(long(*at) + step, 0L, long(files.size()) - 1);
+            if (size_t(next) == *at) return;
+            *at = size_t(next);
+            ref->SetMediaPlayerState(files[*at], 1, true, true);
+            if (self)
+                self->Note(std::to_string(*at + 1) + " / " + std::to_string(files.size()) + "  " +
+                           std::filesystem::path(files[*at]).filename().string());
+        };
+        keys->stepText = kTextPreviousNextFile;
+    }
     return keys;
 }

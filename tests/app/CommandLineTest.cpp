@@ -87,6 +87,7 @@ TEST(CommandLine, FilesOpenTheLocalPlayerWithTheFirstAndListItsFolder) {
         EXPECT_EQ(p.settings.startInstruction,
                   R"({"action":80,"locationVideoData":{"locationVideoPath":")" + file + R"(","type":1}})");
         EXPECT_EQ(p.settings.scanDirs, std::vector<std::string>{VYR_SOURCE_DIR});
+        EXPECT_EQ(p.settings.playFiles, std::vector<std::string>{file});
     }
     auto folders = parse({file, "--scan-dir", "/videos"});
     ASSERT_TRUE(folders.result.ok);

@@ -1,6 +1,6 @@
 // The desktop player keys in the short-video feed: Space and the seeks drive
 // the centre player; Up and Down stay the feed's previous / next video (no
-// volume); a wheel notch moves the feed by one video.
+// volume); a wheel notch and Page Down / Page Up move the feed by one video.
 #include "support/FeedFixture.h"
 #include "engine/media/MediaPlayer.h"
 #include "engine/media/MediaSettings.h"
@@ -63,6 +63,9 @@ TEST_F(FeedKeys, SpaceSeeksAndTheWheelDriveTheFeedAndUpDownStayItsOwn) {
     engine.input().addScroll(0.5f);
     frames(30);
     EXPECT_EQ(centre(), "2");
+    tap(Key::PageDown);
+    frames(30);
+    EXPECT_EQ(centre(), "3");
 }
 
 }  // namespace
