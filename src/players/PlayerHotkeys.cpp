@@ -256,10 +256,7 @@ void PlayerHotkeys::buildHelp() {
     engine::SceneObject* dim = f.panel(canvas, "Panel_Help", {0, 0, 0, 0.6f});
     rectOf(*dim).stretch();
     help_ = dim;
-    engine::SceneObject* card = f.panel(dim, "Card", th.surface, th.card);
-    const float width = 1480, height = 760;
-    rectOf(*card).place({0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {width, height});
-
+    engine::SceneObject* card = nullptr;
     auto label = [&](engine::SceneObject* parent, const std::string& text, float x, float y, float w, float h, float size,
                      glm::vec4 color, bool bold, TextAnchor align = TextAnchor::MiddleLeft) {
         engine::ui::Text* t = f.text(parent, "Text", text, size, color, align, bold);
@@ -289,20 +286,23 @@ void PlayerHotkeys::buildHelp() {
         }
     };
 
-    label(card, Text(kHelpTitle), 56, 40, column, 56, 40, th.textPrimary, true);
     const float left = 56, right = 56 + column + 80;
     std::vector<Row> keys;
     keys.push_back({Text(kKeySpace), Text(kHelpPlay)});
     const bool leftRight = takes(Arrows::LeftRight), upDown = takes(Arrows::UpDown);
     if (leftRight) keys.push_back({"\u2190  \u2192", Text(kHelpSeek)});
     if (upDown) keys.push_back({"\u2191  \u2193", Text(kHelpVolume)});
-    if ((!leftRight || !upDown) && takenArrowsText > 0)
-        keys.push_back({!leftRight && !upDown ? "\u2190 \u2192 \u2191 \u2193" : !leftRight ? "\u2190  \u2192" : "\u2191  \u2193",
-                        Text(takenArrowsText)});
-    if (stepItem && stepText > 0) {
-        keys.push_back({"PgUp  PgDn", Text(stepText)});
-        if (wheelSteps) keys.push_back({Text(kHelpWheel), Text(stepText)});
+    std::string takenCaps = !leftRight && !upDown ? "\u2190 \u2192 \u2191 \u2193" : !leftRight ? "\u2190  \u2192" : "\u2191  \u2193";
+    const bool showTaken = (!leftRight || !upDown) && takenArrowsText > 0;
+    const bool showStep = stepItem && stepText > 0;
+    // Keys that mean the same share a row (the feed's arrows and pages).
+    if (showTaken && showStep && takenArrowsText == stepText) {
+        keys.push_back({takenCaps + "  PgUp PgDn", Text(stepText)});
+    } else {
+        if (showTaken) keys.push_back({takenCaps, Text(takenArrowsText)});
+        if (showStep) keys.push_back({"PgUp  PgDn", Text(stepText)});
     }
+    if (showStep && wheelSteps) keys.push_back({Text(kHelpWheel), Text(stepText)});
     keys.push_back({"M", Text(kHelpMute)});
     keys.push_back({"F", Text(kHelpFullscreen)});
     keys.push_back({"F1  ?", Text(kHelpHelp)});
@@ -310,6 +310,12 @@ void PlayerHotkeys::buildHelp() {
     keys.push_back({"Home", Text(kHelpHome)});
     keys.push_back({"Shift+V", Text(kHelpViewMode)});
     keys.push_back({Text(kKeyRightDrag), Text(kHelpTurnView)});
+
+    // As tall as the longer column, the closing line below it.
+    const float width = 1480, height = top + rowHeight * float(std::max<size_t>(keys.size(), 9)) + 124;
+    card = f.panel(dim, "Card", th.surface, th.card);
+    rectOf(*card).place({0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {width, height});
+    label(card, Text(kHelpTitle), 56, 40, column, 56, 40, th.textPrimary, true);
     rows(left, keys);
 
     // Separator between the two columns.

@@ -113,7 +113,15 @@ TEST_F(FilmKeys, EveryLabelOfTheHelpFitsItsPlaceInEveryLanguage) {
     frames(2);
     VyrSpaceLanguage* language = VyrSpaceConfig::instance()->m_Language.get();
     ASSERT_TRUE(language);
+    // The film's keys, then the feed's (arrows and pages mean previous / next video, the wheel too).
+    for (int screen = 0; screen < 2; ++screen)
     for (const char* code : VyrSpaceLanguage::kCodes) {
+        if (screen == 1) {
+            keys()->arrowsTaken = [] { return PlayerHotkeys::Arrows::UpDown; };
+            keys()->takenArrowsText = keys()->stepText = 919;
+            keys()->stepItem = [](int) {};
+            keys()->wheelSteps = true;
+        }
         language->m_languageType = code;
         keys()->ShowHelp(true);
         tick();
