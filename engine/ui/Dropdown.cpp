@@ -45,7 +45,6 @@ void Dropdown::onUpdate() {
     Selectable::onUpdate();
     if (!isExpanded()) return;
     Input& in = engine().input();
-    in.holdKeyboard(this);
     for (const KeyEvent& k : in.keyEvents(this)) {
         if (!isExpanded()) break;
         int n = int(options_.size());
@@ -60,6 +59,7 @@ void Dropdown::onUpdate() {
             default: break;
         }
     }
+    if (isExpanded()) in.holdKeyboard(this);
 }
 
 void Dropdown::highlight(int index) {

@@ -102,7 +102,6 @@ void InputField::onSubmit(BaseEventData&) {
 void InputField::onUpdateSelected(BaseEventData& e) {
     if (!focused_) return;
     Input& in = engine().input();
-    in.holdKeyboard(this);
     bool moved = false;
     // Every press in order, repeats included: a held Backspace keeps deleting.
     for (const KeyEvent& k : in.keyEvents(this)) {
@@ -148,6 +147,8 @@ void InputField::onUpdateSelected(BaseEventData& e) {
         }
     }
     if (moved) focusTime_ = engine().time().unscaledTime();  // caret shows solid while typing
+    // Asked again only while still focused: a field left now frees the keyboard next frame.
+    if (focused_) in.holdKeyboard(this);
     refreshDisplay();
     e.use();
 }

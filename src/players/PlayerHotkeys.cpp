@@ -86,8 +86,6 @@ void PlayerHotkeys::onUpdate() {
     }
     // Held for the next frame too, so whichever component reads first, only this one acts.
     in.holdKeys(this, heldKeys());
-    // The open help answers Escape (and everything else) itself.
-    if (helpShown_) in.holdKeyboard(this);
 
     for (const engine::KeyEvent& e : in.keyEvents(this)) {
         if (!e.text.empty()) {
@@ -113,6 +111,8 @@ void PlayerHotkeys::onUpdate() {
         }
     }
     if (float wheel = in.scrollDelta(); wheel != 0 && wheelSteps && !helpShown_) Wheel(wheel);
+    // The open help answers Escape (and everything else) itself; once closed, the keys are free again.
+    if (helpShown_) in.holdKeyboard(this);
 
     // The note fades out after its time.
     if (engine::ui::Text* label = noteLabel_.get()) {

@@ -118,8 +118,7 @@ TEST_F(KeyboardTest, AFocusedFieldTakesTheKeyboardUntilItIsLeft) {
     EXPECT_FALSE(f->isFocused());
     EXPECT_EQ(eventSystem->currentSelectedGameObject(), nullptr);
     EXPECT_THAT(watcher->seen, ElementsAre());
-    tick();
-    tap(Key::Escape);
+    tap(Key::Escape);  // the very next frame
     tick();
     EXPECT_THAT(watcher->seen, ElementsAre("down " + std::to_string(int(Key::Escape)), "event"));
 }
