@@ -24,6 +24,7 @@
 #include "feed/VideoSurfaceImage.h"
 #include "feed/VyrSpacePlayer.h"
 #include "feed/VyrSpacePlayerSlideCtrl.h"
+#include "players/PlayerKeyBindings.h"
 #include "scenes/FeedDemoScene.h"
 #include "scenes/FeedPictures.h"
 #include "scenes/SceneLayout.h"
@@ -308,6 +309,7 @@ SceneObject* buildFeed(Engine& e, SceneObject* parent, const PlaybackBackendFact
     adapter->beginDrag = [feedRef](glm::vec2 p) { if (auto* s = feedRef.get()) s->OnBeginDrag(p); };
     adapter->drag = [feedRef](glm::vec2 p) { if (auto* s = feedRef.get()) s->OnDrag(p); };
     adapter->endDrag = [feedRef](glm::vec2 p) { if (auto* s = feedRef.get()) s->OnEndDrag(p); };
+    AttachFeedKeys(*feed, sv.scrollRect);
     return root;
 }
 

@@ -16,6 +16,7 @@
 #include "scenes/PersistentShell.h"
 #include "scenes/PlayerArt.h"
 #include "scenes/PlayerSceneParts.h"
+#include "players/PlayerKeyBindings.h"
 
 namespace scenes {
 
@@ -152,6 +153,7 @@ FilmPlayer* BuildFilmScreen(Engine& e, std::unique_ptr<media::PlaybackBackend> b
 
     for (auto& d : player->DisplayUGUIs)
         if (PlayerDisplay* display = d.get()) display->setPlayer(media);
+    AttachFilmKeys(*player);
     return player;
 }
 

@@ -33,6 +33,7 @@
 #include "local/VyrPlayerUIManager.h"
 #include "local/VyrPlaylistUI.h"
 #include "scenes/LocalPlayerIcons.h"
+#include "players/PlayerKeyBindings.h"
 
 namespace scenes {
 
@@ -432,6 +433,7 @@ void BuildLocalPlayerScene(Engine& e, const LocalPlayerSceneOptions& options) {
     auto* captions = canvas->addComponent<PlaylistStatusCaptions>();
     Built built{captions};
     ui->m_Player = player;
+    AttachLocalKeys(*ui);
 
     SceneObject* vyrPlayerObject = e.createObject("VyrPlayer");
     auto* vyrPlayer = vyrPlayerObject->addComponent<VyrPlayer>();

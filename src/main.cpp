@@ -38,7 +38,8 @@ int main(int argc, char** argv) {
     app::AppSettings& settings = app::AppSettings::Current();
     app::ParseResult parsed = app::ParseCommandLine(args, settings);
     if (!parsed.ok) {
-        std::fprintf(stderr, "vyrspace: %s\n\n%s", parsed.error.c_str(), app::UsageText().c_str());
+        if (parsed.showUsage) std::fprintf(stderr, "vyrspace: %s\n\n%s", parsed.error.c_str(), app::UsageText().c_str());
+        else std::fprintf(stderr, "vyrspace: %s (see vyrspace --help)\n", parsed.error.c_str());
         return 2;
     }
     const app::RunOptions& opts = parsed.options;
@@ -70,6 +71,7 @@ int main(int argc, char** argv) {
     SkipSplash::BeforeSplashScreen();
     engine::render::WindowOptions windowOptions;
     windowOptions.headless = opts.headless;
+    windowOptions.fullscreen = opts.fullscreen;
     std::string windowError;
     // Headless with no picture asked for: nothing is seen, so the frames run
     // on the null renderer instead of software GL.
@@ -95,6 +97,8 @@ int main(int argc, char** argv) {
     {
         engine::SteadyClock clock;
         engine::Engine engine(clock);
+        engine.resources().setAssetDir(app::AppSettings::AssetDir());
+        engine::Log::info("vyrspace==>shipped data from " + engine.resources().assetDir());
         if (device) device->setOnFinish([&engine] { engine.requestQuit(); });
         engine::render::RenderSystem renderSystem(engine, *renderer);
         long drawn = 0;

@@ -24,7 +24,16 @@ bool MediaPlayer::ensureBackend() {
         return false;
     }
     backend_->setLoop(loop_);
+    applyVolume();
     return true;
+}
+
+void MediaPlayer::applyVolume() {
+    const MediaSettings& s = MediaSettings::current();
+    if (!backend_ || (s.volume == appliedVolume_ && s.muted == appliedMute_)) return;
+    appliedVolume_ = s.volume;
+    appliedMute_ = s.muted;
+    backend_->setVolume(s.volume < 0 ? 0 : s.volume > 100 ? 100 : s.volume, s.muted);
 }
 
 void MediaPlayer::setLoop(bool loop) {
@@ -159,6 +168,7 @@ void MediaPlayer::onUpdate() { pump(); }
 
 void MediaPlayer::pump() {
     if (!backend_) return;
+    applyVolume();
     scratch_.clear();
     backend_->poll(scratch_);
     // Handlers may open, close or destroy: work on a copy.

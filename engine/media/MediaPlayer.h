@@ -97,6 +97,7 @@ protected:
 private:
     bool ensureBackend();
     void pump();
+    void applyVolume();
     void raise(VideoEventType type, VideoErrorCode error = VideoErrorCode::None);
 
     std::unique_ptr<PlaybackBackend> backend_;
@@ -104,6 +105,8 @@ private:
     std::string path_;
     bool autoOpen_ = false;
     bool loop_ = false;
+    double appliedVolume_ = -1;
+    bool appliedMute_ = false;
     bool opened_ = false;
     bool sawFrame_ = false;
     std::uint64_t openedAtVersion_ = 0;

@@ -35,6 +35,10 @@ struct MediaSettings {
     // straight into the textures that show them; off (or without GL) they
     // are drawn in software and uploaded.
     bool gpuPictures = true;
+    // Sound level of every player, 0..100, and mute; players follow changes
+    // within a frame, so a level set in one scene holds in the next.
+    double volume = 100.0;
+    bool muted = false;
 
     // Defaults with the environment applied.
     static MediaSettings fromEnvironment();

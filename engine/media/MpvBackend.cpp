@@ -996,6 +996,11 @@ void MpvBackend::setLoop(bool loop) {
     setAsync(impl_->mpv, "loop-file", loop ? "inf" : "no");
 }
 
+void MpvBackend::setVolume(double percent, bool muted) {
+    setAsync(impl_->mpv, "volume", std::to_string(percent).c_str());
+    setAsync(impl_->mpv, "mute", muted ? "yes" : "no");
+}
+
 void MpvBackend::seek(double seconds) {
     if (!impl_->state.loaded) return;
     if (!impl_->restarted) {

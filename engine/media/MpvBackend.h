@@ -48,6 +48,7 @@ public:
     void setPaused(bool paused) override;
     void setLoop(bool loop) override;
     void seek(double seconds) override;
+    void setVolume(double percent, bool muted) override;
     void poll(std::vector<BackendEvent>& out) override;
     const PlaybackState& state() const override;
     const VideoImage& frame() const override;

@@ -61,6 +61,8 @@ public:
     virtual void setPaused(bool paused) = 0;
     virtual void setLoop(bool loop) = 0;
     virtual void seek(double seconds) = 0;
+    // percent 0..100.
+    virtual void setVolume(double percent, bool muted) {}
 
     // Once per frame: takes in what happened since the last call.
     virtual void poll(std::vector<BackendEvent>& out) = 0;

@@ -51,6 +51,12 @@ public:
     void setPaused(bool paused) override;
     void setLoop(bool loop) override;
     void seek(double seconds) override;
+    void setVolume(double percent, bool muted) override {
+        volume_ = percent;
+        muted_ = muted;
+    }
+    double volume() const { return volume_; }
+    bool muted() const { return muted_; }
     void poll(std::vector<BackendEvent>& out) override;
     const PlaybackState& state() const override { return state_; }
     const VideoImage& frame() const override { return image_; }
@@ -83,6 +89,8 @@ private:
     VideoImage image_;
     std::uint64_t version_ = 0;
     long shownFrame_ = -1;
+    double volume_ = 100.0;
+    bool muted_ = false;
 };
 
 }  // namespace engine::media

@@ -17,6 +17,8 @@ struct Window::State {
 
 namespace {
 
+Window* activeWindow = nullptr;
+
 Key mapKey(SDL_Keycode k) {
     if (k >= SDLK_a && k <= SDLK_z) return Key(int(Key::A) + (k - SDLK_a));
     if (k >= SDLK_0 && k <= SDLK_9) return Key(int(Key::Alpha0) + (k - SDLK_0));
@@ -66,6 +68,7 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string* 
         flags |= SDL_WINDOW_HIDDEN;
     else if (options.resizable)
         flags |= SDL_WINDOW_RESIZABLE;
+    if (options.fullscreen && !options.headless) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     SDL_Window* w = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                      options.width, options.height, flags);
     if (!w) {
@@ -88,10 +91,14 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string* 
     win->s_->context = ctx;
     win->s_->headless = options.headless;
     if (!options.headless) SDL_StartTextInput();
+    activeWindow = win.get();
     return win;
 }
 
+Window* Window::active() { return activeWindow; }
+
 Window::~Window() {
+    if (activeWindow == this) activeWindow = nullptr;
     if (!s_) return;
     SDL_GL_DeleteContext(s_->context);
     SDL_DestroyWindow(s_->window);
@@ -120,7 +127,7 @@ bool Window::pumpEvents(Input& input) {
             case SDL_KEYDOWN:
             case SDL_KEYUP: {
                 Key k = mapKey(e.key.keysym.sym);
-                if (k != Key::Unknown) input.setKey(k, e.type == SDL_KEYDOWN);
+                if (k != Key::Unknown) input.setKey(k, e.type == SDL_KEYDOWN, e.key.repeat != 0);
                 break;
             }
             case SDL_TEXTINPUT: input.addText(e.text.text); break;
@@ -134,7 +141,13 @@ bool Window::pumpEvents(Input& input) {
                 input.setMouseButton(b, e.type == SDL_MOUSEBUTTONDOWN);
                 break;
             }
-            case SDL_MOUSEWHEEL: input.addScroll(float(e.wheel.y)); break;
+            case SDL_MOUSEWHEEL: {
+                // Precise: touchpads send fractions of a notch. A flipped
+                // (natural) direction is the user's choice and stays.
+                float y = e.wheel.preciseY != 0.0f ? e.wheel.preciseY : float(e.wheel.y);
+                input.addScroll(y);
+                break;
+            }
             default: break;
         }
     }
@@ -142,5 +155,14 @@ bool Window::pumpEvents(Input& input) {
 }
 
 void Window::swap() { SDL_GL_SwapWindow(s_->window); }
+
+bool Window::isFullscreen() const {
+    return (SDL_GetWindowFlags(s_->window) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+}
+
+bool Window::setFullscreen(bool on) {
+    if (s_->headless) return false;
+    return SDL_SetWindowFullscreen(s_->window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0;
+}
 
 }  // namespace engine::render

@@ -20,6 +20,7 @@ struct WindowOptions {
     bool headless = false;
     bool resizable = true;
     bool vsync = false;
+    bool fullscreen = false;  // the desktop's size, no mode change
 };
 
 class Window {
@@ -30,10 +31,18 @@ public:
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
 
+    // The window of the process while one is open (there is at most one), else null.
+    static Window* active();
+
     glm::ivec2 drawableSize() const;
-    // Feeds keys, mouse and typed text into input; false once the user closed the window.
+    // Feeds keys (with the platform's key repeat), mouse, wheel and typed
+    // text into input; false once the user closed the window.
     bool pumpEvents(Input& input);
     void swap();
+
+    bool isFullscreen() const;
+    // False when the platform refused (the headless window stays as it is).
+    bool setFullscreen(bool on);
 
 private:
     Window() = default;

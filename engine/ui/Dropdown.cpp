@@ -41,6 +41,34 @@ void Dropdown::onDisable() {
     Selectable::onDisable();
 }
 
+void Dropdown::onUpdate() {
+    Selectable::onUpdate();
+    if (!isExpanded()) return;
+    Input& in = engine().input();
+    for (const KeyEvent& k : in.keyEvents(this)) {
+        if (!isExpanded()) break;
+        int n = int(options_.size());
+        switch (k.key) {
+            case Key::Escape: hide(); break;
+            case Key::Up: highlight(std::max(keyIndex_ - 1, 0)); break;
+            case Key::Down: highlight(std::min(keyIndex_ + 1, n - 1)); break;
+            case Key::Return:
+                if (keyIndex_ >= 0) set(keyIndex_, true);
+                hide();
+                break;
+            default: break;
+        }
+    }
+    if (isExpanded()) in.holdKeyboard(this);
+}
+
+void Dropdown::highlight(int index) {
+    keyIndex_ = index;
+    // The accent colour marks the item Return would choose.
+    for (size_t i = 0; i < itemLabels_.size(); ++i)
+        if (Text* t = itemLabels_[i].get()) t->setColor(int(i) == index ? style_.selectedTextColor : style_.itemTextColor);
+}
+
 void Dropdown::show() {
     if (isExpanded() || options_.empty() || !isInteractableInHierarchy()) return;
     Canvas* canvas = object().getComponentInParent<Canvas>();
@@ -106,8 +134,12 @@ void Dropdown::show() {
         t->setFontSize(style_.fontSize);
         t->setAlignment(TextAnchor::MiddleLeft);
         t->setColor(int(i) == value_ ? style_.selectedTextColor : style_.itemTextColor);
+        itemLabels_.emplace_back(t);
     }
     list_ = list;
+    keyIndex_ = value_;
+    // The open list answers Escape: the screen behind it must not see it.
+    engine().input().holdKeyboard(this);
     canvas->layout();
 }
 
@@ -116,6 +148,8 @@ void Dropdown::hide() {
     if (SceneObject* b = blocker_.get()) engine().destroy(b);
     list_ = nullptr;
     blocker_ = nullptr;
+    itemLabels_.clear();
+    keyIndex_ = -1;
 }
 
 }  // namespace engine::ui

@@ -2,7 +2,8 @@
 // A closed box showing the chosen option; a click opens the option list
 // over everything else on its canvas (with a blocker behind it, so a click
 // elsewhere only closes it). Choosing an option sets value and raises
-// onValueChanged.
+// onValueChanged. While open it holds the keyboard: Up and Down move the
+// highlight, Return chooses, Escape closes the list (and nothing else).
 #include <string>
 #include <vector>
 
@@ -47,15 +48,19 @@ public:
 
 protected:
     void onDisable() override;
+    void onUpdate() override;
 
 private:
     void set(int v, bool notify);
     void refreshCaption();
+    void highlight(int index);
 
     std::vector<std::string> options_;
     int value_ = 0;
     Ref<Text> caption_;
     Ref<SceneObject> list_, blocker_;
+    std::vector<Ref<Text>> itemLabels_;
+    int keyIndex_ = -1;  // the item Return would choose
     DropdownStyle style_;
     Event<int> onValueChanged_;
 };

@@ -60,6 +60,8 @@ void InputField::insert(const std::string& utf8) {
 void InputField::activate() {
     if (focused_ || !isInteractableInHierarchy()) return;
     focused_ = true;
+    // The keyboard is the field's from now on: no key it gets reaches the screens.
+    engine().input().holdKeyboard(this);
     caret_ = text_.size();
     focusTime_ = engine().time().unscaledTime();
     refreshDisplay();
@@ -101,34 +103,52 @@ void InputField::onUpdateSelected(BaseEventData& e) {
     if (!focused_) return;
     Input& in = engine().input();
     bool moved = false;
-    if (in.keyDown(Key::Return)) {
-        deactivate();
-        e.use();
-        return;
-    }
-    if (in.keyDown(Key::Backspace) && caret_ > 0) {
-        size_t p = prevBoundary(text_, caret_);
-        std::string t = text_;
-        t.erase(p, caret_ - p);
-        caret_ = p;
-        set(std::move(t), true);
-        moved = true;
-    }
-    if (in.keyDown(Key::Delete) && caret_ < text_.size()) {
-        std::string t = text_;
-        t.erase(caret_, nextBoundary(text_, caret_) - caret_);
-        set(std::move(t), true);
-        moved = true;
-    }
-    if (in.keyDown(Key::Left)) caret_ = prevBoundary(text_, caret_), moved = true;
-    if (in.keyDown(Key::Right)) caret_ = nextBoundary(text_, caret_), moved = true;
-    if (in.keyDown(Key::Home)) caret_ = 0, moved = true;
-    if (in.keyDown(Key::End)) caret_ = text_.size(), moved = true;
-    if (!in.textThisFrame().empty()) {
-        insert(in.textThisFrame());
-        moved = true;
+    // Every press in order, repeats included: a held Backspace keeps deleting.
+    for (const KeyEvent& k : in.keyEvents(this)) {
+        if (!focused_) break;
+        if (!k.text.empty()) {
+            insert(k.text);
+            moved = true;
+            continue;
+        }
+        switch (k.key) {
+            case Key::Return: deactivate(); break;
+            case Key::Escape: {
+                deactivate();
+                // Leaving the field gives the keyboard back; the next Escape means back.
+                if (EventSystem* es = EventSystem::current(engine());
+                    es && es->currentSelectedGameObject() == &object() && !es->alreadySelecting())
+                    es->setSelectedGameObject(nullptr);
+                break;
+            }
+            case Key::Backspace:
+                if (caret_ > 0) {
+                    size_t p = prevBoundary(text_, caret_);
+                    std::string t = text_;
+                    t.erase(p, caret_ - p);
+                    caret_ = p;
+                    set(std::move(t), true);
+                    moved = true;
+                }
+                break;
+            case Key::Delete:
+                if (caret_ < text_.size()) {
+                    std::string t = text_;
+                    t.erase(caret_, nextBoundary(text_, caret_) - caret_);
+                    set(std::move(t), true);
+                    moved = true;
+                }
+                break;
+            case Key::Left: caret_ = prevBoundary(text_, caret_), moved = true; break;
+            case Key::Right: caret_ = nextBoundary(text_, caret_), moved = true; break;
+            case Key::Home: caret_ = 0, moved = true; break;
+            case Key::End: caret_ = text_.size(), moved = true; break;
+            default: break;
+        }
     }
     if (moved) focusTime_ = engine().time().unscaledTime();  // caret shows solid while typing
+    // Asked again only while still focused: a field left now frees the keyboard next frame.
+    if (focused_) in.holdKeyboard(this);
     refreshDisplay();
     e.use();
 }
@@ -148,6 +168,7 @@ void InputField::refreshDisplay() {
 }
 
 void InputField::onLateUpdate() {
+    if (focused_) engine().input().holdKeyboard(this);
     Text* tc = textComponent_.get();
     if (!tc) return;
     if (!caretImage_ && focused_) {

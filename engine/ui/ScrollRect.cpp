@@ -6,6 +6,7 @@
 #include "engine/core/Engine.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventData.h"
+#include "engine/ui/GridLayoutGroup.h"
 
 namespace engine::ui {
 
@@ -97,9 +98,18 @@ void ScrollRect::onEndDrag(PointerEventData& e) {
     dragging_ = false;
 }
 
+float ScrollRect::wheelStep() {
+    if (scrollSensitivity > 0) return scrollSensitivity;
+    if (RectTransform* c = content_.get())
+        if (auto* grid = c->object().getComponent<GridLayoutGroup>(); grid && grid->cellSize.y > 0)
+            return grid->cellSize.y + grid->spacing.y;
+    Bounds v = viewBounds();
+    return std::max((v.max - v.min) * 0.2f, 1.0f);
+}
+
 void ScrollRect::onScroll(PointerEventData& e) {
-    if (!content_ || !isActiveAndEnabled()) return;
-    float y = content_->anchoredPosition().y - e.scrollDelta.y * scrollSensitivity;
+    if (!content_ || !isActiveAndEnabled() || !takesWheel) return;
+    float y = content_->anchoredPosition().y - e.scrollDelta.y * wheelStep();
     if (movementType != MovementType::Unrestricted) y -= overshoot(y);
     velocity_ = {0, 0};
     setContentY(y);

@@ -28,7 +28,12 @@ public:
     float elasticity = 0.1f;
     bool inertia = true;
     float decelerationRate = 0.135f;  // velocity kept per second
-    float scrollSensitivity = 40.0f;  // canvas units per wheel step
+    // Canvas units per wheel notch; 0: one row of the content's grid (a fifth
+    // of the view without a grid).
+    float scrollSensitivity = 0.0f;
+    float wheelStep();
+    // False: the wheel leaves the content alone (a feed steps whole videos instead).
+    bool takesWheel = true;
 
     float verticalNormalizedPosition();
     void setVerticalNormalizedPosition(float v);

@@ -33,6 +33,7 @@ const char* kUsage =
     "  --cert FILE --key FILE  server certificate (default: made by scripts/dev-ca in DIR/tls)\n"
     "  --stall-seconds S     how long a stalled request is held (default 15)\n"
     "  --ffmpeg PATH         the ffmpeg command (default: ffmpeg)\n"
+    "  --version             print the version and exit\n"
     "It ends with the process that started it.\n";
 
 std::string defaultDataDir() {
@@ -82,6 +83,9 @@ int main(int argc, char** argv) {
         else if (a == "--ffmpeg") ffmpeg = value();
         else if (a == "--help" || a == "-h") {
             std::fputs(kUsage, stdout);
+            return 0;
+        } else if (a == "--version") {
+            std::printf("vyr-content-sim %s\n", VYR_VERSION);
             return 0;
         } else {
             std::fprintf(stderr, "vyr-content-sim: unknown argument %s\n%s", a.c_str(), kUsage);

@@ -25,6 +25,7 @@ struct AppSettings {
     std::string saveDir;               // downloaded videos
     std::vector<std::string> scanDirs; // local videos
     std::string startInstruction;      // JSON, the development start instruction
+    std::vector<std::string> playFiles;  // files given to play (absolute), the first opened at start
     // Off the device nothing signals app-ready: the program does it itself at
     // start unless told to wait for the Enter key.
     bool waitAppReady = false;
@@ -36,6 +37,12 @@ struct AppSettings {
     // Folders under the user's data and cache folders.
     static std::string UserDataDir();
     static std::string UserCacheDir();
+    // Where the shipped data files are: VYR_ASSET_DIR when set, else beside
+    // the installed program (<prefix>/share/vyrspace for <prefix>/bin/vyrspace),
+    // else the source tree the program was built from (a build-tree run).
+    static std::string AssetDir();
+    // The same choice for a given program path and VYR_ASSET_DIR value.
+    static std::string AssetDirFor(const std::string& executable, const char* assetDirVariable);
 
     static AppSettings& Current();
     static void Reset();

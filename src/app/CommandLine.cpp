@@ -1,8 +1,16 @@
 #include "app/CommandLine.h"
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "start/DataAppStart.h"
 
 namespace app {
 
@@ -18,11 +26,12 @@ struct Flag {
 
 const std::vector<Flag>& flags() {
     static const std::vector<Flag> f = {
-        {"--help", nullptr, nullptr, "show this text and exit"},
+        {"--help", nullptr, nullptr, "show this text and exit (also -h)"},
         {"--version", nullptr, nullptr, "print the version and exit"},
         {"--headless", "VYR_HEADLESS", nullptr, "run without a window"},
         {"--frames", "VYR_FRAMES", "N", "run N frames, then exit 0"},
         {"--screenshot", "VYR_SCREENSHOT", "PATH", "write a PNG of the last frame"},
+        {"--fullscreen", "VYR_FULLSCREEN", nullptr, "open the window full screen (F toggles it in the players)"},
         {"--scene", "VYR_SCENE", "NAME", "start in this scene (for example gallery)"},
         {"--server-url", "VYR_SERVER_URL", "URL", "content-service base URL, ending in \"/\""},
         {"--edition", "VYR_EDITION", "china|overseas|test", "edition the scene sets"},
@@ -60,6 +69,7 @@ std::string apply(const Flag& f, const std::string& value, AppSettings& s, RunOp
     if (n == "--help") o.help = true;
     else if (n == "--version") o.version = true;
     else if (n == "--headless") o.headless = fromEnv ? truthy(value) : true;
+    else if (n == "--fullscreen") o.fullscreen = fromEnv ? truthy(value) : true;
     else if (n == "--log") s.logEnabled = fromEnv ? truthy(value) : true;
     else if (n == "--wait-app-ready") s.waitAppReady = fromEnv ? truthy(value) : true;
     else if (n == "--frames") {
@@ -89,11 +99,55 @@ std::string apply(const Flag& f, const std::string& value, AppSettings& s, RunOp
         } else {
             s.scanDirs.push_back(value);
         }
-    } else if (n == "--start-instruction") s.startInstruction = value;
-    else if (n == "--ca-file") s.caFile = value;
+    } else if (n == "--start-instruction") {
+        LumoraSpace::DataAppStart instruction;
+        std::string why;
+        if (!LumoraSpace::ReadAppStart(value, instruction, why)) return "--start-instruction is not a start instruction: " + why;
+        s.startInstruction = value;
+    } else if (n == "--ca-file") {
+        // A missing anchor would fail every request later, far from its cause.
+        errno = 0;
+        std::ifstream in(value, std::ios::binary);
+        std::error_code ec;
+        if (value.empty() || !in || std::filesystem::is_directory(value, ec))
+            return "--ca-file cannot read \"" + value + "\": " + (errno ? std::strerror(errno) : "not a file");
+        s.caFile = value;
+    }
     else if (n == "--device-sim") s.deviceSimSocket = value;
     else if (n == "--sdcard-root") s.sdcardRoot = value;
     else if (n.rfind("--device-", 0) == 0) o.device[n.substr(9)] = value;
+    return "";
+}
+
+bool hasFlag(const std::vector<std::pair<const Flag*, std::string>>& given, const char* name) {
+    for (auto& g : given)
+        if (std::string(g.first->name) == name) return true;
+    return false;
+}
+
+// Files to play: the first opens in the local player through the start
+// instruction (action 80), as the system service would hand one over; the
+// local list shows the first file's folder unless folders were given.
+std::string applyFiles(const std::vector<std::string>& files, AppSettings& s, RunOptions& o, bool instructionFlag,
+                       bool scanGiven) {
+    namespace fs = std::filesystem;
+    if (instructionFlag) return "a file to play and --start-instruction cannot be given together";
+    if (!o.scene.empty()) return "a file to play and --scene cannot be given together";
+    for (const std::string& f : files) {
+        std::error_code ec;
+        fs::path p = fs::absolute(f, ec);
+        if (ec || !fs::is_regular_file(p, ec)) return "cannot play \"" + f + "\": " + (fs::exists(p, ec) ? "not a file" : "no such file");
+        errno = 0;
+        std::ifstream in(p, std::ios::binary);
+        if (!in) return "cannot play \"" + f + "\": " + std::strerror(errno);
+        o.files.push_back(p.lexically_normal().string());
+    }
+    nlohmann::ordered_json start;
+    start["action"] = 80;
+    start["locationVideoData"] = {{"locationVideoPath", o.files.front()}, {"type", 1}};
+    s.startInstruction = start.dump();
+    s.playFiles = o.files;
+    if (!scanGiven) s.scanDirs = {fs::path(o.files.front()).parent_path().string()};
     return "";
 }
 
@@ -101,7 +155,9 @@ std::string apply(const Flag& f, const std::string& value, AppSettings& s, RunOp
 
 std::string UsageText() {
     std::ostringstream out;
-    out << "Usage: vyrspace [options]\n\nOptions (environment variable in brackets; the flag wins):\n";
+    out << "Usage: vyrspace [options] [FILE...]\n\n"
+           "Plays FILE (a video file) in the local player; without one, starts on the main screen.\n\n"
+           "Options (environment variable in brackets; the flag wins):\n";
     for (auto& f : flags()) {
         std::string left = std::string("  ") + f.name + (f.arg ? std::string(" ") + f.arg : "");
         out << left;
@@ -120,8 +176,19 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args, AppSettings& 
     auto env = envLookup ? envLookup : [](const char* k) -> const char* { return std::getenv(k); };
 
     std::vector<std::pair<const Flag*, std::string>> given;
+    std::vector<std::string> files;
+    bool onlyFiles = false;
     for (size_t i = 0; i < args.size(); ++i) {
         std::string a = args[i];
+        if (onlyFiles || a.empty() || a[0] != '-' || a == "-") {
+            files.push_back(a);
+            continue;
+        }
+        if (a == "--") {
+            onlyFiles = true;
+            continue;
+        }
+        if (a == "-h") a = "--help";
         std::string value;
         bool inlineValue = false;
         if (auto eq = a.find('='); a.rfind("--", 0) == 0 && eq != std::string::npos) {
@@ -132,12 +199,14 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args, AppSettings& 
         const Flag* f = findFlag(a);
         if (!f) {
             r.ok = false;
+            r.showUsage = true;
             r.error = "unknown option \"" + args[i] + "\"";
             return r;
         }
         if (f->arg && !inlineValue) {
             if (i + 1 >= args.size()) {
                 r.ok = false;
+                r.showUsage = true;
                 r.error = std::string(f->name) + " needs a value (" + f->arg + ")";
                 return r;
             }
@@ -172,6 +241,15 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args, AppSettings& 
             r.ok = false;
             r.error = err;
             return r;
+        }
+    }
+    if (!files.empty() && !r.options.help && !r.options.version) {
+        const char* scanEnv = env("VYR_SCAN_DIR");
+        bool scanGiven = hasFlag(given, "--scan-dir") || (scanEnv && *scanEnv);
+        if (std::string err = applyFiles(files, settings, r.options, hasFlag(given, "--start-instruction"), scanGiven);
+            !err.empty()) {
+            r.ok = false;
+            r.error = err;
         }
     }
     return r;

@@ -1,7 +1,9 @@
 #pragma once
 // The command line of vyrspace. Every flag has an environment variable that
 // applies when the flag is absent (the flag wins). Parsing fills the process
-// settings (AppSettings) and returns what to run.
+// settings (AppSettings) and returns what to run. Arguments that are not
+// options (or everything after "--") are video files, played in the local
+// player: the first at once, in the local player scene.
 #include <functional>
 #include <map>
 #include <optional>
@@ -19,6 +21,8 @@ struct RunOptions {
     long frames = -1;           // -1: until quit
     std::string screenshot;     // PNG written after the last frame
     std::string scene;          // start scene instead of the first one
+    bool fullscreen = false;
+    std::vector<std::string> files;  // absolute paths of the files to play
     // Values the simulated device hands out (--device-*), by flag name without
     // the "--device-" prefix.
     std::map<std::string, std::string> device;
@@ -26,7 +30,8 @@ struct RunOptions {
 
 struct ParseResult {
     bool ok = true;
-    std::string error;  // for standard error, with the usage
+    std::string error;  // for standard error, naming the flag and the problem
+    bool showUsage = false;  // the usage helps (an unknown option, a missing value)
     RunOptions options;
 };
 

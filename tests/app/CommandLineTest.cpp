@@ -24,7 +24,7 @@ Parsed parse(std::vector<std::string> args, std::map<std::string, std::string> e
 
 TEST(CommandLine, FlagsFillTheSettings) {
     auto p = parse({"--headless", "--frames", "120", "--server-url=https://127.0.0.1:8443/", "--edition", "test",
-                    "--token", "t-1", "--scan-dir", "/a", "--scan-dir", "/b", "--ca-file", "/ca.pem", "--log"});
+                    "--token", "t-1", "--scan-dir", "/a", "--scan-dir", "/b", "--ca-file", VYR_SOURCE_DIR "/README.md", "--log"});
     ASSERT_TRUE(p.result.ok) << p.result.error;
     EXPECT_TRUE(p.result.options.headless);
     EXPECT_EQ(p.result.options.frames, 120);
@@ -32,7 +32,7 @@ TEST(CommandLine, FlagsFillTheSettings) {
     EXPECT_EQ(p.settings.edition, app::Edition::Test);
     EXPECT_EQ(p.settings.devToken, "t-1");
     EXPECT_EQ(p.settings.scanDirs, (std::vector<std::string>{"/a", "/b"}));
-    EXPECT_EQ(p.settings.caFile, "/ca.pem");
+    EXPECT_EQ(p.settings.caFile, VYR_SOURCE_DIR "/README.md");
     EXPECT_TRUE(p.settings.logEnabled);
 }
 
@@ -66,14 +66,108 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{"missingValue", {"--frames"}, "needs a value"},
                       BadCase{"negativeFrames", {"--frames", "-3"}, "whole number"},
                       BadCase{"urlWithoutSlash", {"--server-url", "https://h"}, "end with"},
-                      BadCase{"edition", {"--edition", "China"}, "china, overseas or test"}),
+                      BadCase{"edition", {"--edition", "China"}, "china, overseas or test"},
+                      BadCase{"instructionNotJson", {"--start-instruction", "{action:80"}, "--start-instruction is not"},
+                      BadCase{"instructionNotObject", {"--start-instruction", "[80]"}, "expected a JSON object"},
+                      BadCase{"caFileMissing", {"--ca-file", "/nonexistent/ca.pem"}, "--ca-file cannot read \"/nonexistent/ca.pem\""},
+                      BadCase{"caFileFolder", {"--ca-file", "/tmp"}, "--ca-file cannot read"},
+                      BadCase{"fileMissing", {"/nonexistent/clip.mp4"}, "cannot play \"/nonexistent/clip.mp4\": no such file"},
+                      BadCase{"fileIsFolder", {"/tmp"}, "not a file"},
+                      BadCase{"fileAndInstruction", {VYR_SOURCE_DIR "/README.md", "--start-instruction", "{}"},
+                              "cannot be given together"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CommandLine, FilesOpenTheLocalPlayerWithTheFirstAndListItsFolder) {
+    const std::string file = VYR_SOURCE_DIR "/README.md";  // any readable file; its content is the player's business
+    for (auto args : {std::vector<std::string>{file, "--headless"}, std::vector<std::string>{"--headless", "--", file}}) {
+        auto p = parse(args);
+        ASSERT_TRUE(p.result.ok) << p.result.error;
+        EXPECT_TRUE(p.result.options.headless);
+        EXPECT_EQ(p.result.options.files, std::vector<std::string>{file});
+        EXPECT_EQ(p.settings.startInstruction,
+                  R"({"action":80,"locationVideoData":{"locationVideoPath":")" + file + R"(","type":1}})");
+        EXPECT_EQ(p.settings.scanDirs, std::vector<std::string>{VYR_SOURCE_DIR});
+        EXPECT_EQ(p.settings.playFiles, std::vector<std::string>{file});
+    }
+    auto folders = parse({file, "--scan-dir", "/videos"});
+    ASSERT_TRUE(folders.result.ok);
+    EXPECT_EQ(folders.settings.scanDirs, std::vector<std::string>{"/videos"}) << "given folders stay";
+}
+
+TEST(CommandLine, ShortHelpAndFullscreen) {
+    auto p = parse({"-h"});
+    ASSERT_TRUE(p.result.ok);
+    EXPECT_TRUE(p.result.options.help);
+    auto f = parse({"--fullscreen"});
+    ASSERT_TRUE(f.result.ok);
+    EXPECT_TRUE(f.result.options.fullscreen);
+    EXPECT_TRUE(parse({}, {{"VYR_FULLSCREEN", "1"}}).result.options.fullscreen);
+    auto good = parse({"--start-instruction", R"({"action":70,"searchKeyword":"hotpot"})"});
+    ASSERT_TRUE(good.result.ok) << good.result.error;
+    EXPECT_EQ(good.settings.startInstruction, R"({"action":70,"searchKeyword":"hotpot"})");
+}
 
 TEST(CommandLine, HelpListsEveryFlagWithItsVariable) {
     std::string usage = app::UsageText();
     for (const char* s : {"--server-url", "VYR_SERVER_URL", "--ca-file", "VYR_CA_FILE", "--log", "VYR_LOG",
                           "--start-instruction", "--scan-dir", "--frames"})
         EXPECT_NE(usage.find(s), std::string::npos) << s;
+}
+
+std::string run(const std::string& args, int& status) {
+    std::string cmd = std::string(VYR_BINARY_DIR) + "/bin/vyrspace " + args + " 2>&1";
+    FILE* pipe = popen(cmd.c_str(), "r");
+    std::string out;
+    if (!pipe) return out;
+    char buf[4096];
+    while (size_t n = fread(buf, 1, sizeof buf, pipe)) out.append(buf, n);
+    status = WEXITSTATUS(pclose(pipe));
+    return out;
+}
+
+// Start-up mistakes end the program before it runs, with exit status 2 and
+// one line that names the flag; only a misspelt option shows the usage.
+TEST(Program, StartUpMistakesExitTwoNamingTheFlag) {
+    struct Case {
+        const char* args;
+        const char* says;
+        bool usage;
+    };
+    for (const Case& c : {Case{"--headless --start-instruction '{\"action\":'", "--start-instruction is not", false},
+                          Case{"--headless --ca-file /nonexistent/ca.pem", "--ca-file cannot read", false},
+                          Case{"--headless /nonexistent/clip.mp4", "cannot play", false},
+                          Case{"--headles", "unknown option", true}}) {
+        int status = -1;
+        std::string out = run(c.args, status);
+        EXPECT_EQ(status, 2) << c.args << "\n" << out;
+        EXPECT_EQ(out.rfind("vyrspace: ", 0), 0u) << out;
+        EXPECT_NE(out.find(c.says), std::string::npos) << out;
+        EXPECT_EQ(out.find("Usage:") != std::string::npos, c.usage) << out;
+    }
+    int status = -1;
+    std::string help = run("-h", status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(help.rfind("Usage: vyrspace [options] [FILE...]", 0), 0u) << help;
+}
+
+// The other programs and the run script answer --help and --version at once, with exit 0.
+TEST(Program, ToolsAnswerHelpAndVersion) {
+    struct Case {
+        std::string command, starts;
+    };
+    const std::string bin = std::string(VYR_BINARY_DIR) + "/bin/";
+    for (const Case& c : {Case{bin + "vyr-device --help", "usage: vyr-device SOCKET"},
+                          Case{bin + "vyr-device --version", std::string("vyr-device ") + VYR_VERSION},
+                          Case{bin + "vyr-content-sim --version", std::string("vyr-content-sim ") + VYR_VERSION},
+                          Case{std::string(VYR_SOURCE_DIR) + "/run.sh --help", "Usage: ./run.sh"}}) {
+        FILE* pipe = popen((c.command + " 2>&1").c_str(), "r");
+        ASSERT_NE(pipe, nullptr);
+        std::string out;
+        char buf[4096];
+        while (size_t n = fread(buf, 1, sizeof buf, pipe)) out.append(buf, n);
+        EXPECT_EQ(WEXITSTATUS(pclose(pipe)), 0) << c.command << "\n" << out;
+        EXPECT_EQ(out.rfind(c.starts, 0), 0u) << c.command << "\n" << out;
+    }
 }
 
 // The program itself: starts headless, writes the start-up lines, exits 0.

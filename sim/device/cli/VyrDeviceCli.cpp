@@ -24,12 +24,15 @@
 
 namespace {
 
+const char* kUsage =
+    "usage: vyr-device SOCKET app-ready | key NAME|CODE | custom NAME [JSON] | head-lock -1|0|1\n"
+    "                  | touch INDEX SX SY EX EY [actor] | ar-touch X Y ACTION | logout\n"
+    "                  | send JSON | watch\n"
+    "       vyr-device --help | --version\n"
+    "Drives a vyrspace started with --device-sim SOCKET (docs/device-channel.md).\n";
+
 int usage() {
-    std::fputs(
-        "usage: vyr-device SOCKET app-ready | key NAME|CODE | custom NAME [JSON] | head-lock -1|0|1\n"
-        "                  | touch INDEX SX SY EX EY [actor] | ar-touch X Y ACTION | logout\n"
-        "                  | send JSON | watch\n",
-        stderr);
+    std::fputs(kUsage, stderr);
     return 2;
 }
 
@@ -110,6 +113,14 @@ bool request(const std::vector<std::string>& a, nlohmann::ordered_json& j, std::
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::printf("vyr-device %s\n", VYR_VERSION);
+        return 0;
+    }
     if (argc < 3) return usage();
     std::string path = argv[1];
     std::vector<std::string> args(argv + 2, argv + argc);
