@@ -16,6 +16,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/LayoutGroup.h"
+#include "engine/ui/RectMask.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/UiFactory.h"
@@ -41,6 +42,13 @@ namespace pics = feedpictures;
 constexpr const char* kFeed = "VyrSpacePlayerSlide";
 constexpr const char* kPage = "VyrSpacePlayerChild";
 constexpr float kPageW = 1920, kPageH = 1080;
+// The centre page's video frame, and the picture inside its border.
+constexpr float kFrameX = 280, kFrameY = 157, kFrameW = 1360, kFrameH = 765, kFrameBorder = 6;
+constexpr float kPictureX = kFrameX + kFrameBorder, kPictureY = kFrameY + kFrameBorder;
+constexpr float kPictureW = kFrameW - 2 * kFrameBorder, kPictureH = kFrameH - 2 * kFrameBorder;
+// Danmu lane 0 lies this far below the picture's top: lane 499 (48 high) then
+// clears the top by 12.
+constexpr float kDanmuOriginDepth = 535;
 
 // Fixed-size rectangle from the parent's top-left corner.
 // Stacks the pages top to bottom in sibling order, each as tall as the
@@ -121,11 +129,11 @@ SceneObject* buildPage(Engine& e, SceneObject* parent, const PlaybackBackendFact
     SceneObject* playerObject = e.createObject("VideoPlayer", page);
     auto* mp = playerObject->addComponent<media::MediaPlayer>(backends ? backends(e) : nullptr);
 
-    const float fx = 280, fy = 157, fw = 1360, fh = 765;
+    const float fx = kFrameX, fy = kFrameY, fw = kFrameW, fh = kFrameH;
     SceneObject* frame = f.panel(page, "Frame", glm::vec4(0, 0, 0, 1), th.card);
     at(frame, fx, fy, fw, fh);
     SceneObject* displayObject = e.createObject("DisplayVideo", frame);
-    rectOf(*displayObject).stretch({6, 6, 6, 6});
+    rectOf(*displayObject).stretch(glm::vec4(kFrameBorder));
     auto* display = displayObject->addComponent<media::DisplaySurface>();
     display->setPlayer(mp);
     display->setSurfaceSize(fw, fh);
@@ -259,9 +267,14 @@ SceneObject* buildFeed(Engine& e, SceneObject* parent, const PlaybackBackendFact
     Button* next = f.button(buttons, "Button_VideoNext", "▼", false);
     at(&next->object(), 92, 552, 96, 88);
 
-    // Danmu fly from x 960 (the right edge) leftward, 0 to 499 above the middle.
+    // Danmu fly over the centre video's picture, clipped to it: from x 960 (the
+    // right edge, so they enter from outside) leftward, on lanes 0 to 499
+    // above a line just over the caption.
     SceneObject* danmuArea = e.createObject("DanmuArea", canvasObject);
-    rectOf(*danmuArea).stretch();
+    RectTransform& danmuRect = at(danmuArea, kPictureX, kPictureY, kPictureW, kPictureH);
+    danmuRect.setPivot({(kPictureW - 960) / kPictureW, (kPictureH - kDanmuOriginDepth) / kPictureH});
+    danmuRect.setAnchoredPosition({kPictureX + kPictureW * danmuRect.pivot().x, -kPictureY - kPictureH * (1 - danmuRect.pivot().y)});
+    danmuArea->addComponent<RectMask>();
     auto* danmu = danmuArea->addComponent<WebSocketClientDanmu>();
 
     // The overlay of panoramic videos, in front of the sphere.
