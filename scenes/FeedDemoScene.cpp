@@ -5,6 +5,7 @@
 #include "engine/core/Engine.h"
 #include "engine/media/MediaSettings.h"
 #include "engine/render/Camera.h"
+#include "scenes/SceneLayout.h"
 #include "engine/ui/UiFactory.h"
 #include "feed/VyrSpacePlayerManager.h"
 
@@ -43,6 +44,7 @@ void BuildFeedDemo(engine::Engine& e) {
     engine::SceneObject* cameraObject = e.createObject("Main Camera");
     auto* camera = cameraObject->addComponent<engine::render::Camera>();
     camera->setMain(true);
+    camera->setCullingMask(kMainCameraLayers);
     camera->setBackgroundColor({0.055f, 0.063f, 0.082f, 1.0f});
     engine::ui::UiFactory(e).eventSystem();
 

@@ -16,6 +16,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/LayoutGroup.h"
+#include "engine/ui/RawImage.h"
 #include "engine/ui/RectMask.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Slider.h"
@@ -242,7 +243,7 @@ SceneObject* buildFeed(Engine& e, SceneObject* parent, const PlaybackBackendFact
     SceneObject* root = e.createObject(kFeed, parent);
     render::Camera* main = render::Camera::main(e);
 
-    SceneObject* canvasObject = f.canvas("Canvas_PlayerSlide", main, 5);
+    SceneObject* canvasObject = f.canvas("Canvas_PlayerSlide", main, kFeedSortingOrder);
     canvasObject->setParent(root, false);
     SceneObject* bg = f.panel(canvasObject, "Background", th.background);
     rectOf(*bg).stretch();
@@ -277,23 +278,36 @@ SceneObject* buildFeed(Engine& e, SceneObject* parent, const PlaybackBackendFact
     danmuArea->addComponent<RectMask>();
     auto* danmu = danmuArea->addComponent<WebSocketClientDanmu>();
 
-    // The overlay of panoramic videos, in front of the sphere.
-    SceneObject* vrObject = f.canvas("CanvasVR", main, 2);
-    vrObject->setParent(root, false);
-    Button* exitFullscreen = f.button(vrObject, "Button_ExitFullscreen", "360°", true);
-    rectOf(exitFullscreen->object()).place({0.5f, 1}, {0.5f, 1}, {0, -36}, {160, 56});
-    vrObject->setActive(false);
-
-    SceneObject* camObject = e.createObject("CameraVR", root);
-    auto* cameraVR = camObject->addComponent<render::Camera>();
-    cameraVR->setEnabled(false);  // turned with the main camera; draws nothing of its own
-
+    // A panoramic video: the sphere around the feed's own camera, which turns
+    // with the main camera and draws only the sphere into the picture that
+    // the overlay canvas shows over the whole view (in front of the feed, or
+    // behind it while the feed's controls are up). Both go with the sphere.
     SceneObject* sphereObject = e.createObject("VRSphere", root);
+    sphereObject->setLayer(kFeedPanoramaLayer);
     auto* mr = sphereObject->addComponent<render::MeshRenderer>();
     mr->setMesh(render::Mesh::insideOutSphere(50.0f));
     auto* sphere = sphereObject->addComponent<media::SphereMaterialApplier>();
     sphere->setTarget(std::make_shared<MaterialTextureSink>(mr->material()));
+    render::TexturePtr sphereView = render::Texture::createRenderTarget(1600, 900);
+    SceneObject* camObject = e.createObject("CameraVR", sphereObject);
+    auto* cameraVR = camObject->addComponent<render::Camera>();
+    cameraVR->setCullingMask(1u << kFeedPanoramaLayer);
+    cameraVR->setDepth(-1);  // before the main camera, which shows its picture
+    cameraVR->setFieldOfView(75);
+    cameraVR->setTargetTexture(sphereView);
+    cameraVR->setBackgroundColor({0, 0, 0, 1});
     sphereObject->setActive(false);
+
+    SceneObject* vrObject = f.canvas("CanvasVR", main, 2);
+    vrObject->setParent(root, false);
+    SceneObject* vrView = e.createObject("RawImage_VRView", vrObject);
+    rectOf(*vrView).stretch();
+    auto* vrRaw = vrView->addComponent<RawImage>();
+    vrRaw->setTexture(sphereView);
+    vrRaw->setRaycastTarget(false);
+    Button* exitFullscreen = f.button(vrObject, "Button_ExitFullscreen", "360°", true);
+    rectOf(exitFullscreen->object()).place({0.5f, 1}, {0.5f, 1}, {0, -36}, {160, 56});
+    vrObject->setActive(false);
 
     auto* feed = canvasObject->addComponent<VyrSpacePlayerSlideCtrl>();
     feed->parentVyrSpacePlayerSlide = root;

@@ -247,7 +247,7 @@ SceneObject* BuildMainUiRoot(Engine& e, SceneObject* parent) {
 
     // World space, so that parking the root far away takes it out of view;
     // placed where a camera at the origin sees it fill the picture.
-    SceneObject* canvas = f.canvas("Canvas_VyrSpace", nullptr);
+    SceneObject* canvas = f.canvas("Canvas_VyrSpace", nullptr, kMainScreenSortingOrder);
     canvas->setParent(root, false);
     auto* canvasComponent = canvas->getComponent<Canvas>();
     canvasComponent->setRenderMode(RenderMode::WorldSpace);
@@ -396,6 +396,7 @@ void BuildMainScene(Engine& e) {
     SceneObject* cameraObject = e.createObject("Main Camera");
     auto* camera = cameraObject->addComponent<render::Camera>();
     camera->setMain(true);
+    camera->setCullingMask(kMainCameraLayers);
     camera->setBackgroundColor(f.theme().background);
     f.eventSystem();
 

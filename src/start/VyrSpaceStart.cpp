@@ -61,8 +61,10 @@ void VyrSpaceStart::onUpdate() {
 }
 
 void VyrSpaceStart::SetScreenAndPointer(bool on) {
-    if (engine::render::Camera* camera = engine::render::Camera::main(engine()))
-        camera->setCullingMask(on ? ~0u : 0u);
+    if (engine::render::Camera* camera = engine::render::Camera::main(engine())) {
+        if (!on && camera->cullingMask() != 0) cullingMaskBefore_ = camera->cullingMask();
+        camera->setCullingMask(on ? cullingMaskBefore_ : 0u);
+    }
     if (engine::SceneObject* root = engine().findObject(VyrSpaceManager::kRootName))
         if (auto* raycaster = root->getComponentInChildren<engine::ui::GraphicRaycaster>(true))
             raycaster->setEnabled(on);

@@ -27,7 +27,7 @@ std::function<void(engine::Engine&)> Plain(glm::vec4 colour) {
     };
 }
 
-class SceneFadeTest : public ScreensGLTest {};
+using SceneFadeTest = OnGL<AppTest>;
 
 TEST_F(SceneFadeTest, ThePictureDarkensToBlackBetweenTwoScenes) {
     engine.scenes().registerScene({"FadeFrom", Plain({1, 1, 1, 1}), {}});

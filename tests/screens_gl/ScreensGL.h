@@ -3,6 +3,7 @@
 // driver (Mesa's software rasteriser), read back as pixels.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,8 +34,11 @@ inline bool near(glm::ivec3 a, glm::ivec3 b, int tolerance = 12) {
     return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
 }
 
-class ScreensGLTest : public AppTest {
+// Any engine fixture, drawn by a GL renderer on a 1920 x 1080 offscreen window.
+template <typename Base>
+class OnGL : public Base {
 protected:
+    using Base::Base;
     static void SetUpTestSuite() {
         engine::render::WindowOptions o;
         o.headless = true;
@@ -52,12 +56,12 @@ protected:
     void SetUp() override {
         if (!window_) GTEST_SKIP() << "no offscreen GL: " << *skipReason_;
         renderer = std::make_unique<engine::render::GLRenderer>([] { return window_->drawableSize(); });
-        renderSystem = std::make_unique<engine::render::RenderSystem>(engine, *renderer);
+        renderSystem = std::make_unique<engine::render::RenderSystem>(this->engine, *renderer);
     }
     void TearDown() override {
         // Players and their pictures go before the renderer, as at exit.
-        for (engine::SceneObject* root : engine.allRoots()) engine.destroyImmediate(root);
-        tick();
+        for (engine::SceneObject* root : this->engine.allRoots()) this->engine.destroyImmediate(root);
+        this->tick();
         renderSystem.reset();
         renderer.reset();
     }
@@ -69,16 +73,16 @@ protected:
         return f;
     }
     Frame frame(double dt = 1.0 / 60.0) {
-        tick(dt);
+        this->tick(dt);
         return pixels();
     }
-    // Writes the frame next to the test binary when VYR_KEEP_FRAMES is set, to look at.
-    void keep(const Frame& f, const std::string& name) {
+    // Writes the frame to the working folder when VYR_KEEP_FRAMES is set, to look at.
+    static void keep(const Frame& f, const std::string& name) {
         if (std::getenv("VYR_KEEP_FRAMES")) engine::render::writePng(name + ".png", f.w, f.h, f.px.data());
     }
 
-    static engine::render::Window* window_;
-    static std::string* skipReason_;
+    inline static engine::render::Window* window_ = nullptr;
+    inline static std::string* skipReason_ = nullptr;
     std::unique_ptr<engine::render::GLRenderer> renderer;
     std::unique_ptr<engine::render::RenderSystem> renderSystem;
 };
