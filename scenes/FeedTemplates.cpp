@@ -143,7 +143,11 @@ SceneObject* buildPage(Engine& e, SceneObject* parent, const PlaybackBackendFact
     image->setRaycastTarget(false);
     display->setTarget(std::make_shared<PictureSink>(image));
 
-    // Stall indicator: three rings filling in turn.
+    // Stall indicator: three rings filling in turn, each pulsing on its own
+    // copy of the pulse material.
+    auto stallPulse = std::make_shared<render::Material>("UI/StallPulse");
+    stallPulse->setFloat("_AlphaLX", 0);
+    stallPulse->setFloat("_AlphaRX", 0);
     SceneObject* stalled = e.createObject("obj_IsStalled", frame);
     rectOf(*stalled).place({0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {180, 48});
     for (int i = 0; i < 3; ++i) {
@@ -154,7 +158,7 @@ SceneObject* buildPage(Engine& e, SceneObject* parent, const PlaybackBackendFact
         img->setFillMethod(FillMethod::Radial360);
         img->setFillAmount(0);
         at(ring, 6 + i * 62.0f, 0, 48, 48);
-        ring->addComponent<EffectPlayerIsStalledCtrl>();
+        ring->addComponent<EffectPlayerIsStalledCtrl>()->materialTemplate = stallPulse;
     }
     stalled->setActive(false);
 
