@@ -7,6 +7,7 @@
 #include "engine/render/Camera.h"
 #include "scenes/SceneLayout.h"
 #include "engine/ui/UiFactory.h"
+#include "feed/IDanmuClient.h"
 #include "feed/VyrSpacePlayerManager.h"
 
 namespace scenes {
@@ -29,6 +30,8 @@ private:
             VyrSpaceConfig* c = VyrSpaceConfig::hasInstance() ? VyrSpaceConfig::instance() : nullptr;
             return (c && c->userIsLogin) || engine().time().realtimeSinceStartup() > until;
         }};
+        // The demo shows danmu, which the controller menu switches on elsewhere.
+        IDanmuClient::danmuSwitch = true;
         if (VyrSpacePlayerManager* m = VyrSpacePlayerManager::instance()) m->OpenPlayerView("ShortVideos", nullptr);
     }
 };
