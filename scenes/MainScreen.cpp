@@ -111,11 +111,6 @@ public:
     Ref<SceneObject> marker;
 
     void layoutChildren(RectTransform& self) override {
-        struct Tab {
-            RectTransform* rect;
-            Text* label;
-            float width;
-        };
         std::vector<Tab> tabs;
         for (size_t i = 0; i < object().childCount(); ++i) {
             SceneObject* c = object().child(i);
@@ -124,7 +119,33 @@ public:
         }
         if (tabs.empty()) return;
         const float height = self.rect().height, available = self.rect().width;
-        auto measure = [&](float scale) {
+        // Measured again only when a label, the row or the tabs shown change.
+        std::string key = std::to_string(available);
+        for (Tab& t : tabs) key += "\n" + (t.label ? t.label->text() : std::string());
+        if (key != key_) {
+            key_ = key;
+            widths_.clear();
+            measure(tabs, available);
+            for (Tab& t : tabs) widths_.push_back(t.width);
+        }
+        for (size_t i = 0; i < tabs.size() && i < widths_.size(); ++i) tabs[i].width = widths_[i];
+        float x = 0;
+        for (Tab& t : tabs) {
+            t.rect->place({0, 1}, {0, 1}, {x, 0}, {t.width, height});
+            x += t.width + gap;
+        }
+        if (SceneObject* m = marker.get()) fitMarker(*m, tabs);
+    }
+
+private:
+    struct Tab {
+        RectTransform* rect;
+        Text* label;
+        float width;
+    };
+    // Tab widths at the largest label size (down to half) at which they fit.
+    void measure(std::vector<Tab>& tabs, float available) {
+        auto totalAt = [&](float scale) {
             float total = gap * float(tabs.size() - 1);
             for (Tab& t : tabs) {
                 float label = 0;
@@ -139,19 +160,10 @@ public:
             }
             return total;
         };
-        float total = measure(1.0f);
-        for (float scale = 0.95f; total > available && scale > 0.5f; scale -= 0.05f) total = measure(scale);
-        float x = 0;
-        for (Tab& t : tabs) {
-            t.rect->place({0, 1}, {0, 1}, {x, 0}, {t.width, height});
-            x += t.width + gap;
-        }
-        if (SceneObject* m = marker.get()) fitMarker(*m, tabs);
+        float total = totalAt(1.0f);
+        for (float scale = 0.95f; total > available && scale > 0.5f; scale -= 0.05f) total = totalAt(scale);
     }
-
-private:
-    template <typename Tabs>
-    void fitMarker(SceneObject& m, const Tabs& tabs) {
+    void fitMarker(SceneObject& m, const std::vector<Tab>& tabs) {
         // Between the two tabs it is passing, by its place (it glides by world position).
         RectTransform& r = rectOf(m);
         float mx = m.transform().localPosition().x;
@@ -171,6 +183,8 @@ private:
         r.setSizeDelta({width, r.sizeDelta().y});
     }
     std::unordered_map<const Text*, float> baseSizes_;
+    std::string key_;
+    std::vector<float> widths_;
 };
 
 // Keeps the world-space main screen whole in the window: it fills the
