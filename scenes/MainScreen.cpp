@@ -20,7 +20,7 @@
 #include "browse/VyrVideoUIManager.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Resources.h"
-#include "engine/platform/Screen.h"
+#include "engine/render/XRManager.h"
 #include "engine/render/Camera.h"
 #include "engine/render/TextRasterizer.h"
 #include "app/VyrSpaceConfig.h"
@@ -194,11 +194,15 @@ class LetterboxFit : public Component {
 protected:
     void onLateUpdate() override {
         const render::Camera* camera = render::Camera::main(engine());
-        float fov = camera ? camera->fieldOfView() : 60.0f;
-        float worldHeight = 2.0f * kMainUiDistance * std::tan(glm::radians(fov) * 0.5f);
-        float aspect = Screen::height() > 0 ? float(Screen::width()) / float(Screen::height()) : kScreenW / kScreenH;
-        float fit = std::min(1.0f, aspect / (kScreenW / kScreenH));
-        transform().setLocalScale(glm::vec3(worldHeight / kScreenH * fit));
+        if (!camera) return;
+        // What the camera sees at the screen's distance: through the window,
+        // or through one eye of a stereo display.
+        glm::mat4 p = xr::XRManager::activeDisplay() ? camera->stereoProjectionMatrix(render::Eye::Left)
+                                                     : camera->projectionMatrix();
+        if (p[0][0] == 0 || p[1][1] == 0) return;
+        float halfHeight = kMainUiDistance / std::fabs(p[1][1]);
+        float halfWidth = kMainUiDistance * (1.0f - std::min(0.9f, std::fabs(p[2][0]))) / std::fabs(p[0][0]);
+        transform().setLocalScale(glm::vec3(std::min(2 * halfHeight / kScreenH, 2 * halfWidth / kScreenW)));
     }
 };
 
