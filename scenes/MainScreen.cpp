@@ -187,6 +187,28 @@ private:
     std::vector<float> widths_;
 };
 
+// Shrinks a label that would overrun its fixed-width button (a long
+// language), back to its own size when it fits again.
+class LabelFit : public Component {
+public:
+    float padding = 12, minFontSize = 12;
+
+protected:
+    void onLateUpdate() override {
+        Text* t = getComponent<Text>();
+        if (!t || t->text() == seen_) return;
+        seen_ = t->text();
+        if (base_ == 0) base_ = t->fontSize();
+        t->setFontSize(base_);
+        float room = rectOf(object()).rect().width - 2 * padding, need = t->preferredWidth();
+        if (need > room && need > 0) t->setFontSize(std::max(minFontSize, std::floor(base_ * room / need)));
+    }
+
+private:
+    std::string seen_;
+    float base_ = 0;
+};
+
 // Keeps the world-space main screen whole in the window: it fills the
 // camera's view from top to bottom in a 16:9 window, and in a narrower one
 // shrinks to the window's width (letterboxed) instead of losing its sides.
@@ -419,6 +441,7 @@ SceneObject* BuildMainUiRoot(Engine& e, SceneObject* parent) {
     if (Text* t = msgs->object().getComponentInChildren<Text>()) {
         t->setFontSize(20);
         t->object().addComponent<UIMultiLanguage>()->Id = 53;
+        t->object().addComponent<LabelFit>();
         t->setText(languageText(53, "Messages"));
     }
     ui->Button_Msgs = msgs;
