@@ -7,6 +7,7 @@
 #include "app/GameSceneManagerForVyrSpace.h"
 #include "app/VyrSpaceConfig.h"
 #include "engine/core/Engine.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "scenes/FeedTemplates.h"
 #include "scenes/FilmScene.h"
@@ -20,6 +21,11 @@
 
 namespace scenes {
 
+namespace {
+// Above every other canvas of every scene.
+constexpr int kSceneMaskSortingOrder = 10000;
+}  // namespace
+
 // Objects every scene carries: the configuration and the scene manager with
 // its mask. In a reloaded scene these copies destroy themselves at creation.
 void BuildPersistentShell(engine::Engine& e) {
@@ -29,7 +35,15 @@ void BuildPersistentShell(engine::Engine& e) {
 
     engine::SceneObject* managerObject = e.createObject("GameSceneManager");
     auto* manager = managerObject->addComponent<GameSceneManagerForVyrSpace>();
-    engine::SceneObject* maskObject = e.createObject("Image_SceneMask", managerObject);
+    // The mask covers the whole window over everything, overlays and both
+    // eyes of a stereo display included: a canvas of its own, drawn last.
+    engine::SceneObject* maskCanvasObject = e.createObject("Canvas_SceneMask", managerObject);
+    engine::ui::rectOf(*maskCanvasObject);
+    auto* maskCanvas = maskCanvasObject->addComponent<engine::ui::Canvas>();
+    maskCanvas->setRenderMode(engine::ui::RenderMode::ScreenSpaceOverlay);
+    maskCanvas->setSortingOrder(kSceneMaskSortingOrder);
+    engine::SceneObject* maskObject = e.createObject("Image_SceneMask", maskCanvasObject);
+    engine::ui::rectOf(*maskObject).stretch();
     auto* mask = maskObject->addComponent<engine::ui::Image>();
     mask->setColor({0.0f, 0.0f, 0.0f, 0.0f});
     mask->setRaycastTarget(false);

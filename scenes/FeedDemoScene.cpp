@@ -5,7 +5,9 @@
 #include "engine/core/Engine.h"
 #include "engine/media/MediaSettings.h"
 #include "engine/render/Camera.h"
+#include "scenes/SceneLayout.h"
 #include "engine/ui/UiFactory.h"
+#include "feed/IDanmuClient.h"
 #include "feed/VyrSpacePlayerManager.h"
 
 namespace scenes {
@@ -28,6 +30,8 @@ private:
             VyrSpaceConfig* c = VyrSpaceConfig::hasInstance() ? VyrSpaceConfig::instance() : nullptr;
             return (c && c->userIsLogin) || engine().time().realtimeSinceStartup() > until;
         }};
+        // The demo shows danmu, which the controller menu switches on elsewhere.
+        IDanmuClient::danmuSwitch = true;
         if (VyrSpacePlayerManager* m = VyrSpacePlayerManager::instance()) m->OpenPlayerView("ShortVideos", nullptr);
     }
 };
@@ -43,6 +47,7 @@ void BuildFeedDemo(engine::Engine& e) {
     engine::SceneObject* cameraObject = e.createObject("Main Camera");
     auto* camera = cameraObject->addComponent<engine::render::Camera>();
     camera->setMain(true);
+    camera->setCullingMask(kMainCameraLayers);
     camera->setBackgroundColor({0.055f, 0.063f, 0.082f, 1.0f});
     engine::ui::UiFactory(e).eventSystem();
 

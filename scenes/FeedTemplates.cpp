@@ -16,6 +16,8 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/LayoutGroup.h"
+#include "engine/ui/RawImage.h"
+#include "engine/ui/RectMask.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/UiFactory.h"
@@ -42,6 +44,13 @@ namespace pics = feedpictures;
 constexpr const char* kFeed = "VyrSpacePlayerSlide";
 constexpr const char* kPage = "VyrSpacePlayerChild";
 constexpr float kPageW = 1920, kPageH = 1080;
+// The centre page's video frame, and the picture inside its border.
+constexpr float kFrameX = 280, kFrameY = 157, kFrameW = 1360, kFrameH = 765, kFrameBorder = 6;
+constexpr float kPictureX = kFrameX + kFrameBorder, kPictureY = kFrameY + kFrameBorder;
+constexpr float kPictureW = kFrameW - 2 * kFrameBorder, kPictureH = kFrameH - 2 * kFrameBorder;
+// Danmu lane 0 lies this far below the picture's top: lane 499 (48 high) then
+// clears the top by 12.
+constexpr float kDanmuOriginDepth = 535;
 
 // Fixed-size rectangle from the parent's top-left corner.
 // Stacks the pages top to bottom in sibling order, each as tall as the
@@ -122,11 +131,11 @@ SceneObject* buildPage(Engine& e, SceneObject* parent, const PlaybackBackendFact
     SceneObject* playerObject = e.createObject("VideoPlayer", page);
     auto* mp = playerObject->addComponent<media::MediaPlayer>(backends ? backends(e) : nullptr);
 
-    const float fx = 280, fy = 157, fw = 1360, fh = 765;
+    const float fx = kFrameX, fy = kFrameY, fw = kFrameW, fh = kFrameH;
     SceneObject* frame = f.panel(page, "Frame", glm::vec4(0, 0, 0, 1), th.card);
     at(frame, fx, fy, fw, fh);
     SceneObject* displayObject = e.createObject("DisplayVideo", frame);
-    rectOf(*displayObject).stretch({6, 6, 6, 6});
+    rectOf(*displayObject).stretch(glm::vec4(kFrameBorder));
     auto* display = displayObject->addComponent<media::DisplaySurface>();
     display->setPlayer(mp);
     display->setSurfaceSize(fw, fh);
@@ -135,7 +144,11 @@ SceneObject* buildPage(Engine& e, SceneObject* parent, const PlaybackBackendFact
     image->setRaycastTarget(false);
     display->setTarget(std::make_shared<PictureSink>(image));
 
-    // Stall indicator: three rings filling in turn.
+    // Stall indicator: three rings filling in turn, each pulsing on its own
+    // copy of the pulse material.
+    auto stallPulse = std::make_shared<render::Material>("UI/StallPulse");
+    stallPulse->setFloat("_AlphaLX", 0);
+    stallPulse->setFloat("_AlphaRX", 0);
     SceneObject* stalled = e.createObject("obj_IsStalled", frame);
     rectOf(*stalled).place({0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {180, 48});
     for (int i = 0; i < 3; ++i) {
@@ -146,7 +159,7 @@ SceneObject* buildPage(Engine& e, SceneObject* parent, const PlaybackBackendFact
         img->setFillMethod(FillMethod::Radial360);
         img->setFillAmount(0);
         at(ring, 6 + i * 62.0f, 0, 48, 48);
-        ring->addComponent<EffectPlayerIsStalledCtrl>();
+        ring->addComponent<EffectPlayerIsStalledCtrl>()->materialTemplate = stallPulse;
     }
     stalled->setActive(false);
 
@@ -235,7 +248,7 @@ SceneObject* buildFeed(Engine& e, SceneObject* parent, const PlaybackBackendFact
     SceneObject* root = e.createObject(kFeed, parent);
     render::Camera* main = render::Camera::main(e);
 
-    SceneObject* canvasObject = f.canvas("Canvas_PlayerSlide", main, 5);
+    SceneObject* canvasObject = f.canvas("Canvas_PlayerSlide", main, kFeedSortingOrder);
     canvasObject->setParent(root, false);
     SceneObject* bg = f.panel(canvasObject, "Background", th.background);
     rectOf(*bg).stretch();
@@ -260,28 +273,46 @@ SceneObject* buildFeed(Engine& e, SceneObject* parent, const PlaybackBackendFact
     Button* next = f.button(buttons, "Button_VideoNext", "▼", false);
     at(&next->object(), 92, 552, 96, 88);
 
-    // Danmu fly from x 960 (the right edge) leftward, 0 to 499 above the middle.
+    // Danmu fly over the centre video's picture, clipped to it: from x 960 (the
+    // right edge, so they enter from outside) leftward, on lanes 0 to 499
+    // above a line just over the caption.
     SceneObject* danmuArea = e.createObject("DanmuArea", canvasObject);
-    rectOf(*danmuArea).stretch();
+    RectTransform& danmuRect = at(danmuArea, kPictureX, kPictureY, kPictureW, kPictureH);
+    danmuRect.setPivot({(kPictureW - 960) / kPictureW, (kPictureH - kDanmuOriginDepth) / kPictureH});
+    danmuRect.setAnchoredPosition({kPictureX + kPictureW * danmuRect.pivot().x, -kPictureY - kPictureH * (1 - danmuRect.pivot().y)});
+    danmuArea->addComponent<RectMask>();
     auto* danmu = danmuArea->addComponent<WebSocketClientDanmu>();
 
-    // The overlay of panoramic videos, in front of the sphere.
-    SceneObject* vrObject = f.canvas("CanvasVR", main, 2);
-    vrObject->setParent(root, false);
-    Button* exitFullscreen = f.button(vrObject, "Button_ExitFullscreen", "360°", true);
-    rectOf(exitFullscreen->object()).place({0.5f, 1}, {0.5f, 1}, {0, -36}, {160, 56});
-    vrObject->setActive(false);
-
-    SceneObject* camObject = e.createObject("CameraVR", root);
-    auto* cameraVR = camObject->addComponent<render::Camera>();
-    cameraVR->setEnabled(false);  // turned with the main camera; draws nothing of its own
-
+    // A panoramic video: the sphere around the feed's own camera, which turns
+    // with the main camera and draws only the sphere into the picture that
+    // the overlay canvas shows over the whole view (in front of the feed, or
+    // behind it while the feed's controls are up). Both go with the sphere.
     SceneObject* sphereObject = e.createObject("VRSphere", root);
+    sphereObject->setLayer(kFeedPanoramaLayer);
     auto* mr = sphereObject->addComponent<render::MeshRenderer>();
     mr->setMesh(render::Mesh::insideOutSphere(50.0f));
     auto* sphere = sphereObject->addComponent<media::SphereMaterialApplier>();
     sphere->setTarget(std::make_shared<MaterialTextureSink>(mr->material()));
+    render::TexturePtr sphereView = render::Texture::createRenderTarget(1600, 900);
+    SceneObject* camObject = e.createObject("CameraVR", sphereObject);
+    auto* cameraVR = camObject->addComponent<render::Camera>();
+    cameraVR->setCullingMask(1u << kFeedPanoramaLayer);
+    cameraVR->setDepth(-1);  // before the main camera, which shows its picture
+    cameraVR->setFieldOfView(75);
+    cameraVR->setTargetTexture(sphereView);
+    cameraVR->setBackgroundColor({0, 0, 0, 1});
     sphereObject->setActive(false);
+
+    SceneObject* vrObject = f.canvas("CanvasVR", main, 2);
+    vrObject->setParent(root, false);
+    SceneObject* vrView = e.createObject("RawImage_VRView", vrObject);
+    rectOf(*vrView).stretch();
+    auto* vrRaw = vrView->addComponent<RawImage>();
+    vrRaw->setTexture(sphereView);
+    vrRaw->setRaycastTarget(false);
+    Button* exitFullscreen = f.button(vrObject, "Button_ExitFullscreen", "360°", true);
+    rectOf(exitFullscreen->object()).place({0.5f, 1}, {0.5f, 1}, {0, -36}, {160, 56});
+    vrObject->setActive(false);
 
     auto* feed = canvasObject->addComponent<VyrSpacePlayerSlideCtrl>();
     feed->parentVyrSpacePlayerSlide = root;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "app/AppSettings.h"
@@ -19,6 +20,7 @@
 #include "browse/VyrVideoUIManager.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Resources.h"
+#include "engine/render/XRManager.h"
 #include "engine/render/Camera.h"
 #include "engine/render/TextRasterizer.h"
 #include "app/VyrSpaceConfig.h"
@@ -28,6 +30,7 @@
 #include "engine/ui/GridLayoutGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
+#include "engine/ui/LayoutGroup.h"
 #include "engine/ui/RawImage.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/UiFactory.h"
@@ -95,6 +98,133 @@ protected:
         Image* i = image.get();
         if (!i || !i->sprite()) return;
         rectOf(object()).setSizeWithCurrentAnchors(Axis::Horizontal, float(i->sprite()->width()));
+    }
+};
+
+// A row of tabs or chips, each as wide as its label (in whatever language it
+// shows) plus padding, left to right without gaps for hidden ones. When the
+// labels do not fit the row, they all shrink alike. A marker child, when
+// given, takes the width of the tabs it glides between.
+class TabRow : public LayoutGroup {
+public:
+    float gap = 8, padding = 28, minWidth = 96, minFontSize = 16;
+    Ref<SceneObject> marker;
+
+    void layoutChildren(RectTransform& self) override {
+        std::vector<Tab> tabs;
+        for (size_t i = 0; i < object().childCount(); ++i) {
+            SceneObject* c = object().child(i);
+            if (!c->activeSelf() || c == marker.get() || !c->getComponent<Button>()) continue;
+            tabs.push_back({&rectOf(*c), c->getComponentInChildren<Text>(), 0});
+        }
+        if (tabs.empty()) return;
+        const float height = self.rect().height, available = self.rect().width;
+        // Measured again only when a label, the row or the tabs shown change.
+        std::string key = std::to_string(available);
+        for (Tab& t : tabs) key += "\n" + (t.label ? t.label->text() : std::string());
+        if (key != key_) {
+            key_ = key;
+            widths_.clear();
+            measure(tabs, available);
+            for (Tab& t : tabs) widths_.push_back(t.width);
+        }
+        for (size_t i = 0; i < tabs.size() && i < widths_.size(); ++i) tabs[i].width = widths_[i];
+        float x = 0;
+        for (Tab& t : tabs) {
+            t.rect->place({0, 1}, {0, 1}, {x, 0}, {t.width, height});
+            x += t.width + gap;
+        }
+        if (SceneObject* m = marker.get()) fitMarker(*m, tabs);
+    }
+
+private:
+    struct Tab {
+        RectTransform* rect;
+        Text* label;
+        float width;
+    };
+    // Tab widths at the largest label size (down to half) at which they fit.
+    void measure(std::vector<Tab>& tabs, float available) {
+        auto totalAt = [&](float scale) {
+            float total = gap * float(tabs.size() - 1);
+            for (Tab& t : tabs) {
+                float label = 0;
+                if (t.label) {
+                    float& base = baseSizes_[t.label];
+                    if (base == 0) base = t.label->fontSize();
+                    t.label->setFontSize(std::max(minFontSize, std::floor(base * scale)));
+                    label = t.label->preferredWidth();
+                }
+                t.width = std::max(minWidth * std::min(1.0f, scale), label + 2 * padding * std::min(1.0f, scale));
+                total += t.width;
+            }
+            return total;
+        };
+        float total = totalAt(1.0f);
+        for (float scale = 0.95f; total > available && scale > 0.5f; scale -= 0.05f) total = totalAt(scale);
+    }
+    void fitMarker(SceneObject& m, const std::vector<Tab>& tabs) {
+        // Between the two tabs it is passing, by its place (it glides by world position).
+        RectTransform& r = rectOf(m);
+        float mx = m.transform().localPosition().x;
+        float width = tabs.back().width;
+        for (size_t i = 0; i < tabs.size(); ++i) {
+            float x0 = tabs[i].rect->anchoredPosition().x;
+            if (mx <= x0 || i + 1 == tabs.size()) {
+                if (i == 0 || mx >= x0) width = tabs[i].width;
+                else {
+                    float xp = tabs[i - 1].rect->anchoredPosition().x;
+                    float t = std::clamp((mx - xp) / std::max(1.0f, x0 - xp), 0.0f, 1.0f);
+                    width = tabs[i - 1].width + (tabs[i].width - tabs[i - 1].width) * t;
+                }
+                break;
+            }
+        }
+        r.setSizeDelta({width, r.sizeDelta().y});
+    }
+    std::unordered_map<const Text*, float> baseSizes_;
+    std::string key_;
+    std::vector<float> widths_;
+};
+
+// Shrinks a label that would overrun its fixed-width button (a long
+// language), back to its own size when it fits again.
+class LabelFit : public Component {
+public:
+    float padding = 12, minFontSize = 12;
+
+protected:
+    void onLateUpdate() override {
+        Text* t = getComponent<Text>();
+        if (!t || t->text() == seen_) return;
+        seen_ = t->text();
+        if (base_ == 0) base_ = t->fontSize();
+        t->setFontSize(base_);
+        float room = rectOf(object()).rect().width - 2 * padding, need = t->preferredWidth();
+        if (need > room && need > 0) t->setFontSize(std::max(minFontSize, std::floor(base_ * room / need)));
+    }
+
+private:
+    std::string seen_;
+    float base_ = 0;
+};
+
+// Keeps the world-space main screen whole in the window: it fills the
+// camera's view from top to bottom in a 16:9 window, and in a narrower one
+// shrinks to the window's width (letterboxed) instead of losing its sides.
+class LetterboxFit : public Component {
+protected:
+    void onLateUpdate() override {
+        const render::Camera* camera = render::Camera::main(engine());
+        if (!camera) return;
+        // What the camera sees at the screen's distance: through the window,
+        // or through one eye of a stereo display.
+        glm::mat4 p = xr::XRManager::activeDisplay() ? camera->stereoProjectionMatrix(render::Eye::Left)
+                                                     : camera->projectionMatrix();
+        if (p[0][0] == 0 || p[1][1] == 0) return;
+        float halfHeight = kMainUiDistance / std::fabs(p[1][1]);
+        float halfWidth = kMainUiDistance * (1.0f - std::min(0.9f, std::fabs(p[2][0]))) / std::fabs(p[0][0]);
+        transform().setLocalScale(glm::vec3(std::min(2 * halfHeight / kScreenH, 2 * halfWidth / kScreenW)));
     }
 };
 
@@ -221,6 +351,10 @@ std::vector<Ref<Button>> subTabs(UiFactory& f, SceneObject* panel, const std::ve
         x += w + 14;
         out.emplace_back(b);
     }
+    // Chips follow their labels' language and close up over hidden ones.
+    auto* fit = row->addComponent<TabRow>();
+    fit->gap = 14;
+    fit->minWidth = 120;
     return out;
 }
 
@@ -247,7 +381,7 @@ SceneObject* BuildMainUiRoot(Engine& e, SceneObject* parent) {
 
     // World space, so that parking the root far away takes it out of view;
     // placed where a camera at the origin sees it fill the picture.
-    SceneObject* canvas = f.canvas("Canvas_VyrSpace", nullptr);
+    SceneObject* canvas = f.canvas("Canvas_VyrSpace", nullptr, kMainScreenSortingOrder);
     canvas->setParent(root, false);
     auto* canvasComponent = canvas->getComponent<Canvas>();
     canvasComponent->setRenderMode(RenderMode::WorldSpace);
@@ -258,6 +392,7 @@ SceneObject* BuildMainUiRoot(Engine& e, SceneObject* parent) {
     float worldHeight = 2.0f * kMainUiDistance * std::tan(glm::radians(fov) * 0.5f);
     canvas->transform().setLocalPosition({0.0f, 0.0f, kMainUiDistance});
     canvas->transform().setLocalScale(glm::vec3(worldHeight / kScreenH));
+    canvas->addComponent<LetterboxFit>();
     SceneObject* bg = f.panel(canvas, "Background", th.background);
     rectOf(*bg).stretch();
 
@@ -274,8 +409,9 @@ SceneObject* BuildMainUiRoot(Engine& e, SceneObject* parent) {
     SceneObject* dot = f.panel(bar, "LogoDot", th.accent, th.disc);
     at(dot, 232, 40, 14, 14);
 
+    // The tabs end short of the search box at its focused width (400).
     SceneObject* tabs = e.createObject("MainButtons", bar);
-    at(tabs, 300, 28, 6 * 178.0f, 64);
+    at(tabs, 284, 28, kScreenW - 236 - 400 - 24 - 284, 64);
     SceneObject* marker = f.panel(tabs, "RawImage_MainButtonSelect", th.accentSoft, th.pill);
     at(marker, 0, 0, 170, 64);
     marker->getComponent<Image>()->setRaycastTarget(false);
@@ -287,6 +423,8 @@ SceneObject* BuildMainUiRoot(Engine& e, SceneObject* parent) {
                         i * 178.0f, 170, 64, 26);
         ui->MainButtons.emplace_back(b);
     }
+    auto* tabRow = tabs->addComponent<TabRow>();
+    tabRow->marker = marker;
 
     SceneObject* searchBg = f.panel(bar, "Image_SearchBoxBG", th.surfaceRaised, th.pill);
     rectOf(*searchBg).place({1, 0.5f}, {1, 0.5f}, {-236, 0}, {300, 60});
@@ -303,6 +441,7 @@ SceneObject* BuildMainUiRoot(Engine& e, SceneObject* parent) {
     if (Text* t = msgs->object().getComponentInChildren<Text>()) {
         t->setFontSize(20);
         t->object().addComponent<UIMultiLanguage>()->Id = 53;
+        t->object().addComponent<LabelFit>();
         t->setText(languageText(53, "Messages"));
     }
     ui->Button_Msgs = msgs;
@@ -396,6 +535,7 @@ void BuildMainScene(Engine& e) {
     SceneObject* cameraObject = e.createObject("Main Camera");
     auto* camera = cameraObject->addComponent<render::Camera>();
     camera->setMain(true);
+    camera->setCullingMask(kMainCameraLayers);
     camera->setBackgroundColor(f.theme().background);
     f.eventSystem();
 

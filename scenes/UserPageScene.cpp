@@ -42,7 +42,6 @@ using namespace engine::ui;
 
 constexpr const char* kTilePath = "Prefabs/UserPage/PreVideoUser";
 // Above the main screen (0), below the feed (2 and 5): a feed opened from a page covers it.
-constexpr int kPagesSortingOrder = 1;
 constexpr float kX = 96, kW = 1728;
 constexpr float kHeaderY = 104, kHeaderH = 268;
 constexpr float kTabsY = 396, kGridY = 468;
@@ -340,7 +339,7 @@ void RegisterUserPageTemplates(Engine& e) {
 
 void AddUserPages(Engine& e) {
     UiFactory f(e);
-    SceneObject* canvas = f.canvas("Canvas_UserPage", render::Camera::main(e), kPagesSortingOrder);
+    SceneObject* canvas = f.canvas("Canvas_UserPage", render::Camera::main(e), kUserPagesSortingOrder);
     SceneObject* parent = e.createObject("UserPages", canvas);
     rectOf(*parent).stretch();
     SceneObject* managerObject = e.createObject("UserPageManager");

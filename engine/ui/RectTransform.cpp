@@ -39,8 +39,16 @@ glm::vec2 RectTransform::anchorReference(const Rect& pr) const {
 }
 
 void RectTransform::readBackPosition() {
-    if (isRoot_ || !written_) return;
+    if (isRoot_) return;
     glm::vec3 lp = transform().localPosition();
+    if (!written_) {
+        // Not laid out yet: a local position set since the anchored one holds.
+        if (glm::vec2(lp) != unplacedPosition_) {
+            anchoredPosition_ = glm::vec2(lp) - anchorReference(parentRect());
+            unplacedPosition_ = glm::vec2(lp);
+        }
+        return;
+    }
     if (glm::vec2(lp) != lastWritten_) {
         anchoredPosition_ += glm::vec2(lp) - lastWritten_;
         lastWritten_ = glm::vec2(lp);
@@ -55,6 +63,7 @@ glm::vec2 RectTransform::anchoredPosition() {
 void RectTransform::setAnchoredPosition(glm::vec2 v) {
     readBackPosition();
     anchoredPosition_ = v;
+    if (!written_) unplacedPosition_ = glm::vec2(transform().localPosition());
 }
 
 void RectTransform::setSizeWithCurrentAnchors(Axis axis, float size) {

@@ -3,7 +3,8 @@
 // of the parent), a pivot (0..1 of itself), the pivot's offset from the
 // anchors and the size beyond the anchors' span. The layout pass writes the
 // pivot's place into the object's local position; a local position set
-// directly is read back as a new anchored position.
+// directly is read back as a new anchored position, before the first layout
+// as well (the latest of the two holds).
 #include <glm/glm.hpp>
 
 #include "engine/core/Component.h"
@@ -61,6 +62,9 @@ private:
     glm::vec2 anchorMin_{0.5f}, anchorMax_{0.5f}, pivot_{0.5f};
     glm::vec2 anchoredPosition_{0.0f}, sizeDelta_{100.0f};
     glm::vec2 lastWritten_{0.0f};
+    // Until the first layout: the local position when the anchored one was
+    // last set (a new object's is the origin).
+    glm::vec2 unplacedPosition_{0.0f};
     bool written_ = false;
     bool isRoot_ = false;
     glm::vec2 rootSize_{0.0f};

@@ -9,6 +9,7 @@
 #include "content/Enums.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiFactory.h"
 
 template <typename TTile>
 class ContentVideosTabbedPage : public BaseContentVideos<TTile> {
@@ -61,7 +62,8 @@ protected:
             });
         this->templatePath = "Prefabs/";
         this->templateName = TemplateName();
-        ColorButtonSelect = glm::vec4(0x16 / 255.0f, 0x2C / 255.0f, 0xFD / 255.0f, 1.0f);  // "#162CFD"
+        // The house accent: 5.3:1 on the chips' surface ("#162CFD" reads at 2.2:1).
+        ColorButtonSelect = engine::ui::Theme{}.accent;
         for (size_t i = 0; i < ButtonsPageChildSwitch.size(); ++i)
             if (engine::ui::Button* b = ButtonsPageChildSwitch[i].get())
                 b->onClick().subscribe([self, i] {

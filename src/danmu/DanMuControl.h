@@ -16,9 +16,10 @@ public:
     engine::Ref<engine::ui::Text> Text_Danmu;
     float moveSpeed = 1.0f;
     float showTime = 0.0f;
-    // Canvas units per unit of speed: speeds are given in scene units, and the
-    // feed canvas shows about ten canvas units per scene unit at its distance.
-    float canvasUnitsPerSpeed = 10.0f;
+    // Canvas units per unit of speed (speeds are given in scene units): at 20
+    // the slowest item (5) crosses a 1350-unit picture, its own length
+    // included, well within its 20 seconds.
+    float canvasUnitsPerSpeed = 20.0f;
 
     static constexpr float kLifetime = 20.0f;
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 
 float EffectPlayerIsStalledCtrl::PingPong(double time) {
     double m = std::clamp(std::fmod(time, 3.0), 0.0, 3.0);
@@ -11,7 +12,10 @@ float EffectPlayerIsStalledCtrl::PingPong(double time) {
 }
 
 void EffectPlayerIsStalledCtrl::onStart() {
+    if (!materialTemplate)
+        engine::Log::warning("EffectPlayerIsStalledCtrl==>no pulse material on " + object().name());
     m_Mt = materialTemplate ? materialTemplate->clone() : std::make_shared<engine::render::Material>();
+    Apply();
 }
 
 void EffectPlayerIsStalledCtrl::onEnable() {
@@ -30,13 +34,12 @@ void EffectPlayerIsStalledCtrl::onLateUpdate() {
 }
 
 void EffectPlayerIsStalledCtrl::Apply() {
-    if (m_Mt) {
-        m_Mt->setFloat("_AlphaLX", m_MtAlphaValue);
-        m_Mt->setFloat("_AlphaRX", m_MtAlphaValue);
-    }
+    if (!m_Mt) return;  // not started yet
+    m_Mt->setFloat("_AlphaLX", m_MtAlphaValue);
+    m_Mt->setFloat("_AlphaRX", m_MtAlphaValue);
     if (auto* img = getComponent<engine::ui::Image>()) {
         glm::vec4 c = img->color();
-        c.a = std::clamp(0.35f + m_MtAlphaValue / 1.5f * 0.65f, 0.0f, 1.0f);
+        c.a = std::clamp(0.35f + m_Mt->getFloat("_AlphaLX") / 1.5f * 0.65f, 0.0f, 1.0f);
         img->setColor(c);
     }
 }

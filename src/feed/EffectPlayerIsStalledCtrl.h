@@ -1,7 +1,8 @@
 #pragma once
-// Pulses the stall indicator: a copy of the material template whose
-// "_AlphaLX" and "_AlphaRX" follow a 3-second ping-pong between 0 and 1.5.
-// The UI draws no materials, so the image's alpha follows the pulse too.
+// Pulses the stall indicator: its own copy of the scene's pulse material,
+// whose "_AlphaLX" and "_AlphaRX" follow a 3-second ping-pong between 0 and
+// 1.5. UI images take no material, so the image is drawn from the copy: its
+// alpha follows the copy's "_AlphaLX".
 #include "engine/render/Material.h"
 #include "engine/ui/Image.h"
 

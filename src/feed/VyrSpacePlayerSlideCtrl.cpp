@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/media/DisplaySurface.h"
 #include "engine/platform/Platform.h"
+#include "engine/ui/Graphic.h"
 #include "feed/IDanmuClient.h"
 #include "feed/VideoSurfaceImage.h"
 #include "feed/VyrSpacePlayerManager.h"
@@ -33,8 +34,13 @@ void VyrSpacePlayerSlideCtrl::OnSlideCreate() {
 
 void VyrSpacePlayerSlideCtrl::OnSlideStart() {
     if (auto* c = CanvasVR.get()) c->setWorldCamera(engine::render::Camera::main(engine()));
-    if (engine::Platform::isAndroid())
+    if (engine::Platform::isAndroid()) {
         if (auto* buttons = VideoViewUIButtons.get()) buttons->setActive(false);
+        // The back button goes from the screen too, but stays active: the BACK
+        // key presses it, and a hidden button ignores presses.
+        if (auto* back = Button_Back.get())
+            for (auto* g : back->object().getComponentsInChildren<engine::ui::Graphic>(true)) g->setEnabled(false);
+    }
 }
 
 void VyrSpacePlayerSlideCtrl::onEnable() {

@@ -160,7 +160,9 @@ engine::Routine FilmPlayer::VodLookup(std::string vod_videoid, VodCallback done)
             co_return;
         }
         engine::Log::error("GetVodVideoUrl==>" + LumoraSpace::TransportCodeName(code));
-        co_await engine::WaitSeconds{kVodRetrySeconds};
+        // Asked again at once; one attempt per frame, so a transport that
+        // fails inside the call cannot spin.
+        co_await engine::NextFrame{};
     }
 }
 

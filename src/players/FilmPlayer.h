@@ -74,8 +74,6 @@ public:
     bool isLoadError = false;
 
     static constexpr float kPanelSeconds = 6.0f;
-    // Pause between failed look-ups, so a dead network is not hammered.
-    static constexpr float kVodRetrySeconds = 1.0f;
 
     void OpenPlayer(LumoraSpace::VideoInfoRef dataVideoInfo);
     void Init();

@@ -61,8 +61,10 @@ void VyrSpaceStart::onUpdate() {
 }
 
 void VyrSpaceStart::SetScreenAndPointer(bool on) {
-    if (engine::render::Camera* camera = engine::render::Camera::main(engine()))
-        camera->setCullingMask(on ? ~0u : 0u);
+    if (engine::render::Camera* camera = engine::render::Camera::main(engine())) {
+        if (!on && camera->cullingMask() != 0) cullingMaskBefore_ = camera->cullingMask();
+        camera->setCullingMask(on ? cullingMaskBefore_ : 0u);
+    }
     if (engine::SceneObject* root = engine().findObject(VyrSpaceManager::kRootName))
         if (auto* raycaster = root->getComponentInChildren<engine::ui::GraphicRaycaster>(true))
             raycaster->setEnabled(on);
@@ -124,11 +126,9 @@ void VyrSpaceStart::OpenTag(EnumVideoTag tag) const {
         engine::Log::error("VyrSpaceStart.ExecuteInstruction==>no player manager in the scene");
         return;
     }
-    // An instruction without a video starts the list from its beginning
-    // instead of opening an empty record.
-    const LumoraSpace::DataVideoInfo& video = dataAppStart->videoInfo;
-    manager->OpenPlayerView(LumoraSpace::ToString(tag),
-                            video.id.empty() ? nullptr : std::make_shared<LumoraSpace::DataVideoInfo>(video));
+    // The record as read, an empty one included: feeds without a loader (the
+    // history, a recommend category) would otherwise open with nothing at all.
+    manager->OpenPlayerView(LumoraSpace::ToString(tag), std::make_shared<LumoraSpace::DataVideoInfo>(dataAppStart->videoInfo));
 }
 
 void VyrSpaceStart::LoadSceneWith(EnumSceneName scene) const {

@@ -23,6 +23,9 @@ protected:
 private:
     // Camera layers and pointer hit-testing of the main UI root, together.
     void SetScreenAndPointer(bool on);
+    // The main camera's layers while the screen is dark: the scene's own
+    // (which leave out the feed's panorama layer) come back afterwards.
+    unsigned cullingMaskBefore_ = ~0u;
     void OpenTag(LumoraSpace::EnumVideoTag tag) const;
     void LoadSceneWith(LumoraSpace::EnumSceneName scene) const;
     void ClickMainButton(int index) const;

@@ -8,6 +8,7 @@
 #include "content/RootData.h"
 #include "content/VyrSpaceData.h"
 #include "engine/core/Engine.h"
+#include "engine/ui/UiFactory.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "users/ClassUserImg.h"
@@ -21,6 +22,9 @@ using LumoraSpace::EnumPageTypeUser;
 namespace {
 
 const glm::vec4 kWhite{1, 1, 1, 1}, kBlue{0, 0, 1, 1}, kClear{0, 0, 0, 0};
+// The selected tab's label: the house accent, readable on the dark page
+// (pure blue is not).
+const glm::vec4 kSelectedLabel = engine::ui::Theme{}.accent;
 
 void SetText(const engine::Ref<engine::ui::Text>& t, const std::string& value) {
     if (engine::ui::Text* text = t.get()) text->setText(value);
@@ -126,7 +130,7 @@ void UserPageController::OnClickUserVideoButtons(int index) {
     for (size_t i = 0; i < UserVideoButtons.size(); ++i)
         if (engine::ui::Button* tab = UserVideoButtons[i].get())
             if (engine::ui::Text* label = tab->object().getComponentInChildren<engine::ui::Text>(true))
-                label->setColor(int(i) == index ? kBlue : kWhite);
+                label->setColor(int(i) == index ? kSelectedLabel : kWhite);
     for (size_t i = 0; i < ContentVideosUsers.size(); ++i) {
         ContentVideosUser* grid = ContentVideosUsers[i].get();
         if (!grid) continue;

@@ -16,6 +16,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/GraphicRaycaster.h"
+#include "engine/ui/RectTransform.h"
 #include "feed/LoadVyrSpaceVideoInfo.h"
 #include "feed/VyrSpacePlayerManager.h"
 #include "feed/VyrSpacePlayerSlideCtrl.h"
@@ -270,7 +271,9 @@ TEST_F(StartInstruction, ParkedRootIsNeitherDrawnNorHit) {
     auto* ui = VyrVideoUIManager::instance();
     engine::render::Camera* camera = engine::render::Camera::main(engine);
     ASSERT_TRUE(camera);
-    glm::vec3 button = ui->MainButtons[1]->transform().position();
+    glm::vec3 corners[4];
+    engine::ui::rectOf(ui->MainButtons[1]->object()).worldCorners(corners);
+    glm::vec3 button = (corners[0] + corners[2]) * 0.5f;  // its middle
     ASSERT_LT(button.z, camera->farClip()) << "in view at the origin";
     root->transform().setPosition({0.0f, 0.0f, 10000.0f});
     EXPECT_GT(ui->MainButtons[1]->transform().position().z, camera->farClip());

@@ -1,11 +1,15 @@
 // The feed's danmu client: the list of the centre video, the items of each
 // second, the global switch, and the items' flight.
+#include <set>
+
 #include <nlohmann/json.hpp>
 
 #include "support/FeedFixture.h"
 #include "danmu/DanMuControl.h"
 #include "danmu/WebSocketClientDanmu.h"
 #include "engine/media/MediaPlayer.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectMask.h"
 
 using namespace vyrtest;
 
@@ -65,6 +69,58 @@ TEST_F(DanmuTest, AtMostTwentyItemsPerSecondAndAgainAfterASeekBack) {
     playTo(12);
     frames(1);
     EXPECT_EQ(flying().size(), 41u) << "passing second 12 again shows its items again";
+}
+
+// New items (none reused from the pool) keep the lane they were given through
+// the first layout pass, and fly inside the picture, which clips them.
+TEST_F(DanmuTest, TheFirstTwentyItemsFlyOnSeveralLanesInsideThePicture) {
+    std::vector<std::pair<int, std::string>> items;
+    for (int i = 0; i < 20; ++i) items.push_back({2, "danmu " + std::to_string(i)});
+    content->standing["GetVideoDanMuInfo"] = {1, List(items)};
+    IDanmuClient::danmuSwitch = true;
+    openFeed({Video("a")}, 0);
+    playTo(2);
+    frames(1);
+    std::vector<DanMuControl*> d = flying();
+    ASSERT_EQ(d.size(), 20u);
+    std::vector<glm::vec2> given;
+    for (auto* c : d) given.push_back(glm::vec2(c->transform().localPosition()));
+    engine::ui::Canvas::layoutAll(engine);
+    std::set<float> lanes;
+    for (size_t i = 0; i < d.size(); ++i) {
+        glm::vec2 p(d[i]->transform().localPosition());
+        EXPECT_EQ(p, given[i]) << "the layout keeps the place the item was given";
+        EXPECT_EQ(p.x, 960.0f);
+        EXPECT_GE(p.y, 0.0f);
+        EXPECT_LE(p.y, 499.0f);
+        lanes.insert(p.y);
+    }
+    EXPECT_GE(lanes.size(), 10u) << "twenty random lanes out of 500 hardly ever share";
+
+    engine::ui::RectTransform& area = engine::ui::rectOf(client()->object());
+    ASSERT_NE(client()->object().getComponent<engine::ui::RectMask>(), nullptr) << "the area clips its items";
+    // The area against the centre page's picture, both from the top-left of
+    // their screen-sized parents (the canvas; the page, wherever it scrolled).
+    glm::vec3 a[4], canvas[4], picture[4], page[4];
+    area.worldCorners(a);
+    engine::ui::rectOf(feed()->object()).worldCorners(canvas);
+    VyrSpacePlayer* centre = feed()->LockVyrSpacePlayer.get();
+    engine::ui::rectOf(centre->DisplayVideo->object()).worldCorners(picture);
+    engine::ui::rectOf(centre->object()).worldCorners(page);
+    for (int i : {0, 2}) {
+        EXPECT_NEAR(a[i].x - canvas[1].x, picture[i].x - page[1].x, 0.01f) << "corner " << i;
+        EXPECT_NEAR(a[i].y - canvas[1].y, picture[i].y - page[1].y, 0.01f) << "corner " << i;
+    }
+    // Every lane lies wholly inside the area; items enter from its right edge.
+    frames(120);
+    engine::ui::Canvas::layoutAll(engine);
+    for (auto* c : d) {
+        glm::vec3 q[4];
+        engine::ui::rectOf(c->object()).worldCorners(q);
+        EXPECT_GT(q[0].y, a[0].y);
+        EXPECT_LT(q[2].y, a[2].y);
+        EXPECT_LT(q[0].x, a[2].x) << "two seconds in, every item has entered the picture";
+    }
 }
 
 TEST_F(DanmuTest, EntriesPastTheReportedCountAreNotShown) {

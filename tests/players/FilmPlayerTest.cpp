@@ -95,15 +95,13 @@ INSTANTIATE_TEST_SUITE_P(
         VodCase{"Unreadable", {1, "<html>"}, {}, "GetVodVideoUrl==><html>"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(FilmTest, VodLookupRetriesAfterATransportFailure) {
+TEST_F(FilmTest, VodLookupRepeatsAtOnceAfterATransportFailure) {
     StartFilm(Video("f001", 2, 1, "", "vod-f001"));
     vod.replies.push_back({2, std::nullopt});
-    frames(3);
-    EXPECT_TRUE(log.contains("GetVodVideoUrl==>ConnectionError"));
-    EXPECT_EQ(vod.asked.size(), 1u);  // not at once: after a pause
+    vod.replies.push_back({2, std::nullopt});
+    ASSERT_TRUE(tickUntil([&] { return vod.asked.size() >= 3; }, 6)) << "asked again on the next frames, not after a pause";
+    EXPECT_TRUE(log.contains(engine::LogLevel::Error, "GetVodVideoUrl==>ConnectionError"));
     EXPECT_TRUE(film->isVodLookupRunning());
-    Advance(FilmPlayer::kVodRetrySeconds);
-    ASSERT_EQ(vod.asked.size(), 2u);
     vod.replies.push_back({1, PlayInfo({{"SD", "https://v/sd.m3u8"}})});
     frames(3);
     EXPECT_EQ(Loads(), std::vector<std::string>{"load https://v/sd.m3u8 playing"});

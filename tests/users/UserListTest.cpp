@@ -6,6 +6,7 @@
 #include "UserFixture.h"
 #include "engine/core/Resources.h"
 #include "engine/core/SceneObject.h"
+#include "engine/ui/UiFactory.h"
 #include "users/ContentVideosUser.h"
 #include "users/PreVideoUser.h"
 
@@ -47,7 +48,7 @@ TEST_F(UserListTest, EachListAsksForItsOwnPagesFromPageOne) {
         for (int i = 0; i < UserPageController::kTabCount; ++i) {
             EXPECT_EQ(page->ContentVideosUsers[i]->isShowing(), i == tab) << "tab " << tab << " list " << i;
             glm::vec4 color = page->UserVideoButtons[i]->object().getComponentInChildren<engine::ui::Text>()->color();
-            EXPECT_EQ(color, i == tab ? glm::vec4(0, 0, 1, 1) : glm::vec4(1, 1, 1, 1));
+            EXPECT_EQ(color, i == tab ? engine::ui::Theme{}.accent : glm::vec4(1, 1, 1, 1));
         }
         ASSERT_TRUE(tickUntil([&] { return !users->callsOf(expected[tab]).empty(); }, 200)) << expected[tab];
         EXPECT_EQ(users->calls.front(), expected[tab]);

@@ -8,6 +8,7 @@
 #include "scenes/AppScenes.h"
 #include "scenes/UserPageScene.h"
 #include "service/VyrTouch.h"
+#include "scenes/SceneLayout.h"
 #include "support/ContentNetFixture.h"
 #include "users/ContentVideosUser.h"
 #include "users/PreVideoUser.h"
@@ -103,7 +104,9 @@ TEST_F(UserPageNet, MainScreensUserButtonOpensTheLocalPageOverTheMainScreen) {
     EXPECT_EQ(page->m_UserInfo, config->m_localUserInfo());
     auto* canvas = pages->localUserPage->getComponentInParent<engine::ui::Canvas>();
     ASSERT_NE(canvas, nullptr);
-    EXPECT_EQ(canvas->sortingOrder(), 1);
+    EXPECT_EQ(canvas->sortingOrder(), scenes::kUserPagesSortingOrder);
+    EXPECT_GT(canvas->sortingOrder(), scenes::kMainScreenSortingOrder);
+    EXPECT_LT(canvas->sortingOrder(), scenes::kFeedSortingOrder);
     ASSERT_EQ(VyrTouch::GlobalBack.size(), 1u);
 
     // BACK presses the page's button: the page hides, the main screen stays.
