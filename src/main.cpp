@@ -18,6 +18,7 @@
 #include "engine/render/Window.h"
 #include "engine/platform/Platform.h"
 #include "scenes/AppScenes.h"
+#include "start/DataAppStart.h"
 #include "sim/device/SimulatedDevice.h"
 
 namespace {
@@ -36,7 +37,10 @@ bool writeScreenshot(engine::render::Renderer& renderer, const std::string& path
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     app::AppSettings& settings = app::AppSettings::Current();
-    app::ParseResult parsed = app::ParseCommandLine(args, settings);
+    app::ParseResult parsed = app::ParseCommandLine(args, settings, nullptr, [](const std::string& text, std::string& why) {
+        LumoraSpace::DataAppStart instruction;
+        return LumoraSpace::ReadAppStart(text, instruction, why);
+    });
     if (!parsed.ok) {
         if (parsed.showUsage) std::fprintf(stderr, "vyrspace: %s\n\n%s", parsed.error.c_str(), app::UsageText().c_str());
         else std::fprintf(stderr, "vyrspace: %s (see vyrspace --help)\n", parsed.error.c_str());

@@ -10,8 +10,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "start/DataAppStart.h"
-
 namespace app {
 
 namespace {
@@ -64,7 +62,8 @@ const Flag* findFlag(const std::string& name) {
 bool truthy(const std::string& v) { return !(v.empty() || v == "0" || v == "false" || v == "no"); }
 
 // Applies one flag's value; returns an error text or "".
-std::string apply(const Flag& f, const std::string& value, AppSettings& s, RunOptions& o, bool fromEnv) {
+std::string apply(const Flag& f, const std::string& value, AppSettings& s, RunOptions& o, bool fromEnv,
+                  const StartInstructionCheck& checkStart) {
     std::string n = f.name;
     if (n == "--help") o.help = true;
     else if (n == "--version") o.version = true;
@@ -100,9 +99,8 @@ std::string apply(const Flag& f, const std::string& value, AppSettings& s, RunOp
             s.scanDirs.push_back(value);
         }
     } else if (n == "--start-instruction") {
-        LumoraSpace::DataAppStart instruction;
         std::string why;
-        if (!LumoraSpace::ReadAppStart(value, instruction, why)) return "--start-instruction is not a start instruction: " + why;
+        if (checkStart && !checkStart(value, why)) return "--start-instruction is not a start instruction: " + why;
         s.startInstruction = value;
     } else if (n == "--ca-file") {
         // A missing anchor would fail every request later, far from its cause.
@@ -171,7 +169,8 @@ std::string UsageText() {
 }
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args, AppSettings& settings,
-                             const std::function<const char*(const char*)>& envLookup) {
+                             const std::function<const char*(const char*)>& envLookup,
+                             const StartInstructionCheck& checkStart) {
     ParseResult r;
     auto env = envLookup ? envLookup : [](const char* k) -> const char* { return std::getenv(k); };
 
@@ -222,7 +221,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args, AppSettings& 
         for (auto& g : given) flagged |= g.first == &f;
         if (flagged) continue;
         if (const char* v = env(f.env); v && *v) {
-            std::string err = apply(f, v, settings, r.options, true);
+            std::string err = apply(f, v, settings, r.options, true, checkStart);
             if (!err.empty()) {
                 r.ok = false;
                 r.error = std::string(f.env) + ": " + err;
@@ -236,7 +235,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args, AppSettings& 
             settings.scanDirs.clear();  // flags replace the default list
             scanFromFlags = true;
         }
-        std::string err = apply(*f, value, settings, r.options, false);
+        std::string err = apply(*f, value, settings, r.options, false, checkStart);
         if (!err.empty()) {
             r.ok = false;
             r.error = err;

@@ -35,9 +35,15 @@ struct ParseResult {
     RunOptions options;
 };
 
-// env: a lookup for environment variables (getenv by default).
+// Whether a start instruction reads, and why not. The command line knows no
+// instruction format: the program passes the start subsystem's reader in.
+using StartInstructionCheck = std::function<bool(const std::string& text, std::string& why)>;
+
+// env: a lookup for environment variables (getenv by default). checkStart: when
+// set, a --start-instruction it refuses is a start-up error.
 ParseResult ParseCommandLine(const std::vector<std::string>& args, AppSettings& settings,
-                             const std::function<const char*(const char*)>& env = nullptr);
+                             const std::function<const char*(const char*)>& env = nullptr,
+                             const StartInstructionCheck& checkStart = nullptr);
 std::string UsageText();
 
 }  // namespace app

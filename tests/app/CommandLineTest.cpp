@@ -5,6 +5,7 @@
 #include <map>
 
 #include "app/CommandLine.h"
+#include "start/DataAppStart.h"
 
 namespace {
 
@@ -15,10 +16,16 @@ struct Parsed {
 
 Parsed parse(std::vector<std::string> args, std::map<std::string, std::string> env = {}) {
     Parsed p;
-    p.result = app::ParseCommandLine(args, p.settings, [&env](const char* k) -> const char* {
-        auto it = env.find(k);
-        return it == env.end() ? nullptr : it->second.c_str();
-    });
+    p.result = app::ParseCommandLine(
+        args, p.settings,
+        [&env](const char* k) -> const char* {
+            auto it = env.find(k);
+            return it == env.end() ? nullptr : it->second.c_str();
+        },
+        [](const std::string& text, std::string& why) {
+            LumoraSpace::DataAppStart instruction;
+            return LumoraSpace::ReadAppStart(text, instruction, why);
+        });
     return p;
 }
 
