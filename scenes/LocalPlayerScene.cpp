@@ -24,6 +24,8 @@
 #include "engine/ui/UiFactory.h"
 #include "i18n/UIMultiLanguage.h"
 #include "i18n/VyrSpaceLanguage.h"
+#include "local/EyeMeshRenderer.h"
+#include "local/EyeRawImage.h"
 #include "local/LocalVideoDisplay.h"
 #include "local/PlaylistVideoInfoCtrl.h"
 #include "local/VRModuleController.h"
@@ -48,6 +50,7 @@ constexpr float kPlaylistWidth = 570;  // panel and the gap before it
 constexpr float kPlaylistGap = 20;
 constexpr float kDeckWidth = 1850;
 constexpr int kSphereLayer = 9;
+constexpr float kSphereRadius = 50;
 
 // Language IDs of the captions.
 constexpr int kIdLocalVideos = 301;
@@ -149,18 +152,20 @@ Button* touchArea(UiFactory& f, SceneObject* parent, const std::string& name) {
 }
 
 SceneObject* flatDisplay(UiFactory& f, SceneObject* parent, const std::string& name, media::MediaPlayer* player,
-                         glm::vec4 sourceRect) {
+                         glm::vec4 sourceRect, bool followsLayout = false) {
     SceneObject* o = f.panel(parent, name, {0, 0, 0, 1}, f.theme().card);
     rectOf(*o).stretch();
     o->getComponent<Image>()->setRaycastTarget(false);
     SceneObject* picture = f.engine().createObject("RawImage_Video", o);
     rectOf(*picture).stretch();
-    auto* raw = picture->addComponent<RawImage>();
+    RawImage* raw = followsLayout ? picture->addComponent<EyeRawImage>() : picture->addComponent<RawImage>();
     raw->setRaycastTarget(false);
     auto* display = o->addComponent<LocalVideoDisplay>();
     display->setPlayer(player);
     display->RawImage_Video = raw;
     display->sourceRect = sourceRect;
+    display->followsLayout = followsLayout;
+    if (followsLayout) display->layout = media::StereoLayout::SideBySide;
     return o;
 }
 
@@ -212,7 +217,8 @@ SceneObject* buildVideoArea(UiFactory& f, SceneObject* strip, media::MediaPlayer
     rectOf(*area);
 
     ui->VideoDisplays.push_back(flatDisplay(f, area, "Display_Flat", player, {0, 0, 1, 1}));
-    ui->VideoDisplays.push_back(flatDisplay(f, area, "Display_SideBySide", player, {0, 0, 0.5f, 1}));
+    // Each eye its own half; the mono window shows the left eye's.
+    ui->VideoDisplays.push_back(flatDisplay(f, area, "Display_SideBySide", player, {0, 0, 0.5f, 1}, true));
     // Over the displays while nothing is open.
     SceneObject* idle = f.panel(area, "Panel_Idle", th.surface, th.card);
     rectOf(*idle).stretch();
@@ -310,35 +316,39 @@ void buildControls(UiFactory& f, SceneObject* canvas, VyrPlayerUIManager* ui, Vy
     Text* modeCaption = f.text(deck, "Text_DisplayMode", "Display mode", 22, th.textSecondary, TextAnchor::MiddleRight);
     rectOf(modeCaption->object()).place({1, 1}, {1, 0.5f}, {0, -(rowY - 72)}, {400, 32});
     built.label(modeCaption, kIdDisplayMode);
-    const char* modes[VyrPlayerUIManager::kRenderModeCount] = {"2D", "3D", "360°"};
-    for (int i = 0; i < VyrPlayerUIManager::kRenderModeCount; ++i) {
+    const char* modes[] = {"2D", "3D", "360°", "180°"};
+    constexpr int kModes = VyrPlayerUIManager::kDomeRenderMode + 1;
+    for (int i = 0; i < kModes; ++i) {
         Button* b = f.button(deck, "Button_RenderMode" + std::to_string(i), modes[i], false);
         b->object().getComponent<Image>()->setSprite(th.pill);
-        rectOf(b->object()).place({1, 1}, {1, 0.5f}, {-(2 - i) * 150.0f, -rowY}, {136, 72});
+        rectOf(b->object()).place({1, 1}, {1, 0.5f}, {-(kModes - 1 - i) * 150.0f, -rowY}, {136, 72});
         ui->Buttons_RenderModes.push_back(b);
     }
+    // The picture's stereo layout and the swap of its eyes, beside the playlist button.
+    Button* layoutButton = f.button(deck, "Button_Layout", "Mono", false);
+    layoutButton->object().getComponent<Image>()->setSprite(th.pill);
+    rectOf(layoutButton->object()).place({0, 1}, {0, 0.5f}, {280, -rowY}, {200, 72});
+    ui->Button_Layout = layoutButton;
+    ui->Text_Layout = layoutButton->object().find("Text")->getComponent<Text>();
+    Button* swap = f.button(deck, "Button_SwapEyes", "Swap eyes", false);
+    swap->object().getComponent<Image>()->setSprite(th.pill);
+    rectOf(swap->object()).place({0, 1}, {0, 0.5f}, {500, -rowY}, {170, 72});
+    ui->Button_SwapEyes = swap;
     ui->ColorSelectRenderMode = th.accent;
     ui->ColorNormalRenderMode = th.surfaceRaised;
 }
 
-render::Camera* buildSphere(Engine& e, VyrPlayerUIManager* ui, media::MediaPlayer* player,
-                            render::TexturePtr& view, SceneObject*& sphereOut) {
-    SceneObject* sphere = e.createObject("VRSphere");
-    sphere->setLayer(kSphereLayer);
-    auto* mesh = sphere->addComponent<render::MeshRenderer>();
-    mesh->setMesh(render::Mesh::insideOutSphere(50.0f));
-    auto target = std::make_shared<media::RenderTextureSink>();
-    mesh->material()->setMainTexture(target->texture());
-    SceneObject* display = e.createObject("Display_Sphere", sphere);
-    auto* applier = display->addComponent<media::SphereMaterialApplier>();
-    applier->setTarget(target);
-    applier->bind(player);
-    ui->VideoDisplays.push_back(display);
-    sphere->setActive(false);
-    sphereOut = sphere;
+struct SphereParts {
+    SceneObject* sphere = nullptr;
+    EyeMeshRenderer* renderer = nullptr;
+    render::Camera* camera = nullptr;
+    render::Camera* rightCamera = nullptr;
+    render::TexturePtr view, rightView;
+};
 
+render::Camera* sphereCamera(Engine& e, const std::string& name, render::TexturePtr& view) {
     view = render::Texture::createRenderTarget(1600, 900);
-    SceneObject* cameraObject = e.createObject("CameraVR");
+    SceneObject* cameraObject = e.createObject(name);
     auto* camera = cameraObject->addComponent<render::Camera>();
     camera->setCullingMask(1u << kSphereLayer);
     camera->setDepth(-1);
@@ -346,6 +356,34 @@ render::Camera* buildSphere(Engine& e, VyrPlayerUIManager* ui, media::MediaPlaye
     camera->setTargetTexture(view);
     camera->setBackgroundColor({0, 0, 0, 1});
     return camera;
+}
+
+// One mesh for both immersive modes (the sphere's or the dome's), fed by one
+// picture: only the selected mode's applier is active at a time.
+SphereParts buildSphere(Engine& e, VyrPlayerUIManager* ui, media::MediaPlayer* player) {
+    SphereParts parts;
+    SceneObject* sphere = e.createObject("VRSphere");
+    sphere->setLayer(kSphereLayer);
+    auto* mesh = sphere->addComponent<EyeMeshRenderer>();
+    mesh->setMesh(render::Mesh::insideOutSphere(kSphereRadius));
+    auto target = std::make_shared<media::RenderTextureSink>();
+    mesh->material()->setMainTexture(target->texture());
+    for (const char* name : {"Display_Sphere", "Display_Dome"}) {
+        SceneObject* display = e.createObject(name, sphere);
+        auto* applier = display->addComponent<media::SphereMaterialApplier>();
+        applier->setTarget(target);
+        applier->bind(player);
+        ui->VideoDisplays.push_back(display);
+    }
+    sphere->setActive(false);
+    parts.sphere = sphere;
+    parts.renderer = mesh;
+    parts.camera = sphereCamera(e, "CameraVR", parts.view);
+    // Only under the stereo display: the right eye's half of a stereo picture.
+    parts.rightCamera = sphereCamera(e, "CameraVR_Right", parts.rightView);
+    parts.rightCamera->object().setActive(false);
+    mesh->rightEyeCamera = parts.rightCamera;
+    return parts;
 }
 
 SceneObject* buildEntry(Engine& e, SceneObject* parent) {
@@ -455,16 +493,15 @@ void BuildLocalPlayerScene(Engine& e, const LocalPlayerSceneOptions& options) {
 
     // The sphere view: its camera renders into a picture that a canvas of its
     // own shows in front of the screen, or behind it while the bar is shown.
-    render::TexturePtr sphereView;
-    SceneObject* sphere = nullptr;
-    render::Camera* cameraVR = buildSphere(e, ui, player, sphereView, sphere);
+    SphereParts sphere = buildSphere(e, ui, player);
     SceneObject* vrCanvas = f.canvas("Canvas_VR", mainCamera, VRModuleController::kSortingFront,
                                      VRModuleController::kPlaneDistanceFront);
     vrCanvas->getComponent<Canvas>()->setReferenceResolution(kReference);
     SceneObject* vrView = e.createObject("RawImage_VRView", vrCanvas);
     rectOf(*vrView).stretch();
-    auto* vrRaw = vrView->addComponent<RawImage>();
-    vrRaw->setTexture(sphereView);
+    auto* vrRaw = vrView->addComponent<EyeRawImage>();
+    vrRaw->setTexture(sphere.view);
+    vrRaw->rightEyeTexture = sphere.rightView;
     vrRaw->setRaycastTarget(false);
     Button* vrTouch = touchArea(f, vrCanvas, "Button_VRDisplayTouch");
     vrCanvas->setActive(false);
@@ -473,8 +510,12 @@ void BuildLocalPlayerScene(Engine& e, const LocalPlayerSceneOptions& options) {
     auto* vr = vrModuleObject->addComponent<VRModuleController>();
     vr->vyrPlayerUIManager = ui;
     vr->vyrPlaylistUI = playlist;
-    vr->VRSphere = sphere;
-    vr->CameraVR = cameraVR;
+    vr->VRSphere = sphere.sphere;
+    vr->CameraVR = sphere.camera;
+    vr->CameraVR_Right = sphere.rightCamera;
+    vr->SphereRenderer = sphere.renderer;
+    vr->sphereMesh = sphere.renderer->mesh();
+    vr->domeMesh = render::Mesh::insideOutDome(kSphereRadius);
     vr->Canvas_VR = vrCanvas->getComponent<Canvas>();
     vr->Button_VRDisplayTouch = vrTouch;
 }

@@ -20,6 +20,11 @@ void DataLocalVideos::OnSingletonCreate() {
 
 void DataLocalVideos::OnSingletonDestroy() { source.cancel(); }
 
+LibraryStore& DataLocalVideos::Store() {
+    if (!store_) store_ = std::make_unique<LibraryStore>();
+    return *store_;
+}
+
 void DataLocalVideos::onStart() { taskLoadVideosPath = startRoutine(IELoadVideosPath()); }
 
 engine::Routine DataLocalVideos::IELoadVideosPath() {

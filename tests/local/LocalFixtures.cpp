@@ -53,12 +53,23 @@ struct ClipHolder {
 };
 }  // namespace
 
+std::string MakeFormatClip(const std::string& file, const std::string& size, const std::string& extra, double seconds,
+                           const std::string& source) {
+    static TempDir dir;
+    std::string path = (dir.path() / file).string();
+    if (fs::exists(path)) return path;
+    std::string cmd = "ffmpeg -nostdin -y -loglevel error -f lavfi -i " + source + "=s=" + size +
+                      ":r=25:d=" + std::to_string(seconds) + " -c:v libx264 -pix_fmt yuv420p " + extra + " '" + path + "'";
+    return run(cmd) ? path : std::string();
+}
+
 const Clips& Clips::get() {
     static ClipHolder holder;
     return holder.clips;
 }
 
 LocalSceneTest::LocalSceneTest() {
+    ::setenv("XDG_DATA_HOME", dataHome.str().c_str(), 1);
     app::SceneTransferStation<LumoraSpace::DataLocalVideoScene>::transferData = nullptr;
     engine.scenes().registerScene({sceneName, [this](engine::Engine& e) {
         e.createObject("VyrSpaceConfig")->addComponent<VyrSpaceConfig>();

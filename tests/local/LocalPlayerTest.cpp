@@ -10,6 +10,7 @@
 #include "engine/render/Camera.h"
 #include "engine/ui/RawImage.h"
 #include "engine/ui/EventTrigger.h"
+#include "local/EyeRawImage.h"
 #include "local/LocalVideoDisplay.h"
 #include "local/VRModuleController.h"
 #include "local/VyrPlayer.h"
@@ -147,7 +148,10 @@ TEST_F(PlayerTest, FlatDisplaysKeepThePicturesShapeAndTheSideBySideOneShowsOneEy
         EXPECT_NEAR(r.anchorMin().x, 0.25f, 1e-3f);
         EXPECT_NEAR(r.anchorMax().x, 0.75f, 1e-3f);
         EXPECT_NEAR(r.anchorMin().y, 0.0f, 1e-3f);
-        EXPECT_EQ(raw->uvRect(), mode == 0 ? glm::vec4(0, 0, 1, 1) : glm::vec4(0, 0, 0.5f, 1));
+        // The mono window shows the left eye's half.
+        auto* eyes = dynamic_cast<EyeRawImage*>(raw);
+        EXPECT_EQ(eyes ? eyes->currentUvRect() : raw->uvRect(),
+                  mode == 0 ? glm::vec4(0, 0, 1, 1) : glm::vec4(0, 0, 0.5f, 1));
     }
 }
 
