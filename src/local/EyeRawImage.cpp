@@ -5,7 +5,9 @@
 
 glm::vec4 EyeRawImage::currentUvRect() const {
     const glm::vec4 frame = uvRect();
-    const glm::vec4 half = StereoHalves::EyeRect(layout, swapEyes, engine::render::RenderSystem::eyeBeingDrawn());
+    const engine::render::Texture* t = texture().get();
+    const glm::ivec2 size = t ? glm::ivec2{t->width(), t->height()} : glm::ivec2{0, 0};
+    const glm::vec4 half = StereoHalves::EyeRect(layout, swapEyes, engine::render::RenderSystem::eyeBeingDrawn(), size);
     return {frame.x + half.x * frame.z, frame.y + half.y * frame.w, half.z * frame.z, half.w * frame.w};
 }
 

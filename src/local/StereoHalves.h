@@ -5,6 +5,7 @@
 // window) shows the left eye's part.
 #include <optional>
 
+#include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
 
 #include "engine/media/VideoFormatProbe.h"
@@ -12,7 +13,10 @@
 
 namespace StereoHalves {
 
-// uv rectangle: x, y from the top-left, width, height.
-glm::vec4 EyeRect(engine::media::StereoLayout layout, bool swapEyes, std::optional<engine::render::Eye> eye);
+// uv rectangle: x, y from the top-left, width, height. With the picture's
+// size given, a stereo half is pulled in by half a texel at the seam, so
+// filtering never blends in the other eye's edge.
+glm::vec4 EyeRect(engine::media::StereoLayout layout, bool swapEyes, std::optional<engine::render::Eye> eye,
+                  glm::ivec2 pictureSize = {0, 0});
 
 }  // namespace StereoHalves

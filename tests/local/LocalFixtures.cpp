@@ -58,8 +58,12 @@ std::string MakeFormatClip(const std::string& file, const std::string& size, con
     static TempDir dir;
     std::string path = (dir.path() / file).string();
     if (fs::exists(path)) return path;
-    std::string cmd = "ffmpeg -nostdin -y -loglevel error -f lavfi -i " + source + "=s=" + size +
-                      ":r=25:d=" + std::to_string(seconds) + " -c:v libx264 -pix_fmt yuv420p " + extra + " '" + path + "'";
+    // A whole filter graph ("a;b;...") brings its own sizes and length.
+    const std::string input = source.find(';') != std::string::npos
+                                  ? "'" + source + "'"
+                                  : source + "=s=" + size + ":r=25:d=" + std::to_string(seconds);
+    std::string cmd = "ffmpeg -nostdin -y -loglevel error -f lavfi -i " + input +
+                      " -c:v libx264 -pix_fmt yuv420p " + extra + " '" + path + "'";
     return run(cmd) ? path : std::string();
 }
 

@@ -36,7 +36,8 @@ struct Clips {
 };
 
 // A 0.2 s (or seconds) clip of the given size named file in a folder shared
-// by the run, made once with extra encoder and muxer options; "" if ffmpeg failed.
+// by the run, made once with extra encoder and muxer options; "" if ffmpeg
+// failed. A source with ';' is a whole lavfi graph (size and length its own).
 std::string MakeFormatClip(const std::string& file, const std::string& size, const std::string& extra,
                            double seconds = 0.2, const std::string& source = "testsrc2");
 
