@@ -150,8 +150,10 @@ TEST_F(PlayerTest, FlatDisplaysKeepThePicturesShapeAndTheSideBySideOneShowsOneEy
         EXPECT_NEAR(r.anchorMin().y, 0.0f, 1e-3f);
         // The mono window shows the left eye's half.
         auto* eyes = dynamic_cast<EyeRawImage*>(raw);
-        EXPECT_EQ(eyes ? eyes->currentUvRect() : raw->uvRect(),
-                  mode == 0 ? glm::vec4(0, 0, 1, 1) : glm::vec4(0, 0, 0.5f, 1));
+        const glm::vec4 uv = eyes ? eyes->currentUvRect() : raw->uvRect();
+        // The seam is pulled in by half a texel of the 1600-wide picture.
+        const glm::vec4 expected = mode == 0 ? glm::vec4(0, 0, 1, 1) : glm::vec4(0, 0, 0.5f - 0.5f / 1600, 1);
+        for (int i = 0; i < 4; ++i) EXPECT_NEAR(uv[i], expected[i], 1e-6f) << i;
     }
 }
 
