@@ -132,6 +132,61 @@ TEST_F(PlayerTest, TheSphereModesCanvasGoesBehindTheBarAndStaysWhileThePointerIs
     EXPECT_FALSE(vr->Canvas_VR->object().activeSelf());
 }
 
+float Degrees180(float a) { return std::fmod(a + 540.0f, 360.0f) - 180.0f; }
+
+TEST_F(PlayerTest, InTheSphereModesADragTheArrowsAndRTurnTheViewWithoutAViewModeSwitch) {
+    startWith(3);
+    ASSERT_EQ(ui->RenderModeIndex, VyrPlayerUIManager::kSphereRenderMode);
+    // Dragging the picture right by 100 units pulls it along: the view turns 10 degrees left.
+    engine::ui::PointerEventData drag(nullptr);
+    drag.button = engine::MouseButton::Left;
+    drag.delta = {100, 0};
+    trigger(vr->Button_VRDisplayTouch.get()).onDrag(drag);
+    tick();
+    EXPECT_NEAR(vr->lookYaw(), -10, 1e-3f);
+    EXPECT_NEAR(Degrees180(vr->CameraVR->transform().eulerAngles().y), -10, 0.01f);
+    // With the bar shown the drag lands on the screen's touch area; dragging down looks up.
+    drag.delta = {0, -50};
+    trigger(ui->Button_TouchScreen.get()).onDrag(drag);
+    // Only the left button turns the view.
+    drag.button = engine::MouseButton::Right;
+    trigger(ui->Button_TouchScreen.get()).onDrag(drag);
+    tick();
+    EXPECT_NEAR(vr->lookPitch(), 5, 1e-3f);
+    EXPECT_NEAR(Degrees180(vr->CameraVR->transform().eulerAngles().x), -5, 0.01f);
+
+    engine.input().pressKey(engine::Key::Right);
+    seconds(1);
+    engine.input().releaseKey(engine::Key::Right);
+    tick();
+    EXPECT_NEAR(vr->lookYaw(), 50, 1.5f);
+    engine.input().pressKey(engine::Key::Up);
+    seconds(2);
+    engine.input().releaseKey(engine::Key::Up);
+    tick();
+    EXPECT_FLOAT_EQ(vr->lookPitch(), VRModuleController::kPitchLimit);
+
+    engine.input().pressKey(engine::Key::R);
+    tick();
+    engine.input().releaseKey(engine::Key::R);
+    tick();
+    EXPECT_EQ(vr->lookYaw(), 0);
+    EXPECT_EQ(vr->lookPitch(), 0);
+    auto* mainCamera = engine::render::Camera::main(engine);
+    EXPECT_LT(glm::distance(vr->CameraVR->transform().forward(), mainCamera->transform().forward()), 1e-4f);
+
+    // In the flat modes neither the arrows nor a drag turn anything.
+    ui->Buttons_RenderModes[0]->press();
+    engine.input().pressKey(engine::Key::Left);
+    seconds(0.5);
+    engine.input().releaseKey(engine::Key::Left);
+    drag.button = engine::MouseButton::Left;
+    trigger(ui->Button_TouchScreen.get()).onDrag(drag);
+    tick();
+    EXPECT_EQ(vr->lookYaw(), 0);
+    EXPECT_EQ(vr->lookPitch(), 0);
+}
+
 TEST_F(PlayerTest, FlatDisplaysKeepThePicturesShapeAndTheSideBySideOneShowsOneEye) {
     script.width = 1600;
     script.height = 900;
