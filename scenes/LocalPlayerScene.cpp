@@ -26,6 +26,7 @@
 #include "i18n/VyrSpaceLanguage.h"
 #include "local/EyeMeshRenderer.h"
 #include "local/EyeRawImage.h"
+#include "local/LocalResumeCtrl.h"
 #include "local/LocalVideoDisplay.h"
 #include "local/PlaylistVideoInfoCtrl.h"
 #include "local/VRModuleController.h"
@@ -248,6 +249,24 @@ SceneObject* buildVideoArea(UiFactory& f, SceneObject* strip, media::MediaPlayer
     at(&code->object(), 20, 82, 600, 40);
     subtitles->setActive(false);
     ui->Subtitles = subtitles;
+
+    // Offered when a file with a kept position opens.
+    SceneObject* resume = f.panel(area, "Panel_Resume", glm::vec4(glm::vec3(th.surface), 0.94f), th.card);
+    rectOf(*resume).place({0.5f, 0}, {0.5f, 0}, {0, 40}, {720, 112});
+    resume->getComponent<Image>()->setRaycastTarget(false);
+    Button* resumeButton = f.button(resume, "Button_Resume", "Resume from 00:00", true);
+    rectOf(resumeButton->object()).place({0, 0.5f}, {0, 0.5f}, {24, 0}, {400, 72});
+    resumeButton->object().getComponent<Image>()->setSprite(th.pill);
+    Button* startOver = f.button(resume, "Button_StartOver", "Start over", false);
+    rectOf(startOver->object()).place({1, 0.5f}, {1, 0.5f}, {-24, 0}, {248, 72});
+    startOver->object().getComponent<Image>()->setSprite(th.pill);
+    resume->setActive(false);
+    auto* resumeCtrl = area->addComponent<LocalResumeCtrl>();
+    resumeCtrl->vyrPlayerUIManager = ui;
+    resumeCtrl->Panel_Resume = resume;
+    resumeCtrl->Button_Resume = resumeButton;
+    resumeCtrl->Text_Resume = resumeButton->object().find("Text")->getComponent<Text>();
+    resumeCtrl->Button_StartOver = startOver;
     ui->Panel_Idle = idle;
     return area;
 }

@@ -20,9 +20,9 @@ void DataLocalVideos::OnSingletonCreate() {
 
 void DataLocalVideos::OnSingletonDestroy() { source.cancel(); }
 
-LibraryStore& DataLocalVideos::Store() {
-    if (!store_) store_ = std::make_unique<LibraryStore>();
-    return *store_;
+std::shared_ptr<LibraryStore> DataLocalVideos::SharedStore() {
+    if (!store_) store_ = std::make_shared<LibraryStore>();
+    return store_;
 }
 
 void DataLocalVideos::onStart() { taskLoadVideosPath = startRoutine(IELoadVideosPath()); }

@@ -53,7 +53,9 @@ public:
     void LoadVideoInfo(const std::string& url, ThumbnailCallback callComplete = {});
 
     // The per-file store, opened on first use (in the user's data folder).
-    LibraryStore& Store();
+    // Shared, so a component that saves while the scene goes down keeps it open.
+    LibraryStore& Store() { return *SharedStore(); }
+    std::shared_ptr<LibraryStore> SharedStore();
     // The folders the last scan walked, for the empty list's message.
     const std::vector<std::string>& ScannedFolders() const { return videosDirectory; }
 
@@ -73,5 +75,5 @@ private:
     std::map<std::string, DataVideoInfo> DicLocalVideoInfos;
     std::set<std::string> failedPaths_;
     std::set<std::string> runningPaths_;
-    std::unique_ptr<LibraryStore> store_;
+    std::shared_ptr<LibraryStore> store_;
 };
