@@ -436,6 +436,22 @@ SceneObject* buildEntry(Engine& e, SceneObject* parent) {
     rectOf(duration->object()).stretch();
     chip->setActive(false);
 
+    // How far it was watched: a bar along the thumbnail's foot, and a mark once seen to the end.
+    SceneObject* progress = f.panel(frame, "Image_Progress", th.accent);
+    RectTransform& progressRect = rectOf(*progress);
+    progressRect.setAnchors({0, 0}, {0, 0});
+    progressRect.setPivot({0, 0});
+    progressRect.setSizeDelta({0, 6});
+    progressRect.setAnchoredPosition({0, 0});
+    progress->getComponent<Image>()->setRaycastTarget(false);
+    progress->setActive(false);
+    SceneObject* watched = f.panel(frame, "Panel_Watched", glm::vec4(glm::vec3(th.accent), 0.9f), th.pill);
+    rectOf(*watched).place({0, 1}, {0, 1}, {8, -8}, {112, 32});
+    watched->getComponent<Image>()->setRaycastTarget(false);
+    Text* watchedText = f.text(watched, "Text", "Watched", 18, th.textPrimary, TextAnchor::MiddleCenter, true);
+    rectOf(watchedText->object()).stretch();
+    watched->setActive(false);
+
     Text* title = f.text(root, "Text_Title", "", 22, th.textPrimary, TextAnchor::UpperLeft, true);
     at(&title->object(), 294, 16, 214, 60);
     title->setWrap(true);
@@ -458,6 +474,8 @@ SceneObject* buildEntry(Engine& e, SceneObject* parent) {
     ctrl->Text_Duration = duration;
     ctrl->Panel_Unreadable = unreadable;
     ctrl->Panel_Duration = chip;
+    ctrl->Image_Progress = &progressRect;
+    ctrl->Panel_Watched = watched;
     return root;
 }
 

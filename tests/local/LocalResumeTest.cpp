@@ -7,6 +7,8 @@
 #include "engine/core/Engine.h"
 #include "local/DataLocalVideos.h"
 #include "local/LocalResumeCtrl.h"
+#include "local/PlaylistVideoInfoCtrl.h"
+#include "local/VyrPlaylistUI.h"
 #include "local/VyrPlayerUIManager.h"
 
 namespace localtest {
@@ -103,6 +105,34 @@ TEST_F(ResumeTest, NearTheEndTheFileIsWatchedAndNothingIsOffered) {
     EXPECT_TRUE(state->watched);
     EXPECT_EQ(state->position, 0);
     EXPECT_EQ(state->duration, 600);
+}
+
+TEST_F(ResumeTest, PlaylistEntriesShowHowFarEachFileWasWatched) {
+    const std::string half = folder.touch("half.mp4"), seen = folder.touch("seen.mp4"), fresh = folder.touch("new.mp4");
+    start();
+    LibraryStore& store = DataLocalVideos::instance()->Store();
+    LocalFileState h;
+    h.key = half;
+    h.position = 150;
+    h.duration = 600;
+    store.put(h);
+    LocalFileState w;
+    w.key = seen;
+    w.duration = 600;
+    w.watched = true;
+    store.put(w);
+    auto* playlist = engine.findObjectOfType<VyrPlaylistUI>();
+    ASSERT_TRUE(playlist);
+    ASSERT_TRUE(tickUntilReal([&] { return playlist->ListPlaylistUrl.size() == 3; }, 10));
+    seconds(1.1);
+    for (size_t i = 0; i < 3; ++i) {
+        auto* e = playlist->ContentPlaylist->object().child(i)->getComponent<PlaylistVideoInfoCtrl>();
+        const bool isHalf = e->videoUrl == half, isSeen = e->videoUrl == seen;
+        EXPECT_EQ(e->Image_Progress->object().activeSelf(), isHalf) << e->videoUrl;
+        if (isHalf) EXPECT_FLOAT_EQ(e->Image_Progress->anchorMax().x, 0.25f);
+        EXPECT_EQ(e->Panel_Watched->activeSelf(), isSeen) << e->videoUrl;
+    }
+    (void)fresh;
 }
 
 struct TextCase {
