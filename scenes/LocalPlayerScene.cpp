@@ -27,6 +27,7 @@
 #include "local/EyeMeshRenderer.h"
 #include "local/EyeRawImage.h"
 #include "local/LocalResumeCtrl.h"
+#include "local/LocalTrackMenu.h"
 #include "local/LocalVideoDisplay.h"
 #include "local/PlaylistVideoInfoCtrl.h"
 #include "local/VRModuleController.h"
@@ -250,6 +251,12 @@ SceneObject* buildVideoArea(UiFactory& f, SceneObject* strip, media::MediaPlayer
     subtitles->setActive(false);
     ui->Subtitles = subtitles;
 
+    // A stereo picture's subtitles, over it (a mono picture has them drawn in).
+    Text* subtitleLine = f.text(area, "Text_SubtitleLine", "", 40, th.textPrimary, TextAnchor::LowerCenter, true);
+    rectOf(subtitleLine->object()).place({0.5f, 0}, {0.5f, 0}, {0, 60}, {1400, 160});
+    subtitleLine->setWrap(true);
+    subtitleLine->object().setActive(false);
+
     // Offered when a file with a kept position opens.
     SceneObject* resume = f.panel(area, "Panel_Resume", glm::vec4(glm::vec3(th.surface), 0.94f), th.card);
     rectOf(*resume).place({0.5f, 0}, {0.5f, 0}, {0, 40}, {720, 112});
@@ -287,6 +294,32 @@ void buildControls(UiFactory& f, SceneObject* canvas, VyrPlayerUIManager* ui, Vy
     Text* file = f.text(controls, "Text_VideoTitle", "", 28, th.textSecondary, TextAnchor::MiddleLeft);
     at(&file->object(), 212, 148, 1800, 40);
     ui->Text_VideoTitle = file;
+
+    // Track menu: audio tracks and subtitles of the open file.
+    LocalTrackMenu* trackMenu = canvas->getComponentInChildren<LocalTrackMenu>(true);
+    Button* tracksButton = f.button(controls, "Button_Tracks", "Audio & subtitles", false);
+    tracksButton->object().getComponent<Image>()->setSprite(th.pill);
+    rectOf(tracksButton->object()).place({1, 1}, {1, 1}, {-96, -104}, {320, 72});
+    SceneObject* tracksPanel = f.panel(controls, "Panel_Tracks", glm::vec4(glm::vec3(th.surface), 0.96f), th.card);
+    rectOf(*tracksPanel).place({1, 1}, {1, 1}, {-96, -190}, {760, 700});
+    Text* audioTitle = f.text(tracksPanel, "Text_Audio", "Audio", 28, th.textSecondary, TextAnchor::MiddleLeft, true);
+    at(&audioTitle->object(), 28, 20, 330, 40);
+    Text* subtitleTitle = f.text(tracksPanel, "Text_Subtitles", "Subtitles", 28, th.textSecondary, TextAnchor::MiddleLeft, true);
+    at(&subtitleTitle->object(), 392, 20, 330, 40);
+    SceneObject* audioList = f.engine().createObject("Content_Audio", tracksPanel);
+    at(audioList, 28, 72, 330, 520);
+    SceneObject* subtitleList = f.engine().createObject("Content_Subtitles", tracksPanel);
+    at(subtitleList, 392, 72, 340, 520);
+    Text* note = f.text(tracksPanel, "Text_TrackNote", "", 20, th.danger, TextAnchor::UpperLeft);
+    at(&note->object(), 28, 600, 704, 90);
+    note->setWrap(true);
+    if (trackMenu) {
+        trackMenu->Button_Tracks = tracksButton;
+        trackMenu->Panel_Tracks = tracksPanel;
+        trackMenu->Content_Audio = audioList;
+        trackMenu->Content_Subtitles = subtitleList;
+        trackMenu->Text_TrackNote = note;
+    }
 
     // Deck below the strip, as wide as video and playlist together, on a card
     // that keeps it readable over the sphere view.

@@ -5,6 +5,7 @@
 #include <mpv/render_gl.h>
 
 #include <algorithm>
+#include <cctype>
 #include <atomic>
 #include <clocale>
 #include <cmath>
@@ -29,6 +30,8 @@ namespace {
 
 enum PropertyId : uint64_t {
     kTimePos = 1, kDuration, kPause, kPausedForCache, kEofReached, kFps, kWidth, kHeight, kCacheState,
+    // Tracks and subtitles (see the tracks section of Impl).
+    kTrackList = 100, kSubText,
 };
 
 // The media stack takes one trust file: when an extra anchor is configured,
@@ -396,6 +399,8 @@ struct MpvBackend::Impl {
                 }
                 break;
             }
+            case kTrackList:
+            case kSubText: handleTrackProperty(p, id); break;
             default: break;
         }
     }
@@ -491,6 +496,64 @@ struct MpvBackend::Impl {
             }
             default: break;
         }
+    }
+
+    // Tracks and subtitles: read from observed properties only, changed by
+    // asynchronous commands, so the main thread never waits on the core.
+    std::vector<MediaTrack> tracks;
+    uint64_t tracksVersion = 0;
+    std::string subText;
+
+    static std::string nodeString(const mpv_node* n) {
+        return n && n->format == MPV_FORMAT_STRING && n->u.string ? n->u.string : "";
+    }
+    static bool nodeFlag(const mpv_node* n) { return n && n->format == MPV_FORMAT_FLAG && n->u.flag; }
+
+    void handleTrackProperty(const mpv_event_property& p, uint64_t id) {
+        const bool has = p.format != MPV_FORMAT_NONE && p.data;
+        if (id == kSubText) {
+            subText = has && p.format == MPV_FORMAT_STRING ? *static_cast<char**>(p.data) : "";
+            return;
+        }
+        std::vector<MediaTrack> list;
+        const auto* node = has && p.format == MPV_FORMAT_NODE ? static_cast<const mpv_node*>(p.data) : nullptr;
+        if (node && node->format == MPV_FORMAT_NODE_ARRAY && node->u.list) {
+            for (int i = 0; i < node->u.list->num; ++i) {
+                const mpv_node& t = node->u.list->values[i];
+                const std::string type = nodeString(mapValue(t, "type"));
+                if (type != "audio" && type != "sub") continue;
+                MediaTrack track;
+                track.kind = type == "audio" ? TrackKind::Audio : TrackKind::Subtitle;
+                const mpv_node* tid = mapValue(t, "id");
+                if (!tid || tid->format != MPV_FORMAT_INT64) continue;
+                track.id = std::to_string(tid->u.int64);
+                track.title = nodeString(mapValue(t, "title"));
+                track.language = nodeString(mapValue(t, "lang"));
+                track.external = nodeFlag(mapValue(t, "external"));
+                track.selected = nodeFlag(mapValue(t, "selected"));
+                list.push_back(std::move(track));
+            }
+        }
+        if (list != tracks) {
+            tracks = std::move(list);
+            ++tracksVersion;
+        }
+    }
+
+    void selectTrack(TrackKind kind, const std::string& trackId) {
+        // A track id is a number or "no": nothing else reaches the core.
+        const bool valid = trackId == "no" || (!trackId.empty() && std::all_of(trackId.begin(), trackId.end(), [](unsigned char c) {
+                                                   return std::isdigit(c);
+                                               }));
+        if (!valid) return;
+        setAsync(mpv, kind == TrackKind::Audio ? "aid" : "sid", trackId.c_str());
+    }
+
+    void addSubtitleFile(const std::string& path, const std::string& title, const std::string& language) {
+        if (path.empty() || path.front() != '/') return;
+        // "auto": added without being selected; the caller chooses.
+        const char* cmd[] = {"sub-add", path.c_str(), "auto", title.c_str(), language.c_str(), nullptr};
+        mpv_command_async(mpv, 0, cmd);
     }
 
     bool findVideoTrack() {
@@ -666,6 +729,8 @@ std::unique_ptr<MpvBackend> MpvBackend::create(const MediaSettings& settings) {
     mpv_observe_property(impl->mpv, kWidth, "dwidth", MPV_FORMAT_INT64);
     mpv_observe_property(impl->mpv, kHeight, "dheight", MPV_FORMAT_INT64);
     mpv_observe_property(impl->mpv, kCacheState, "demuxer-cache-state", MPV_FORMAT_NODE);
+    mpv_observe_property(impl->mpv, kTrackList, "track-list", MPV_FORMAT_NODE);
+    mpv_observe_property(impl->mpv, kSubText, "sub-text", MPV_FORMAT_STRING);
     return std::unique_ptr<MpvBackend>(new MpvBackend(std::move(impl)));
 }
 
@@ -750,5 +815,15 @@ void MpvBackend::attachTarget(const std::shared_ptr<render::Texture>& texture) {
     if (texture && impl_->gl) impl_->attach(texture);
 }
 void MpvBackend::detachTarget(const render::Texture* texture) { impl_->detach(texture); }
+
+// Tracks and subtitles.
+const std::vector<MediaTrack>& MpvBackend::tracks() const { return impl_->tracks; }
+std::uint64_t MpvBackend::tracksVersion() const { return impl_->tracksVersion; }
+void MpvBackend::selectTrack(TrackKind kind, const std::string& id) { impl_->selectTrack(kind, id); }
+void MpvBackend::addSubtitleFile(const std::string& path, const std::string& title, const std::string& language) {
+    impl_->addSubtitleFile(path, title, language);
+}
+void MpvBackend::setSubtitlesInPicture(bool on) { setAsync(impl_->mpv, "sub-visibility", on ? "yes" : "no"); }
+std::string MpvBackend::subtitleText() const { return impl_->subText; }
 
 }  // namespace engine::media

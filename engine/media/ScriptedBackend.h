@@ -56,6 +56,15 @@ public:
     const VideoImage& frame() const override { return image_; }
     std::uint64_t frameVersion() const override { return version_; }
 
+    // Tracks: a test sets the media's list; selections and added subtitle
+    // files change it as libmpv would ("track audio|sub <id>", "sub-add <path>").
+    void setTracks(std::vector<MediaTrack> tracks);
+    const std::vector<MediaTrack>& tracks() const override { return tracks_; }
+    std::uint64_t tracksVersion() const override { return tracksVersion_; }
+    void selectTrack(TrackKind kind, const std::string& id) override;
+    void addSubtitleFile(const std::string& path, const std::string& title, const std::string& language) override;
+    void setSubtitlesInPicture(bool on) override { calls_.push_back(std::string("subtitles in picture ") + (on ? "on" : "off")); }
+
     bool supportsMediaCache() const override { return true; }
     bool addToCache(const std::string& url, const std::map<std::string, std::string>& headers) override;
     bool removeFromCache(const std::string& url) override;
@@ -83,6 +92,8 @@ private:
     VideoImage image_;
     std::uint64_t version_ = 0;
     long shownFrame_ = -1;
+    std::vector<MediaTrack> tracks_;
+    std::uint64_t tracksVersion_ = 0;
 };
 
 }  // namespace engine::media
