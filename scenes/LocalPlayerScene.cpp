@@ -275,6 +275,9 @@ SceneObject* buildVideoArea(UiFactory& f, SceneObject* strip, media::MediaPlayer
     resumeCtrl->Text_Resume = resumeButton->object().find("Text")->getComponent<Text>();
     resumeCtrl->Button_StartOver = startOver;
     ui->Panel_Idle = idle;
+    auto* tracks = area->addComponent<LocalTrackMenu>();
+    tracks->vyrPlayerUIManager = ui;
+    tracks->Text_SubtitleLine = subtitleLine;
     return area;
 }
 
