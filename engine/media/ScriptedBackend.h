@@ -63,7 +63,8 @@ public:
     std::uint64_t tracksVersion() const override { return tracksVersion_; }
     void selectTrack(TrackKind kind, const std::string& id) override;
     void addSubtitleFile(const std::string& path, const std::string& title, const std::string& language) override;
-    void setSubtitlesInPicture(bool on) override { calls_.push_back(std::string("subtitles in picture ") + (on ? "on" : "off")); }
+    void setSubtitlesInPicture(bool on) override { subtitlesInPicture_ = on; }
+    bool subtitlesInPicture() const { return subtitlesInPicture_; }
 
     bool supportsMediaCache() const override { return true; }
     bool addToCache(const std::string& url, const std::map<std::string, std::string>& headers) override;
@@ -94,6 +95,7 @@ private:
     long shownFrame_ = -1;
     std::vector<MediaTrack> tracks_;
     std::uint64_t tracksVersion_ = 0;
+    bool subtitlesInPicture_ = true;
 };
 
 }  // namespace engine::media

@@ -54,12 +54,13 @@ protected:
         ASSERT_TRUE(ui && menu);
         tick();
     }
+    // The media's own tracks are known before the files beside it are added.
     void open() {
-        ui->SetMediaPlayerState(video, 1, true, true);
-        frames(2);
         backend->setTracks({{TrackKind::Audio, "1", "Stereo", "en", false, true},
                             {TrackKind::Audio, "2", "Commentary", "en", false, false},
                             {TrackKind::Subtitle, "1", "", "de", false, false}});
+        ui->SetMediaPlayerState(video, 1, true, true);
+        frames(2);
     }
     engine::ui::Button* option(const std::string& name) {
         for (engine::SceneObject* list : {menu->Content_Audio.get(), menu->Content_Subtitles.get()})
@@ -109,12 +110,13 @@ TEST_F(TrackMenuTest, StereoPicturesGetTheirSubtitlesOverThePictureNotInIt) {
     start();
     open();
     tick();
-    EXPECT_NE(std::find(backend->calls().begin(), backend->calls().end(), "subtitles in picture on"),
-              backend->calls().end());
-    backend->clearCalls();
+    EXPECT_TRUE(backend->subtitlesInPicture());
     ui->Buttons_RenderModes[1]->press();  // side by side
     tick();
-    EXPECT_EQ(backend->calls(), std::vector<std::string>{"subtitles in picture off"});
+    EXPECT_FALSE(backend->subtitlesInPicture());
+    ui->Buttons_RenderModes[0]->press();
+    tick();
+    EXPECT_TRUE(backend->subtitlesInPicture());
 }
 
 TEST(TrackLabel, TitleLanguageOrNumber) {
