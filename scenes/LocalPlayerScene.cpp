@@ -201,7 +201,8 @@ VyrPlaylistUI* buildPlaylist(UiFactory& f, SceneObject* strip, Built& built) {
     grid->fitHeight = true;
 
     Text* status = f.text(panel, "Text_Status", "", 26, th.textSecondary, TextAnchor::MiddleCenter);
-    at(&status->object(), 16, 300, kPlaylistWidth - kPlaylistGap - 32, 60);
+    at(&status->object(), 16, 200, kPlaylistWidth - kPlaylistGap - 32, 360);
+    status->setWrap(true);
     status->object().setActive(false);
 
     ui->ScrollView_Playlist = sv.scrollRect;

@@ -187,6 +187,25 @@ TEST_F(PlayerTest, InTheSphereModesADragTheArrowsAndRTurnTheViewWithoutAViewMode
     EXPECT_EQ(vr->lookPitch(), 0);
 }
 
+TEST_F(PlayerTest, MovingThePointerShowsTheBarSoTheFirstClickOnAControlActs) {
+    startWith(1);
+    engine.input().setMousePosition({400, 300});
+    seconds(6);
+    ASSERT_FALSE(controlsShown());
+    ASSERT_TRUE(ui->isPlaying);
+    engine.input().setMousePosition({420, 310});
+    tick();
+    EXPECT_TRUE(controlsShown());
+    // The click lands on the play button and pauses at once.
+    ui->Button_PlayPause->press();
+    tick();
+    EXPECT_FALSE(ui->m_Player->isPlaying());
+    // A pointer that rests lets the bar hide again (playing).
+    ui->Button_PlayPause->press();
+    seconds(6);
+    EXPECT_FALSE(controlsShown());
+}
+
 TEST_F(PlayerTest, FlatDisplaysKeepThePicturesShapeAndTheSideBySideOneShowsOneEye) {
     script.width = 1600;
     script.height = 900;
