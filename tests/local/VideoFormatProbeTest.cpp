@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "LocalFixtures.h"
+#include "SphericalClip.h"
 #include "engine/media/VideoFormatProbe.h"
 
 namespace {
@@ -74,6 +75,47 @@ INSTANTIATE_TEST_SUITE_P(
         ClipCase{"SquareIsTopBottom360", "square.mp4", "128x128", "", {P::Sphere360, L::TopBottom, false},
                  S::AspectRatio}),
     [](const ::testing::TestParamInfo<ClipCase>& i) { return std::string(i.param.name); });
+
+struct SphericalCase {
+    const char* name;
+    const char* file;
+    double share;
+    VideoProjection expected;
+};
+std::ostream& operator<<(std::ostream& o, const SphericalCase& c) { return o << c.name; }
+
+class ProbeSphericalTest : public ::testing::TestWithParam<SphericalCase> {};
+
+TEST_P(ProbeSphericalTest, ReadsTheProjectionFromTheSphericalSideData) {
+    const SphericalCase& c = GetParam();
+    // 16:9 and untagged: only the side data can say it is spherical.
+    std::string plain = localtest::MakeFormatClip("spherical_source.mp4", "160x90", "");
+    ASSERT_FALSE(plain.empty());
+    std::string path = (std::filesystem::path(plain).parent_path() / c.file).string();
+    ASSERT_TRUE(localtest::WriteSphericalCopy(plain, path, c.share));
+    auto v = VideoFormatProbe::probe(path);
+    EXPECT_EQ(v.error, "");
+    EXPECT_EQ(toString(v.format.projection), std::string(toString(c.expected)));
+    EXPECT_EQ(v.projectionFrom, FormatSource::Metadata);
+}
+
+INSTANTIATE_TEST_SUITE_P(SideData, ProbeSphericalTest,
+                         ::testing::Values(SphericalCase{"Matroska360", "sphere.mkv", 1.0, P::Sphere360},
+                                           SphericalCase{"Matroska180", "half.mkv", 0.5, P::Dome180},
+                                           SphericalCase{"Mp4Sphere360", "sphere.mp4", 1.0, P::Sphere360},
+                                           SphericalCase{"Mp4Dome180", "half.mp4", 0.5, P::Dome180}),
+                         [](const ::testing::TestParamInfo<SphericalCase>& i) { return std::string(i.param.name); });
+
+TEST(ProbeTest, SphericalMetadataBeatsAFlatLookingName) {
+    std::string plain = localtest::MakeFormatClip("spherical_source.mp4", "160x90", "");
+    ASSERT_FALSE(plain.empty());
+    std::string path = (std::filesystem::path(plain).parent_path() / "walk_180.mkv").string();
+    ASSERT_TRUE(localtest::WriteSphericalCopy(plain, path, 1.0));
+    auto v = VideoFormatProbe::probe(path);
+    EXPECT_EQ(v.format.projection, P::Sphere360);
+    EXPECT_NE(v.note.find("projection: metadata says 360, file name says 180, metadata wins"), std::string::npos)
+        << v.note;
+}
 
 TEST(ProbeTest, ContradictionNamesTheWinner) {
     std::string path = MakeClip({"", "clip_SBS.mkv", "160x90", "-metadata:s:v stereo_mode=top_bottom", {}, {}});
