@@ -540,6 +540,14 @@ struct MpvBackend::Impl {
         }
     }
 
+    // A new file's tracks are not the old one's, even before libmpv says so.
+    void forgetTracks() {
+        if (tracks.empty() && subText.empty()) return;
+        tracks.clear();
+        subText.clear();
+        ++tracksVersion;
+    }
+
     void selectTrack(TrackKind kind, const std::string& trackId) {
         // A track id is a number or "no": nothing else reaches the core.
         const bool valid = trackId == "no" || (!trackId.empty() && std::all_of(trackId.begin(), trackId.end(), [](unsigned char c) {
@@ -740,6 +748,7 @@ MpvBackend::~MpvBackend() = default;
 bool MpvBackend::load(const std::string& pathOrUrl, bool paused) {
     Impl& m = *impl_;
     m.resetMedia();
+    m.forgetTracks();
     m.currentEntry = -1;
     m.rejected = false;
     if (!isAllowedSource(pathOrUrl)) {
@@ -770,6 +779,7 @@ bool MpvBackend::load(const std::string& pathOrUrl, bool paused) {
 
 void MpvBackend::unload() {
     impl_->resetMedia();
+    impl_->forgetTracks();
     impl_->currentEntry = -1;
     impl_->rejected = false;
     stopAsync(impl_->mpv);

@@ -49,15 +49,16 @@ protected:
         delete clip_;
         clip_ = nullptr;
     }
-    // Blue, two audio tracks, one embedded subtitle track; a subtitle file beside it.
+    // A minute of blue, two audio tracks, one embedded subtitle track, all as long as each
+    // other (a longer track would leave the picture standing); a subtitle file beside it.
     static std::string MakeClip() {
         static TempDir dir;
         const std::string srtIn = dir.str() + "/embedded.srt";
-        std::ofstream(srtIn) << "1\n00:00:00,000 --> 00:10:00,000\nEMBEDDED LINE OF TEXT\n";
-        std::ofstream(dir.str() + "/talk.en.srt") << "1\n00:00:00,000 --> 00:10:00,000\nEXTERNAL LINE OF TEXT\n";
+        std::ofstream(srtIn) << "1\n00:00:00,000 --> 00:01:00,000\nEMBEDDED LINE OF TEXT\n";
+        std::ofstream(dir.str() + "/talk.en.srt") << "1\n00:00:00,000 --> 00:01:00,000\nEXTERNAL LINE OF TEXT\n";
         const std::string out = dir.str() + "/talk.mkv";
-        const std::string cmd = "ffmpeg -nostdin -y -loglevel error -f lavfi -i color=blue:s=320x180:r=25:d=4 "
-                                "-f lavfi -i sine=f=440:d=4 -f lavfi -i sine=f=880:d=4 -i '" + srtIn +
+        const std::string cmd = "ffmpeg -nostdin -y -loglevel error -f lavfi -i color=blue:s=320x180:r=25:d=60 "
+                                "-f lavfi -i sine=f=440:d=60 -f lavfi -i sine=f=880:d=60 -i '" + srtIn +
                                 "' -map 0 -map 1 -map 2 -map 3 -c:v libx264 -pix_fmt yuv420p -c:a aac -c:s srt "
                                 "-metadata:s:a:0 title=Low -metadata:s:a:1 title=High '" + out + "' >/dev/null 2>&1";
         return std::system(cmd.c_str()) == 0 ? out : std::string();
@@ -132,13 +133,17 @@ protected:
                 if (const uint8_t* p = at(x, y); p[0] > 180 && p[1] > 180 && p[2] > 180) ++n;
         return n;
     }
-    // Waits for the selection to reach libmpv's track list and new pictures to show it.
+    // Waits for the selection to reach libmpv's track list (and for a subtitle, new pictures to show it).
     void choose(TrackKind kind, const std::string& id) {
         if (kind == TrackKind::Audio) menu->SelectAudio(id);
         else menu->SelectSubtitle(id);
         ASSERT_TRUE(tickUntilReal([&] { return selected(kind) == id; }, 10)) << "libmpv did not take " << id;
+        if (kind != TrackKind::Subtitle) return;
         const auto version = player->frameVersion();
-        ASSERT_TRUE(tickUntilReal([&] { return player->frameVersion() >= version + 3; }, 10));
+        const double before = player->currentTime();
+        ASSERT_TRUE(tickUntilReal([&] { return player->frameVersion() >= version + 3; }, 10))
+            << "time " << before << " -> " << player->currentTime() << " playing " << player->isPlaying() << " stalled "
+            << player->isStalled();
     }
 
     int shots_ = 0;
