@@ -187,6 +187,33 @@ INSTANTIATE_TEST_SUITE_P(Layouts, EyeHalves,
                                            EyeCase{"TopBottomDome", "halves_180_TB.mp4", "vstack", 3}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A mono 180 picture, red on its left half and green on its right, seen
+// straight ahead in the dome: red on the left of the view, green on the right.
+TEST_F(StereoPictureGLTest, TheDomeShowsThePictureTheRightWayRound) {
+    std::string clip = MakeFormatClip("split_180_mono.mp4", "", "", 1.0,
+                                      "color=red:s=160x160:r=25:d=1[l];color=green:s=160x160:r=25:d=1[r];[l][r]hstack");
+    ASSERT_FALSE(clip.empty());
+    open(clip);
+    ASSERT_EQ(ui->RenderModeIndex, VyrPlayerUIManager::kDomeRenderMode);
+    frames(2);
+    int w = 0, h = 0;
+    std::vector<uint8_t> px = renderer->readPixels(nullptr, w, h);
+    saveShot(px, w, h);
+    auto countIn = [&](int x0, int x1, int channel) {
+        int n = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = x0; x < x1; ++x) {
+                const uint8_t* p = &px[(size_t(y) * w + x) * 4];
+                n += p[channel] > 100 && p[(channel + 1) % 3] < 60 && p[(channel + 2) % 3] < 60;
+            }
+        return n;
+    };
+    EXPECT_GT(countIn(0, w / 3, 0), 1000);      // red on the left
+    EXPECT_EQ(countIn(0, w / 3, 1), 0);
+    EXPECT_GT(countIn(2 * w / 3, w, 1), 1000);  // green on the right
+    EXPECT_EQ(countIn(2 * w / 3, w, 0), 0);
+}
+
 TEST_F(StereoPictureGLTest, TheMonoWindowShowsTheLeftEyesHalf) {
     std::string clip = halves("halves_LR.mp4", "hstack");
     ASSERT_FALSE(clip.empty());
