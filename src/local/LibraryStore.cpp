@@ -81,8 +81,13 @@ void LibraryStore::open() {
         return;
     }
     const OpenResult first = openAt(path_);
-    if (first != OpenResult::Unreadable) return;  // open, or of a newer schema: memory only
-    moveAside("cannot be read");
+    if (first == OpenResult::Open || first == OpenResult::Newer) return;  // newer: memory only
+    if (first == OpenResult::Unusable) {
+        engine::Log::warning(std::string(kTag) + "the database " + path_ + " cannot be opened for writing (" +
+                             lastError_ + "), nothing will be kept this run");
+        return;
+    }
+    moveAside("is not a database (" + lastError_ + ")");
     if (openAt(path_) != OpenResult::Open) {
         db_.reset();
         engine::Log::warning(std::string(kTag) + "no database at " + path_ + ", nothing will be kept this run");
@@ -95,14 +100,21 @@ LibraryStore::OpenResult LibraryStore::openAt(const std::string& path) {
     cache_.clear();
     auto db = std::make_unique<Db>();
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
-    if (sqlite3_open_v2(path.c_str(), &db->db, flags, nullptr) != SQLITE_OK) return OpenResult::Unreadable;
+    // Only a file whose content is broken is moved aside; one that cannot be
+    // opened or written (permissions, a full disk) is left as it is.
+    auto fail = [&]() {
+        const int code = db->db ? sqlite3_extended_errcode(db->db) & 0xff : SQLITE_CANTOPEN;
+        lastError_ = db->db ? sqlite3_errmsg(db->db) : "cannot open";
+        return code == SQLITE_NOTADB || code == SQLITE_CORRUPT ? OpenResult::Unreadable : OpenResult::Unusable;
+    };
+    if (sqlite3_open_v2(path.c_str(), &db->db, flags, nullptr) != SQLITE_OK) return fail();
     sqlite3_busy_timeout(db->db, 2000);
     // The first read of the file is what finds one that is not a database.
-    if (!exec(db->db, "PRAGMA journal_mode=WAL") || !exec(db->db, "PRAGMA synchronous=NORMAL")) return OpenResult::Unreadable;
+    if (!exec(db->db, "PRAGMA journal_mode=WAL") || !exec(db->db, "PRAGMA synchronous=NORMAL")) return fail();
     int version = -1;
     {
         Statement q(db->db, "PRAGMA user_version");
-        if (!q || sqlite3_step(q.s) != SQLITE_ROW) return OpenResult::Unreadable;
+        if (!q || sqlite3_step(q.s) != SQLITE_ROW) return fail();
         version = sqlite3_column_int(q.s, 0);
     }
     const auto& steps = Migrations();
@@ -113,24 +125,26 @@ LibraryStore::OpenResult LibraryStore::openAt(const std::string& path) {
         return OpenResult::Newer;
     }
     if (version < int(steps.size())) {
-        if (!exec(db->db, "BEGIN IMMEDIATE")) return OpenResult::Unreadable;
+        if (!exec(db->db, "BEGIN IMMEDIATE")) return fail();
         for (int v = version; v < int(steps.size()); ++v) {
             if (!exec(db->db, steps[v])) {
+                const OpenResult r = fail();
                 exec(db->db, "ROLLBACK");
-                return OpenResult::Unreadable;
+                return r;
             }
         }
         std::string setVersion = "PRAGMA user_version=" + std::to_string(steps.size());
         if (!exec(db->db, setVersion.c_str()) || !exec(db->db, "COMMIT")) {
+            const OpenResult r = fail();
             exec(db->db, "ROLLBACK");
-            return OpenResult::Unreadable;
+            return r;
         }
     }
     {
         Statement q(db->db,
                     "SELECT key, projection, layout, swap_eyes, position, duration, watched, audio_track, "
                     "subtitle_track FROM files");
-        if (!q) return OpenResult::Unreadable;
+        if (!q) return fail();
         int rc;
         while ((rc = sqlite3_step(q.s)) == SQLITE_ROW) {
             LocalFileState s;
@@ -147,7 +161,7 @@ LibraryStore::OpenResult LibraryStore::openAt(const std::string& path) {
         }
         if (rc != SQLITE_DONE) {
             cache_.clear();
-            return OpenResult::Unreadable;
+            return fail();
         }
     }
     db_ = std::move(db);

@@ -3,9 +3,10 @@
 // the user chose, the position to resume from, whether it was watched, the
 // chosen audio and subtitle tracks. Kept in an SQLite database
 // ("library.sqlite" in the user's data folder), in WAL mode so a crash
-// mid-write loses at most the write in progress. A database that cannot be
-// read is moved aside (".corrupt-<time>") and a new one started; one of a
-// newer schema is left untouched and the store runs in memory only.
+// mid-write loses at most the write in progress. A file that is not a
+// database (or a corrupt one) is moved aside (".corrupt-<time>") and a new
+// one started; one that cannot be opened for writing, or of a newer schema,
+// is left untouched and the store runs in memory only.
 //
 // Keys: a local file's absolute path, or "video:<id>" for a catalogue film.
 //
@@ -60,13 +61,16 @@ public:
 
 private:
     struct Db;
-    enum class OpenResult { Open, Unreadable, Newer };
+    // Unreadable: not a database (moved aside); Unusable: cannot be opened or
+    // written as it is (left alone); Newer: a later schema (left alone).
+    enum class OpenResult { Open, Unreadable, Unusable, Newer };
     void open();
     OpenResult openAt(const std::string& path);
     void moveAside(const std::string& why);
     void writerLoop();
 
     std::string folder_, path_;
+    std::string lastError_;
     bool persistent_ = false;
     std::map<std::string, LocalFileState> cache_;  // main thread
 

@@ -147,6 +147,26 @@ TEST(LibraryStoreTest, ANewerSchemaIsLeftAlone) {
     sqlite3_close(db);
 }
 
+TEST(LibraryStoreTest, ADatabaseHeldByAnotherWriterIsLeftAlone) {
+    localtest::TempDir dir;
+    const std::string path = (dir.path() / LibraryStore::kFileName).string();
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "CREATE TABLE mine(x); BEGIN EXCLUSIVE; INSERT INTO mine VALUES(1);", nullptr,
+                           nullptr, nullptr),
+              SQLITE_OK);
+    engine::LogCapture log;
+    {
+        LibraryStore store(dir.str());
+        EXPECT_FALSE(store.persistent());
+    }
+    EXPECT_TRUE(log.contains("cannot be opened for writing"));
+    EXPECT_FALSE(log.contains("moved aside"));
+    ASSERT_EQ(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(other);
+    for (auto& e : fs::directory_iterator(dir.path())) EXPECT_EQ(e.path().string().find(".corrupt-"), std::string::npos);
+}
+
 TEST(LibraryStoreTest, AnUnwritableFolderRunsInMemory) {
     localtest::TempDir dir;
     std::ofstream(dir.path() / "file") << "x";
