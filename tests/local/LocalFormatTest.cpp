@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "LocalFixtures.h"
+#include "SphericalClip.h"
 #include "app/SceneTransferStation.h"
 #include "content/DataLocalVideoScene.h"
 #include "engine/core/Engine.h"
@@ -96,6 +97,18 @@ INSTANTIATE_TEST_SUITE_P(
         OpenCase{"GameTitleStaysFlat", "Xbox 360 review.mp4", "160x90", "", 0, {P::Flat, L::Mono, false}},
         OpenCase{"TwoToOneShape", "holiday.mp4", "256x128", "", 2, {P::Sphere360, L::Mono, false}}),
     [](const ::testing::TestParamInfo<OpenCase>& i) { return std::string(i.param.name); });
+
+TEST_F(FormatOnOpen, SphericalMetadataOpensTheDome) {
+    std::string plain = MakeFormatClip("spherical_player_source.mp4", "160x90", "");
+    ASSERT_FALSE(plain.empty());
+    const std::string path = (std::filesystem::path(plain).parent_path() / "holiday.mkv").string();
+    ASSERT_TRUE(WriteSphericalCopy(plain, path, 0.5));
+    start();
+    open(path);
+    EXPECT_EQ(ui->RenderModeIndex, VyrPlayerUIManager::kDomeRenderMode);
+    EXPECT_EQ(ui->m_Format, (VideoFormat{P::Dome180, L::Mono, false}));
+    EXPECT_TRUE(log.contains("(projection from metadata, layout from default)"));
+}
 
 TEST_F(FormatOnOpen, TheUsersChoiceIsKeptAfterARestart) {
     std::string path = MakeFormatClip("pano 360.mp4", "160x90", "");
