@@ -1,6 +1,7 @@
 // Resume as a user meets it: the program plays a local file for a while and
 // exits; started again on the same data folder, it offers the file from
-// where it was, and the prompt is on the screen.
+// where it was (the prompt on the screen) and shows it in the format chosen
+// for it.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -46,6 +47,10 @@ TEST(ResumeProcessTest, ASecondRunOffersTheFileFromWhereTheFirstLeftIt) {
         auto state = store.get(clip);
         ASSERT_TRUE(state) << ReadAll(home.path() / "first.log");
         kept = state->position;
+        // As if the user had chosen a format for it in that run.
+        state->formatChoice = engine::media::VideoFormat{engine::media::VideoProjection::Sphere360,
+                                                         engine::media::StereoLayout::TopBottom, false};
+        store.put(*state);
     }
     ASSERT_GE(kept, 5.0);
 
@@ -59,9 +64,11 @@ TEST(ResumeProcessTest, ASecondRunOffersTheFileFromWhereTheFirstLeftIt) {
         return std::string(b);
     }();
     EXPECT_NE(log.find(offered), std::string::npos) << log;
+    EXPECT_NE(log.find("format of \"long.mp4\" as chosen before: 360 tb"), std::string::npos) << log;
 
     // The prompt's accent-coloured button shows at the bottom middle of the
-    // video area (1920 x 1080: the strip's lower edge is near y 740).
+    // screen's strip (1920 x 1080: its lower edge is near y 740), over the
+    // sphere view.
     auto picture = engine::render::Texture::loadFile(shot.string());
     ASSERT_TRUE(picture) << "no screenshot";
     ASSERT_EQ(picture->width(), 1920);
