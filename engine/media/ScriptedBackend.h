@@ -65,6 +65,8 @@ public:
     void addSubtitleFile(const std::string& path, const std::string& title, const std::string& language) override;
     void setSubtitlesInPicture(bool on) override { subtitlesInPicture_ = on; }
     bool subtitlesInPicture() const { return subtitlesInPicture_; }
+    void setSubtitleText(std::string text) { subtitleText_ = std::move(text); }
+    std::string subtitleText() const override { return subtitleText_; }
 
     bool supportsMediaCache() const override { return true; }
     bool addToCache(const std::string& url, const std::map<std::string, std::string>& headers) override;
@@ -96,6 +98,7 @@ private:
     std::vector<MediaTrack> tracks_;
     std::uint64_t tracksVersion_ = 0;
     bool subtitlesInPicture_ = true;
+    std::string subtitleText_;
 };
 
 }  // namespace engine::media

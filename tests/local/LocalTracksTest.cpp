@@ -111,9 +111,17 @@ TEST_F(TrackMenuTest, StereoPicturesGetTheirSubtitlesOverThePictureNotInIt) {
     open();
     tick();
     EXPECT_TRUE(backend->subtitlesInPicture());
+    backend->setSubtitleText("Where are we going?");
+    tick();
+    EXPECT_FALSE(menu->Text_SubtitleLine->object().activeSelf());  // drawn in the picture
     ui->Buttons_RenderModes[1]->press();  // side by side
     tick();
     EXPECT_FALSE(backend->subtitlesInPicture());
+    ASSERT_TRUE(menu->Text_SubtitleLine->object().activeSelf());
+    EXPECT_EQ(menu->Text_SubtitleLine->text(), "Where are we going?");
+    backend->setSubtitleText("");
+    tick();
+    EXPECT_FALSE(menu->Text_SubtitleLine->object().activeSelf());
     ui->Buttons_RenderModes[0]->press();
     tick();
     EXPECT_TRUE(backend->subtitlesInPicture());
