@@ -24,6 +24,10 @@
 #include "engine/ui/UiFactory.h"
 #include "i18n/UIMultiLanguage.h"
 #include "i18n/VyrSpaceLanguage.h"
+#include "local/EyeMeshRenderer.h"
+#include "local/EyeRawImage.h"
+#include "local/LocalResumeCtrl.h"
+#include "local/LocalTrackMenu.h"
 #include "local/LocalVideoDisplay.h"
 #include "local/PlaylistVideoInfoCtrl.h"
 #include "local/VRModuleController.h"
@@ -49,6 +53,7 @@ constexpr float kPlaylistWidth = 570;  // panel and the gap before it
 constexpr float kPlaylistGap = 20;
 constexpr float kDeckWidth = 1850;
 constexpr int kSphereLayer = 9;
+constexpr float kSphereRadius = 50;
 
 // Language IDs of the captions.
 constexpr int kIdLocalVideos = 301;
@@ -150,18 +155,20 @@ Button* touchArea(UiFactory& f, SceneObject* parent, const std::string& name) {
 }
 
 SceneObject* flatDisplay(UiFactory& f, SceneObject* parent, const std::string& name, media::MediaPlayer* player,
-                         glm::vec4 sourceRect) {
+                         glm::vec4 sourceRect, bool followsLayout = false) {
     SceneObject* o = f.panel(parent, name, {0, 0, 0, 1}, f.theme().card);
     rectOf(*o).stretch();
     o->getComponent<Image>()->setRaycastTarget(false);
     SceneObject* picture = f.engine().createObject("RawImage_Video", o);
     rectOf(*picture).stretch();
-    auto* raw = picture->addComponent<RawImage>();
+    RawImage* raw = followsLayout ? picture->addComponent<EyeRawImage>() : picture->addComponent<RawImage>();
     raw->setRaycastTarget(false);
     auto* display = o->addComponent<LocalVideoDisplay>();
     display->setPlayer(player);
     display->RawImage_Video = raw;
     display->sourceRect = sourceRect;
+    display->followsLayout = followsLayout;
+    if (followsLayout) display->layout = media::StereoLayout::SideBySide;
     return o;
 }
 
@@ -195,7 +202,8 @@ VyrPlaylistUI* buildPlaylist(UiFactory& f, SceneObject* strip, Built& built) {
     grid->fitHeight = true;
 
     Text* status = f.text(panel, "Text_Status", "", 26, th.textSecondary, TextAnchor::MiddleCenter);
-    at(&status->object(), 16, 300, kPlaylistWidth - kPlaylistGap - 32, 60);
+    at(&status->object(), 16, 200, kPlaylistWidth - kPlaylistGap - 32, 360);
+    status->setWrap(true);
     status->object().setActive(false);
 
     ui->ScrollView_Playlist = sv.scrollRect;
@@ -213,7 +221,8 @@ SceneObject* buildVideoArea(UiFactory& f, SceneObject* strip, media::MediaPlayer
     rectOf(*area);
 
     ui->VideoDisplays.push_back(flatDisplay(f, area, "Display_Flat", player, {0, 0, 1, 1}));
-    ui->VideoDisplays.push_back(flatDisplay(f, area, "Display_SideBySide", player, {0, 0, 0.5f, 1}));
+    // Each eye its own half; the mono window shows the left eye's.
+    ui->VideoDisplays.push_back(flatDisplay(f, area, "Display_SideBySide", player, {0, 0, 0.5f, 1}, true));
     // Over the displays while nothing is open.
     SceneObject* idle = f.panel(area, "Panel_Idle", th.surface, th.card);
     rectOf(*idle).stretch();
@@ -243,7 +252,34 @@ SceneObject* buildVideoArea(UiFactory& f, SceneObject* strip, media::MediaPlayer
     at(&code->object(), 20, 82, 600, 40);
     subtitles->setActive(false);
     ui->Subtitles = subtitles;
+
+    // A stereo picture's subtitles, over it (a mono picture has them drawn in).
+    Text* subtitleLine = f.text(area, "Text_SubtitleLine", "", 40, th.textPrimary, TextAnchor::LowerCenter, true);
+    rectOf(subtitleLine->object()).place({0.5f, 0}, {0.5f, 0}, {0, 60}, {1400, 160});
+    subtitleLine->setWrap(true);
+    subtitleLine->object().setActive(false);
+
+    // Offered when a file with a kept position opens.
+    SceneObject* resume = f.panel(area, "Panel_Resume", glm::vec4(glm::vec3(th.surface), 0.94f), th.card);
+    rectOf(*resume).place({0.5f, 0}, {0.5f, 0}, {0, 40}, {720, 112});
+    resume->getComponent<Image>()->setRaycastTarget(false);
+    Button* resumeButton = f.button(resume, "Button_Resume", "Resume from 00:00", true);
+    rectOf(resumeButton->object()).place({0, 0.5f}, {0, 0.5f}, {24, 0}, {400, 72});
+    resumeButton->object().getComponent<Image>()->setSprite(th.pill);
+    Button* startOver = f.button(resume, "Button_StartOver", "Start over", false);
+    rectOf(startOver->object()).place({1, 0.5f}, {1, 0.5f}, {-24, 0}, {248, 72});
+    startOver->object().getComponent<Image>()->setSprite(th.pill);
+    resume->setActive(false);
+    auto* resumeCtrl = area->addComponent<LocalResumeCtrl>();
+    resumeCtrl->vyrPlayerUIManager = ui;
+    resumeCtrl->Panel_Resume = resume;
+    resumeCtrl->Button_Resume = resumeButton;
+    resumeCtrl->Text_Resume = resumeButton->object().find("Text")->getComponent<Text>();
+    resumeCtrl->Button_StartOver = startOver;
     ui->Panel_Idle = idle;
+    auto* tracks = area->addComponent<LocalTrackMenu>();
+    tracks->vyrPlayerUIManager = ui;
+    tracks->Text_SubtitleLine = subtitleLine;
     return area;
 }
 
@@ -263,6 +299,32 @@ void buildControls(UiFactory& f, SceneObject* canvas, VyrPlayerUIManager* ui, Vy
     Text* file = f.text(controls, "Text_VideoTitle", "", 28, th.textSecondary, TextAnchor::MiddleLeft);
     at(&file->object(), 212, 148, 1800, 40);
     ui->Text_VideoTitle = file;
+
+    // Track menu: audio tracks and subtitles of the open file.
+    LocalTrackMenu* trackMenu = canvas->getComponentInChildren<LocalTrackMenu>(true);
+    Button* tracksButton = f.button(controls, "Button_Tracks", "Audio & subtitles", false);
+    tracksButton->object().getComponent<Image>()->setSprite(th.pill);
+    rectOf(tracksButton->object()).place({1, 1}, {1, 1}, {-96, -104}, {320, 72});
+    SceneObject* tracksPanel = f.panel(controls, "Panel_Tracks", glm::vec4(glm::vec3(th.surface), 0.96f), th.card);
+    rectOf(*tracksPanel).place({1, 1}, {1, 1}, {-96, -190}, {760, 700});
+    Text* audioTitle = f.text(tracksPanel, "Text_Audio", "Audio", 28, th.textSecondary, TextAnchor::MiddleLeft, true);
+    at(&audioTitle->object(), 28, 20, 330, 40);
+    Text* subtitleTitle = f.text(tracksPanel, "Text_Subtitles", "Subtitles", 28, th.textSecondary, TextAnchor::MiddleLeft, true);
+    at(&subtitleTitle->object(), 392, 20, 330, 40);
+    SceneObject* audioList = f.engine().createObject("Content_Audio", tracksPanel);
+    at(audioList, 28, 72, 330, 520);
+    SceneObject* subtitleList = f.engine().createObject("Content_Subtitles", tracksPanel);
+    at(subtitleList, 392, 72, 340, 520);
+    Text* note = f.text(tracksPanel, "Text_TrackNote", "", 20, th.danger, TextAnchor::UpperLeft);
+    at(&note->object(), 28, 600, 704, 90);
+    note->setWrap(true);
+    if (trackMenu) {
+        trackMenu->Button_Tracks = tracksButton;
+        trackMenu->Panel_Tracks = tracksPanel;
+        trackMenu->Content_Audio = audioList;
+        trackMenu->Content_Subtitles = subtitleList;
+        trackMenu->Text_TrackNote = note;
+    }
 
     // Deck below the strip, as wide as video and playlist together, on a card
     // that keeps it readable over the sphere view.
@@ -311,35 +373,39 @@ void buildControls(UiFactory& f, SceneObject* canvas, VyrPlayerUIManager* ui, Vy
     Text* modeCaption = f.text(deck, "Text_DisplayMode", "Display mode", 22, th.textSecondary, TextAnchor::MiddleRight);
     rectOf(modeCaption->object()).place({1, 1}, {1, 0.5f}, {0, -(rowY - 72)}, {400, 32});
     built.label(modeCaption, kIdDisplayMode);
-    const char* modes[VyrPlayerUIManager::kRenderModeCount] = {"2D", "3D", "360°"};
-    for (int i = 0; i < VyrPlayerUIManager::kRenderModeCount; ++i) {
+    const char* modes[] = {"2D", "3D", "360°", "180°"};
+    constexpr int kModes = VyrPlayerUIManager::kDomeRenderMode + 1;
+    for (int i = 0; i < kModes; ++i) {
         Button* b = f.button(deck, "Button_RenderMode" + std::to_string(i), modes[i], false);
         b->object().getComponent<Image>()->setSprite(th.pill);
-        rectOf(b->object()).place({1, 1}, {1, 0.5f}, {-(2 - i) * 150.0f, -rowY}, {136, 72});
+        rectOf(b->object()).place({1, 1}, {1, 0.5f}, {-(kModes - 1 - i) * 150.0f, -rowY}, {136, 72});
         ui->Buttons_RenderModes.push_back(b);
     }
+    // The picture's stereo layout and the swap of its eyes, beside the playlist button.
+    Button* layoutButton = f.button(deck, "Button_Layout", "Mono", false);
+    layoutButton->object().getComponent<Image>()->setSprite(th.pill);
+    rectOf(layoutButton->object()).place({0, 1}, {0, 0.5f}, {280, -rowY}, {200, 72});
+    ui->Button_Layout = layoutButton;
+    ui->Text_Layout = layoutButton->object().find("Text")->getComponent<Text>();
+    Button* swap = f.button(deck, "Button_SwapEyes", "Swap eyes", false);
+    swap->object().getComponent<Image>()->setSprite(th.pill);
+    rectOf(swap->object()).place({0, 1}, {0, 0.5f}, {500, -rowY}, {170, 72});
+    ui->Button_SwapEyes = swap;
     ui->ColorSelectRenderMode = th.accent;
     ui->ColorNormalRenderMode = th.surfaceRaised;
 }
 
-render::Camera* buildSphere(Engine& e, VyrPlayerUIManager* ui, media::MediaPlayer* player,
-                            render::TexturePtr& view, SceneObject*& sphereOut) {
-    SceneObject* sphere = e.createObject("VRSphere");
-    sphere->setLayer(kSphereLayer);
-    auto* mesh = sphere->addComponent<render::MeshRenderer>();
-    mesh->setMesh(render::Mesh::insideOutSphere(50.0f));
-    auto target = std::make_shared<media::RenderTextureSink>();
-    mesh->material()->setMainTexture(target->texture());
-    SceneObject* display = e.createObject("Display_Sphere", sphere);
-    auto* applier = display->addComponent<media::SphereMaterialApplier>();
-    applier->setTarget(target);
-    applier->bind(player);
-    ui->VideoDisplays.push_back(display);
-    sphere->setActive(false);
-    sphereOut = sphere;
+struct SphereParts {
+    SceneObject* sphere = nullptr;
+    EyeMeshRenderer* renderer = nullptr;
+    render::Camera* camera = nullptr;
+    render::Camera* rightCamera = nullptr;
+    render::TexturePtr view, rightView;
+};
 
+render::Camera* sphereCamera(Engine& e, const std::string& name, render::TexturePtr& view) {
     view = render::Texture::createRenderTarget(1600, 900);
-    SceneObject* cameraObject = e.createObject("CameraVR");
+    SceneObject* cameraObject = e.createObject(name);
     auto* camera = cameraObject->addComponent<render::Camera>();
     camera->setCullingMask(1u << kSphereLayer);
     camera->setDepth(-1);
@@ -347,6 +413,34 @@ render::Camera* buildSphere(Engine& e, VyrPlayerUIManager* ui, media::MediaPlaye
     camera->setTargetTexture(view);
     camera->setBackgroundColor({0, 0, 0, 1});
     return camera;
+}
+
+// One mesh for both immersive modes (the sphere's or the dome's), fed by one
+// picture: only the selected mode's applier is active at a time.
+SphereParts buildSphere(Engine& e, VyrPlayerUIManager* ui, media::MediaPlayer* player) {
+    SphereParts parts;
+    SceneObject* sphere = e.createObject("VRSphere");
+    sphere->setLayer(kSphereLayer);
+    auto* mesh = sphere->addComponent<EyeMeshRenderer>();
+    mesh->setMesh(render::Mesh::insideOutSphere(kSphereRadius));
+    auto target = std::make_shared<media::RenderTextureSink>();
+    mesh->material()->setMainTexture(target->texture());
+    for (const char* name : {"Display_Sphere", "Display_Dome"}) {
+        SceneObject* display = e.createObject(name, sphere);
+        auto* applier = display->addComponent<media::SphereMaterialApplier>();
+        applier->setTarget(target);
+        applier->bind(player);
+        ui->VideoDisplays.push_back(display);
+    }
+    sphere->setActive(false);
+    parts.sphere = sphere;
+    parts.renderer = mesh;
+    parts.camera = sphereCamera(e, "CameraVR", parts.view);
+    // Only under the stereo display: the right eye's half of a stereo picture.
+    parts.rightCamera = sphereCamera(e, "CameraVR_Right", parts.rightView);
+    parts.rightCamera->object().setActive(false);
+    mesh->rightEyeCamera = parts.rightCamera;
+    return parts;
 }
 
 SceneObject* buildEntry(Engine& e, SceneObject* parent) {
@@ -380,6 +474,22 @@ SceneObject* buildEntry(Engine& e, SceneObject* parent) {
     rectOf(duration->object()).stretch();
     chip->setActive(false);
 
+    // How far it was watched: a bar along the thumbnail's foot, and a mark once seen to the end.
+    SceneObject* progress = f.panel(frame, "Image_Progress", th.accent);
+    RectTransform& progressRect = rectOf(*progress);
+    progressRect.setAnchors({0, 0}, {0, 0});
+    progressRect.setPivot({0, 0});
+    progressRect.setSizeDelta({0, 6});
+    progressRect.setAnchoredPosition({0, 0});
+    progress->getComponent<Image>()->setRaycastTarget(false);
+    progress->setActive(false);
+    SceneObject* watched = f.panel(frame, "Panel_Watched", glm::vec4(glm::vec3(th.accent), 0.9f), th.pill);
+    rectOf(*watched).place({0, 1}, {0, 1}, {8, -8}, {112, 32});
+    watched->getComponent<Image>()->setRaycastTarget(false);
+    Text* watchedText = f.text(watched, "Text", "Watched", 18, th.textPrimary, TextAnchor::MiddleCenter, true);
+    rectOf(watchedText->object()).stretch();
+    watched->setActive(false);
+
     Text* title = f.text(root, "Text_Title", "", 22, th.textPrimary, TextAnchor::UpperLeft, true);
     at(&title->object(), 294, 16, 214, 60);
     title->setWrap(true);
@@ -402,6 +512,8 @@ SceneObject* buildEntry(Engine& e, SceneObject* parent) {
     ctrl->Text_Duration = duration;
     ctrl->Panel_Unreadable = unreadable;
     ctrl->Panel_Duration = chip;
+    ctrl->Image_Progress = &progressRect;
+    ctrl->Panel_Watched = watched;
     return root;
 }
 
@@ -457,16 +569,15 @@ void BuildLocalPlayerScene(Engine& e, const LocalPlayerSceneOptions& options) {
 
     // The sphere view: its camera renders into a picture that a canvas of its
     // own shows in front of the screen, or behind it while the bar is shown.
-    render::TexturePtr sphereView;
-    SceneObject* sphere = nullptr;
-    render::Camera* cameraVR = buildSphere(e, ui, player, sphereView, sphere);
+    SphereParts sphere = buildSphere(e, ui, player);
     SceneObject* vrCanvas = f.canvas("Canvas_VR", mainCamera, VRModuleController::kSortingFront,
                                      VRModuleController::kPlaneDistanceFront);
     vrCanvas->getComponent<Canvas>()->setReferenceResolution(kReference);
     SceneObject* vrView = e.createObject("RawImage_VRView", vrCanvas);
     rectOf(*vrView).stretch();
-    auto* vrRaw = vrView->addComponent<RawImage>();
-    vrRaw->setTexture(sphereView);
+    auto* vrRaw = vrView->addComponent<EyeRawImage>();
+    vrRaw->setTexture(sphere.view);
+    vrRaw->rightEyeTexture = sphere.rightView;
     vrRaw->setRaycastTarget(false);
     Button* vrTouch = touchArea(f, vrCanvas, "Button_VRDisplayTouch");
     vrCanvas->setActive(false);
@@ -475,8 +586,12 @@ void BuildLocalPlayerScene(Engine& e, const LocalPlayerSceneOptions& options) {
     auto* vr = vrModuleObject->addComponent<VRModuleController>();
     vr->vyrPlayerUIManager = ui;
     vr->vyrPlaylistUI = playlist;
-    vr->VRSphere = sphere;
-    vr->CameraVR = cameraVR;
+    vr->VRSphere = sphere.sphere;
+    vr->CameraVR = sphere.camera;
+    vr->CameraVR_Right = sphere.rightCamera;
+    vr->SphereRenderer = sphere.renderer;
+    vr->sphereMesh = sphere.renderer->mesh();
+    vr->domeMesh = render::Mesh::insideOutDome(kSphereRadius);
     vr->Canvas_VR = vrCanvas->getComponent<Canvas>();
     vr->Button_VRDisplayTouch = vrTouch;
 }

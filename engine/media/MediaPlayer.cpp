@@ -25,6 +25,7 @@ bool MediaPlayer::ensureBackend() {
     }
     backend_->setLoop(loop_);
     applyVolume();
+    if (!subtitlesInPicture_) backend_->setSubtitlesInPicture(false);
     return true;
 }
 
@@ -209,5 +210,24 @@ void MediaPlayer::onDestroy() {
 }
 
 void MediaPlayer::raise(VideoEventType type, VideoErrorCode error) { events_.invoke(this, type, error); }
+
+// Tracks: handed straight to the backend, which works asynchronously.
+const std::vector<MediaTrack>& MediaPlayer::tracks() const {
+    static const std::vector<MediaTrack> none;
+    return backend_ ? backend_->tracks() : none;
+}
+
+void MediaPlayer::selectTrack(TrackKind kind, const std::string& id) {
+    if (backend_ && opened_) backend_->selectTrack(kind, id);
+}
+
+void MediaPlayer::addSubtitleFile(const std::string& path, const std::string& title, const std::string& language) {
+    if (backend_ && opened_) backend_->addSubtitleFile(path, title, language);
+}
+
+void MediaPlayer::setSubtitlesInPicture(bool on) {
+    subtitlesInPicture_ = on;
+    if (backend_) backend_->setSubtitlesInPicture(on);
+}
 
 }  // namespace engine::media

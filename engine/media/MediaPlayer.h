@@ -81,6 +81,14 @@ public:
     // A picture of the current media has arrived.
     bool hasFrame() const { return opened_ && frameVersion() > openedAtVersion_; }
 
+    // Audio and subtitle tracks (see PlaybackBackend); empty without a backend.
+    const std::vector<MediaTrack>& tracks() const;
+    std::uint64_t tracksVersion() const { return backend_ ? backend_->tracksVersion() : 0; }
+    void selectTrack(TrackKind kind, const std::string& id);
+    void addSubtitleFile(const std::string& path, const std::string& title = {}, const std::string& language = {});
+    void setSubtitlesInPicture(bool on);
+    std::string subtitleText() const { return backend_ ? backend_->subtitleText() : std::string(); }
+
     // Optional media cache (see PlaybackBackend).
     bool supportsMediaCache() const;
     bool addMediaToCache(const std::string& url, const std::map<std::string, std::string>& headers = {});
@@ -107,6 +115,7 @@ private:
     bool loop_ = false;
     double appliedVolume_ = -1;
     bool appliedMute_ = false;
+    bool subtitlesInPicture_ = true;
     bool opened_ = false;
     bool sawFrame_ = false;
     std::uint64_t openedAtVersion_ = 0;

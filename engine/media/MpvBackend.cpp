@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cctype>
 #include <atomic>
 #include <chrono>
 #include <clocale>
@@ -35,6 +36,8 @@ namespace {
 
 enum PropertyId : uint64_t {
     kTimePos = 1, kDuration, kPause, kPausedForCache, kEofReached, kFps, kWidth, kHeight, kCacheState, kCurrentAo,
+    // Tracks and subtitles (see the tracks section of Impl).
+    kTrackList = 100, kSubText,
 };
 
 // reply_userdata of asynchronous commands and gets: the kind in the low
@@ -610,6 +613,8 @@ struct MpvBackend::Impl {
                 }
                 break;
             }
+            case kTrackList:
+            case kSubText: handleTrackProperty(p, id); break;
             default: break;
         }
     }
@@ -707,6 +712,72 @@ struct MpvBackend::Impl {
             }
             default: break;
         }
+    }
+
+    // Tracks and subtitles: read from observed properties only, changed by
+    // asynchronous commands, so the main thread never waits on the core.
+    std::vector<MediaTrack> tracks;
+    uint64_t tracksVersion = 0;
+    std::string subText;
+
+    static std::string nodeString(const mpv_node* n) {
+        return n && n->format == MPV_FORMAT_STRING && n->u.string ? n->u.string : "";
+    }
+    static bool nodeFlag(const mpv_node* n) { return n && n->format == MPV_FORMAT_FLAG && n->u.flag; }
+
+    void handleTrackProperty(const mpv_event_property& p, uint64_t id) {
+        const bool has = p.format != MPV_FORMAT_NONE && p.data;
+        if (id == kSubText) {
+            subText = has && p.format == MPV_FORMAT_STRING ? *static_cast<char**>(p.data) : "";
+            return;
+        }
+        std::vector<MediaTrack> list;
+        const auto* node = has && p.format == MPV_FORMAT_NODE ? static_cast<const mpv_node*>(p.data) : nullptr;
+        if (node && node->format == MPV_FORMAT_NODE_ARRAY && node->u.list) {
+            for (int i = 0; i < node->u.list->num; ++i) {
+                const mpv_node& t = node->u.list->values[i];
+                const std::string type = nodeString(mapValue(t, "type"));
+                if (type != "audio" && type != "sub") continue;
+                MediaTrack track;
+                track.kind = type == "audio" ? TrackKind::Audio : TrackKind::Subtitle;
+                const mpv_node* tid = mapValue(t, "id");
+                if (!tid || tid->format != MPV_FORMAT_INT64) continue;
+                track.id = std::to_string(tid->u.int64);
+                track.title = nodeString(mapValue(t, "title"));
+                track.language = nodeString(mapValue(t, "lang"));
+                track.external = nodeFlag(mapValue(t, "external"));
+                track.selected = nodeFlag(mapValue(t, "selected"));
+                list.push_back(std::move(track));
+            }
+        }
+        if (list != tracks) {
+            tracks = std::move(list);
+            ++tracksVersion;
+        }
+    }
+
+    // A new file's tracks are not the old one's, even before libmpv says so.
+    void forgetTracks() {
+        if (tracks.empty() && subText.empty()) return;
+        tracks.clear();
+        subText.clear();
+        ++tracksVersion;
+    }
+
+    void selectTrack(TrackKind kind, const std::string& trackId) {
+        // A track id is a number or "no": nothing else reaches the core.
+        const bool valid = trackId == "no" || (!trackId.empty() && std::all_of(trackId.begin(), trackId.end(), [](unsigned char c) {
+                                                   return std::isdigit(c);
+                                               }));
+        if (!valid) return;
+        setAsync(mpv, kind == TrackKind::Audio ? "aid" : "sid", trackId.c_str());
+    }
+
+    void addSubtitleFile(const std::string& path, const std::string& title, const std::string& language) {
+        if (path.empty() || path.front() != '/') return;
+        // "auto": added without being selected; the caller chooses.
+        const char* cmd[] = {"sub-add", path.c_str(), "auto", title.c_str(), language.c_str(), nullptr};
+        mpv_command_async(mpv, 0, cmd);
     }
 
     // A video track that is not just cover art; the node is libmpv's (freed with its event).
@@ -921,7 +992,7 @@ std::unique_ptr<MpvBackend> MpvBackend::create(const MediaSettings& settings) {
     long long probe = settings.probeBytes > 0 ? settings.probeBytes : 2'000'000;
     opt("demuxer-lavf-probesize", std::to_string(probe));
     opt("demuxer-lavf-analyzeduration", "5");
-    kvOpt("demuxer-lavf-o", {{"format_whitelist", kVideoFormatWhitelist}});
+    kvOpt("demuxer-lavf-o", {{"format_whitelist", kPlayerFormatWhitelist}});
     kvOpt("vd-lavc-o", {{"max_pixels", std::to_string(maxPixels)}});
     long long buffered = settings.demuxerMaxBytes > 0 ? settings.demuxerMaxBytes : (64LL << 20);
     opt("demuxer-max-bytes", std::to_string(buffered));
@@ -950,6 +1021,8 @@ std::unique_ptr<MpvBackend> MpvBackend::create(const MediaSettings& settings) {
     mpv_observe_property(impl->mpv, kHeight, "dheight", MPV_FORMAT_INT64);
     mpv_observe_property(impl->mpv, kCacheState, "demuxer-cache-state", MPV_FORMAT_NODE);
     mpv_observe_property(impl->mpv, kCurrentAo, "current-ao", MPV_FORMAT_STRING);
+    mpv_observe_property(impl->mpv, kTrackList, "track-list", MPV_FORMAT_NODE);
+    mpv_observe_property(impl->mpv, kSubText, "sub-text", MPV_FORMAT_STRING);
     return std::unique_ptr<MpvBackend>(new MpvBackend(std::move(impl)));
 }
 
@@ -959,6 +1032,7 @@ MpvBackend::~MpvBackend() = default;
 bool MpvBackend::load(const std::string& pathOrUrl, bool paused) {
     Impl& m = *impl_;
     m.resetMedia();
+    m.forgetTracks();
     m.currentEntry = -1;
     m.rejected = false;
     ++m.loadGeneration;  // replies and entries of earlier loads are stale from here on
@@ -982,6 +1056,7 @@ bool MpvBackend::load(const std::string& pathOrUrl, bool paused) {
 
 void MpvBackend::unload() {
     impl_->resetMedia();
+    impl_->forgetTracks();
     impl_->currentEntry = -1;
     impl_->rejected = false;
     stopAsync(impl_->mpv);
@@ -1035,5 +1110,15 @@ void MpvBackend::detachTarget(const render::Texture* texture) { impl_->detach(te
 const std::vector<std::string>& MpvBackend::refusedOptions() const { return impl_->refused; }
 const std::string& MpvBackend::audioOutput() const { return impl_->currentAo; }
 std::size_t MpvBackend::retiringCores() { return MpvReaper::get().pending(); }
+
+// Tracks and subtitles.
+const std::vector<MediaTrack>& MpvBackend::tracks() const { return impl_->tracks; }
+std::uint64_t MpvBackend::tracksVersion() const { return impl_->tracksVersion; }
+void MpvBackend::selectTrack(TrackKind kind, const std::string& id) { impl_->selectTrack(kind, id); }
+void MpvBackend::addSubtitleFile(const std::string& path, const std::string& title, const std::string& language) {
+    impl_->addSubtitleFile(path, title, language);
+}
+void MpvBackend::setSubtitlesInPicture(bool on) { setAsync(impl_->mpv, "sub-visibility", on ? "yes" : "no"); }
+std::string MpvBackend::subtitleText() const { return impl_->subText; }
 
 }  // namespace engine::media

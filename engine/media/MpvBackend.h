@@ -69,6 +69,14 @@ public:
 
     // Cores handed to the reaper and not destroyed yet.
     static std::size_t retiringCores();
+    // Tracks and subtitles: the list from the observed "track-list", choices
+    // sent as asynchronous "aid"/"sid" sets and "sub-add" commands.
+    const std::vector<MediaTrack>& tracks() const override;
+    std::uint64_t tracksVersion() const override;
+    void selectTrack(TrackKind kind, const std::string& id) override;
+    void addSubtitleFile(const std::string& path, const std::string& title, const std::string& language) override;
+    void setSubtitlesInPicture(bool on) override;
+    std::string subtitleText() const override;
 
     // Only local paths and plain network URLs play; anything that would let
     // a URL from outside reach other inputs (filter graphs, descriptors,

@@ -31,6 +31,17 @@ struct TimeRange {
     bool operator==(const TimeRange&) const = default;
 };
 
+// An audio or subtitle track of the current media.
+enum class TrackKind { Audio, Subtitle };
+struct MediaTrack {
+    TrackKind kind = TrackKind::Audio;
+    std::string id;  // the backend's id, as text ("1", "2", ...)
+    std::string title, language;
+    bool external = false;  // a subtitle file added beside the media
+    bool selected = false;
+    bool operator==(const MediaTrack&) const = default;
+};
+
 struct BackendEvent {
     VideoEventType type;
     VideoErrorCode error = VideoErrorCode::None;
@@ -79,6 +90,22 @@ public:
     virtual bool drawsOnGpu() const { return false; }
     virtual void attachTarget(const std::shared_ptr<render::Texture>& texture) {}
     virtual void detachTarget(const render::Texture* texture) {}
+
+    // Tracks (optional). The list follows the media; tracksVersion() grows
+    // with every change of it or of the selection (taken in by poll()). Selecting "no"
+    // turns that kind off. A subtitle file is added once the media is
+    // open, without being selected. With subtitles in the picture the
+    // backend draws them into each picture; without, subtitleText() has the
+    // line on screen for the caller to draw.
+    virtual const std::vector<MediaTrack>& tracks() const {
+        static const std::vector<MediaTrack> none;
+        return none;
+    }
+    virtual std::uint64_t tracksVersion() const { return 0; }
+    virtual void selectTrack(TrackKind kind, const std::string& id) {}
+    virtual void addSubtitleFile(const std::string& path, const std::string& title, const std::string& language) {}
+    virtual void setSubtitlesInPicture(bool on) {}
+    virtual std::string subtitleText() const { return {}; }
 
     // Optional media cache keyed by URL.
     virtual bool supportsMediaCache() const { return false; }

@@ -145,4 +145,25 @@ bool ScriptedBackend::removeFromCache(const std::string& url) {
     return true;
 }
 
+void ScriptedBackend::setTracks(std::vector<MediaTrack> tracks) {
+    tracks_ = std::move(tracks);
+    ++tracksVersion_;
+}
+
+void ScriptedBackend::selectTrack(TrackKind kind, const std::string& id) {
+    calls_.push_back(std::string("track ") + (kind == TrackKind::Audio ? "audio " : "sub ") + id);
+    for (MediaTrack& t : tracks_)
+        if (t.kind == kind) t.selected = t.id == id;
+    ++tracksVersion_;
+}
+
+void ScriptedBackend::addSubtitleFile(const std::string& path, const std::string& title, const std::string& language) {
+    calls_.push_back("sub-add " + path);
+    int next = 1;
+    for (const MediaTrack& t : tracks_)
+        if (t.kind == TrackKind::Subtitle) next = std::max(next, std::stoi(t.id) + 1);
+    tracks_.push_back({TrackKind::Subtitle, std::to_string(next), title, language, true, false});
+    ++tracksVersion_;
+}
+
 }  // namespace engine::media

@@ -62,6 +62,18 @@ public:
     const VideoImage& frame() const override { return image_; }
     std::uint64_t frameVersion() const override { return version_; }
 
+    // Tracks: a test sets the media's list; selections and added subtitle
+    // files change it as libmpv would ("track audio|sub <id>", "sub-add <path>").
+    void setTracks(std::vector<MediaTrack> tracks);
+    const std::vector<MediaTrack>& tracks() const override { return tracks_; }
+    std::uint64_t tracksVersion() const override { return tracksVersion_; }
+    void selectTrack(TrackKind kind, const std::string& id) override;
+    void addSubtitleFile(const std::string& path, const std::string& title, const std::string& language) override;
+    void setSubtitlesInPicture(bool on) override { subtitlesInPicture_ = on; }
+    bool subtitlesInPicture() const { return subtitlesInPicture_; }
+    void setSubtitleText(std::string text) { subtitleText_ = std::move(text); }
+    std::string subtitleText() const override { return subtitleText_; }
+
     bool supportsMediaCache() const override { return true; }
     bool addToCache(const std::string& url, const std::map<std::string, std::string>& headers) override;
     bool removeFromCache(const std::string& url) override;
@@ -91,6 +103,10 @@ private:
     long shownFrame_ = -1;
     double volume_ = 100.0;
     bool muted_ = false;
+    std::vector<MediaTrack> tracks_;
+    std::uint64_t tracksVersion_ = 0;
+    bool subtitlesInPicture_ = true;
+    std::string subtitleText_;
 };
 
 }  // namespace engine::media

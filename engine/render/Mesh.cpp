@@ -4,7 +4,11 @@
 
 namespace engine::render {
 
-std::shared_ptr<Mesh> Mesh::insideOutSphere(float radius, int lonSegments, int latSegments) {
+namespace {
+
+// Longitudes phi0 .. phi0 + span (radians, 0 on +Z, growing towards +X),
+// u 0..1 across them, v 0 at the top; wound so the front faces the centre.
+std::shared_ptr<Mesh> insideOutBand(float radius, int lonSegments, int latSegments, float phi0, float span) {
     auto m = std::make_shared<Mesh>();
     lonSegments = std::max(lonSegments, 3);
     latSegments = std::max(latSegments, 2);
@@ -14,7 +18,7 @@ std::shared_ptr<Mesh> Mesh::insideOutSphere(float radius, int lonSegments, int l
         float theta = v * pi;  // 0 at the top
         for (int lon = 0; lon <= lonSegments; ++lon) {
             float u = float(lon) / lonSegments;
-            float phi = u * 2.0f * pi;
+            float phi = phi0 + u * span;
             glm::vec3 p{std::sin(theta) * std::sin(phi), std::cos(theta), std::sin(theta) * std::cos(phi)};
             m->vertices.push_back({p * radius, {u, v}, glm::vec4(1.0f)});
         }
@@ -28,6 +32,17 @@ std::shared_ptr<Mesh> Mesh::insideOutSphere(float radius, int lonSegments, int l
         }
     }
     return m;
+}
+
+}  // namespace
+
+std::shared_ptr<Mesh> Mesh::insideOutSphere(float radius, int lonSegments, int latSegments) {
+    return insideOutBand(radius, lonSegments, latSegments, 0.0f, 2.0f * 3.14159265358979f);
+}
+
+std::shared_ptr<Mesh> Mesh::insideOutDome(float radius, int lonSegments, int latSegments) {
+    const float pi = 3.14159265358979f;
+    return insideOutBand(radius, lonSegments, latSegments, -0.5f * pi, pi);
 }
 
 std::shared_ptr<Mesh> Mesh::quad() {

@@ -22,6 +22,10 @@ struct Mesh {
     // equirectangular mapping (u runs once around, v from top to bottom), for
     // panoramic pictures seen from the centre.
     static std::shared_ptr<Mesh> insideOutSphere(float radius, int longitudeSegments = 64, int latitudeSegments = 32);
+    // The front half of such a sphere, facing the centre, for 180 degree
+    // pictures: u runs across it from the left edge to the right, with the
+    // picture's centre (u 0.5) straight ahead on +Z.
+    static std::shared_ptr<Mesh> insideOutDome(float radius, int longitudeSegments = 32, int latitudeSegments = 32);
     // A unit quad in the XY plane, centred, facing -Z.
     static std::shared_ptr<Mesh> quad();
 };

@@ -6,6 +6,7 @@
 // and the eyes are shown side by side.
 #include <functional>
 #include <map>
+#include <optional>
 
 #include "engine/core/Event.h"
 #include "engine/render/DrawList.h"
@@ -23,6 +24,7 @@ namespace engine::render {
 
 class Camera;
 class Drawable;
+enum class Eye;
 
 class RenderSystem {
 public:
@@ -34,6 +36,9 @@ public:
 
     Renderer& renderer() { return renderer_; }
     void renderFrame();
+    // The eye of the stereo display being drawn into now; none in a mono
+    // pass. Lets a picture give each eye its own half (main thread only).
+    static std::optional<Eye> eyeBeingDrawn();
     // Raised after the frame is drawn and before it is shown (screenshots).
     Event<>& frameDrawn() { return frameDrawn_; }
     glm::vec4 backgroundColor() const { return background_; }

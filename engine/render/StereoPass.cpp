@@ -7,6 +7,12 @@
 
 namespace engine::render {
 
+namespace {
+std::optional<Eye> drawingEye;
+}  // namespace
+
+std::optional<Eye> RenderSystem::eyeBeingDrawn() { return drawingEye; }
+
 void RenderSystem::prepareEyeTargets(const xr::XRDisplaySubsystem& display) {
     const glm::ivec2 eyeSize{display.eyeTextureWidth(), display.eyeTextureHeight()};
     for (TexturePtr& target : eyeTargets_) {
@@ -24,8 +30,10 @@ void RenderSystem::renderCameraStereo(Camera& cam, const xr::XRDisplaySubsystem&
     cam.setStereoSeparation(display.eyeSeparation());
     for (int i = 0; i < 2; ++i) {
         const Eye eye = i == 0 ? Eye::Left : Eye::Right;
+        drawingEye = eye;
         renderView(cam, eyeTargets_[i].get(), eyeSize, cam.stereoProjectionMatrix(eye) * cam.stereoViewMatrix(eye));
     }
+    drawingEye.reset();
 }
 
 void RenderSystem::composeStereo(glm::ivec2 screen) {

@@ -6,7 +6,10 @@
 
 #include "app/VyrSpaceConfig.h"
 #include "engine/core/Log.h"
+#include "app/AppSettings.h"
+#include "engine/platform/Platform.h"
 #include "local/LocalVideoWalk.h"
+#include "local/UserVideosFolder.h"
 
 using engine::Log;
 
@@ -20,6 +23,11 @@ void DataLocalVideos::OnSingletonCreate() {
 
 void DataLocalVideos::OnSingletonDestroy() { source.cancel(); }
 
+std::shared_ptr<LibraryStore> DataLocalVideos::SharedStore() {
+    if (!store_) store_ = std::make_shared<LibraryStore>();
+    return store_;
+}
+
 void DataLocalVideos::onStart() { taskLoadVideosPath = startRoutine(IELoadVideosPath()); }
 
 engine::Routine DataLocalVideos::IELoadVideosPath() {
@@ -27,6 +35,12 @@ engine::Routine DataLocalVideos::IELoadVideosPath() {
     Log::info("DataLocalVideos==>开始在工作线程中加载本地视频路径");
     videosDirectory.clear();
     if (VyrSpaceConfig::hasInstance()) videosDirectory = VyrSpaceConfig::instance()->vyrVideoLoadPaths;
+    // On the desktop the program's own folder comes with the user's videos
+    // folder beside it, unless folders were given.
+    if (!engine::Platform::isAndroid() &&
+        videosDirectory == std::vector<std::string>{app::AppSettings::UserDataDir() + "/LocalVideos"}) {
+        if (std::string videos = UserVideosFolder::Find(); !videos.empty()) videosDirectory.push_back(videos);
+    }
     source = engine::CancelToken();
 
     std::vector<std::string> folders = videosDirectory;

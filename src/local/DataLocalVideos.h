@@ -2,7 +2,8 @@
 // The library behind the local playlist: the video files found under the
 // configured folders, and on request, one file at a time, a thumbnail and
 // the duration of each. A scene singleton: it lives as long as the scene in
-// which it was first asked for, and nothing of it is written to disk.
+// which it was first asked for. Paths, thumbnails and durations stay in
+// memory; what the player remembers per file lives in its LibraryStore.
 //
 // Threading: the folder walk runs on a worker thread and hands its list to
 // the main thread, which fills VideosPath and then sets IsLoadComplete; read
@@ -10,6 +11,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -18,6 +20,7 @@
 #include "app/BaseMonoSingleton.h"
 #include "engine/core/WorkerPool.h"
 #include "engine/render/Texture.h"
+#include "local/LibraryStore.h"
 #include "local/VideoPreview.h"
 
 class DataLocalVideos : public app::BaseMonoSingleton<DataLocalVideos> {
@@ -49,6 +52,13 @@ public:
     // Runs one thumbnail job now; callComplete, if given, follows the record.
     void LoadVideoInfo(const std::string& url, ThumbnailCallback callComplete = {});
 
+    // The per-file store, opened on first use (in the user's data folder).
+    // Shared, so a component that saves while the scene goes down keeps it open.
+    LibraryStore& Store() { return *SharedStore(); }
+    std::shared_ptr<LibraryStore> SharedStore();
+    // The folders the last scan walked, for the empty list's message.
+    const std::vector<std::string>& ScannedFolders() const { return videosDirectory; }
+
 protected:
     void OnSingletonCreate() override;
     void OnSingletonDestroy() override;
@@ -65,4 +75,5 @@ private:
     std::map<std::string, DataVideoInfo> DicLocalVideoInfos;
     std::set<std::string> failedPaths_;
     std::set<std::string> runningPaths_;
+    std::shared_ptr<LibraryStore> store_;
 };

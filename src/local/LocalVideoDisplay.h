@@ -7,13 +7,17 @@
 #include <glm/vec4.hpp>
 
 #include "engine/media/DisplaySurface.h"
-#include "engine/ui/RawImage.h"
 #include "engine/media/RenderTextureSink.h"
+#include "engine/media/VideoFormatProbe.h"
+#include "engine/ui/RawImage.h"
 
 class LocalVideoDisplay : public engine::media::DisplaySurface {
 public:
     engine::Ref<engine::ui::RawImage> RawImage_Video;
     glm::vec4 sourceRect{0, 0, 1, 1};  // uv: x, y from the top-left, width, height
+    bool followsLayout = false;
+    engine::media::StereoLayout layout = engine::media::StereoLayout::Mono;
+    bool swapEyes = false;
 
 protected:
     void onCreate() override;

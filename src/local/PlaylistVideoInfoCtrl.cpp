@@ -1,5 +1,6 @@
 #include "local/PlaylistVideoInfoCtrl.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 
@@ -14,6 +15,24 @@ void PlaylistVideoInfoCtrl::onStart() {
             if (PlaylistVideoInfoCtrl* c = self.get()) c->OnClickPlayButton();
         });
     }
+}
+
+void PlaylistVideoInfoCtrl::onUpdate() {
+    const double now = engine().time().unscaledTime();
+    if (now - progressCheckedAt_ < kProgressInterval) return;
+    progressCheckedAt_ = now;
+    RefreshProgress();
+}
+
+void PlaylistVideoInfoCtrl::RefreshProgress() {
+    if (videoUrl.empty() || !DataLocalVideos::hasInstance()) return;
+    auto state = DataLocalVideos::instance()->Store().get(videoUrl);
+    const double share = state && state->duration > 0 ? std::clamp(state->position / state->duration, 0.0, 1.0) : 0.0;
+    if (engine::ui::RectTransform* bar = Image_Progress.get()) {
+        bar->object().setActive(share > 0);
+        bar->setAnchorMax({float(share), bar->anchorMax().y});
+    }
+    if (engine::SceneObject* watched = Panel_Watched.get()) watched->setActive(state && state->watched);
 }
 
 void PlaylistVideoInfoCtrl::onEnable() {

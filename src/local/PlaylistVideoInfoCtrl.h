@@ -8,6 +8,7 @@
 #include "engine/core/Component.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RawImage.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "local/DataLocalVideos.h"
 
@@ -25,7 +26,12 @@ public:
     engine::Ref<engine::ui::Text> Text_Title;
     engine::Ref<engine::SceneObject> Panel_Duration;
     engine::Ref<engine::SceneObject> Panel_Unreadable;
+    // Optional: how far the file was watched (a bar over the thumbnail's
+    // foot, as wide as the kept position's share) and a watched mark.
+    engine::Ref<engine::ui::RectTransform> Image_Progress;
+    engine::Ref<engine::SceneObject> Panel_Watched;
     int pathLines = 3;
+    static constexpr double kProgressInterval = 1.0;  // seconds between looks at the store
 
     std::string videoUrl;
     std::optional<DataLocalVideos::DataVideoInfo> m_DataLocalVideoInfo;
@@ -34,6 +40,8 @@ public:
     void SetVideoInfo(const std::string& info);
     void OnClickPlayButton();
     void RefreshUIInfo();
+    // Shows the store's position and watched mark for the file.
+    void RefreshProgress();
     static void DateFormat(int sec, engine::ui::Text& text);
     // Hours within a day, minutes and seconds, two digits each: "01:02:05".
     static std::string DurationText(int sec);
@@ -41,9 +49,11 @@ public:
 protected:
     void onEnable() override;
     void onStart() override;
+    void onUpdate() override;
 
 private:
     engine::Routine IELoadVideoInfo();
 
     engine::RoutineHandle loadRoutine_;
+    double progressCheckedAt_ = -1e9;
 };

@@ -6,10 +6,16 @@
 #include <filesystem>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Input.h"
 #include "engine/core/Log.h"
+#include "local/DataLocalVideos.h"
+#include "local/LocalVideoDisplay.h"
 #include "tools/UIBehaviourExtension.h"
 
 using engine::media::MediaPlayer;
+using engine::media::StereoLayout;
+using engine::media::VideoFormat;
+using engine::media::VideoProjection;
 using engine::media::VideoErrorCode;
 using engine::media::VideoEventType;
 using engine::ui::EventTriggerType;
@@ -54,9 +60,12 @@ void VyrPlayerUIManager::onCreate() {
     Bind(Button_SeekBack, self, [](VyrPlayerUIManager& m) { m.OnClickSeek(-m.jumpDeltaTime); });
     for (int i = 0; i < int(Buttons_RenderModes.size()); ++i)
         Bind(Buttons_RenderModes[i], self, [i](VyrPlayerUIManager& m) { m.OnClickRenderMode(i); });
+    Bind(Button_Layout, self, [](VyrPlayerUIManager& m) { m.OnClickLayout(); });
+    Bind(Button_SwapEyes, self, [](VyrPlayerUIManager& m) { m.OnClickSwapEyes(); });
     IsShowPlayerControls = Player_Controls && Player_Controls->activeSelf();
     timeClick = engine().time().time();
-    OnClickRenderMode(0);
+    ClickScreen();
+    SelectRenderMode(0);
 }
 
 void VyrPlayerUIManager::SetMediaPlayerState(const std::string& url, int videoRenderMode, bool isAutoPlay, bool isLoop) {
@@ -70,7 +79,13 @@ void VyrPlayerUIManager::SetMediaPlayerState(const std::string& url, int videoRe
             }
             p->setLoop(isLoop);
         }
-        if (videoRenderMode >= 1 && videoRenderMode <= kRenderModeCount) OnClickRenderMode(videoRenderMode - 1);
+        if (videoRenderMode >= 1 && videoRenderMode <= kRenderModeCount) {
+            ClickScreen();
+            SelectRenderMode(videoRenderMode - 1);
+        }
+        m_VideoUrl = url;
+        stopRoutine(detect_);
+        detect_ = startRoutine(IEDetectFormat(url, videoRenderMode));
     } catch (const std::exception& e) {
         engine::Log::error(std::string("SetMediaPlayerState==>") + e.what());
     }
@@ -159,7 +174,126 @@ void VyrPlayerUIManager::OnClickButtonPlayPause() {
 
 void VyrPlayerUIManager::OnClickRenderMode(int index) {
     ClickScreen();
+    SelectRenderMode(index);
+    RememberFormat();
+}
+
+void VyrPlayerUIManager::SelectRenderMode(int index) {
+    VideoFormat f = FormatOfRenderMode(index, m_Format);
+    m_Format = f;
     SwitchRenderMode(index);
+    RefreshFormatControls();
+}
+
+VideoFormat VyrPlayerUIManager::FormatOfRenderMode(int index, const VideoFormat& current) {
+    VideoFormat f = current;
+    switch (index) {
+        case 0: f.projection = VideoProjection::Flat, f.layout = StereoLayout::Mono; break;
+        case 1:
+            f.projection = VideoProjection::Flat;
+            // The 3D button shows side by side unless the picture is known to be top-bottom.
+            if (f.layout == StereoLayout::Mono) f.layout = StereoLayout::SideBySide;
+            break;
+        case kSphereRenderMode: f.projection = VideoProjection::Sphere360; break;
+        case kDomeRenderMode: f.projection = VideoProjection::Dome180; break;
+        default: return current;
+    }
+    if (f.layout == StereoLayout::Mono) f.swapEyes = false;
+    return f;
+}
+
+int VyrPlayerUIManager::RenderModeOfFormat(const VideoFormat& f) {
+    switch (f.projection) {
+        case VideoProjection::Sphere360: return kSphereRenderMode;
+        case VideoProjection::Dome180: return kDomeRenderMode;
+        case VideoProjection::Flat: break;
+    }
+    return f.layout == StereoLayout::Mono ? 0 : 1;
+}
+
+void VyrPlayerUIManager::ApplyFormat(const VideoFormat& f) {
+    m_Format = f;
+    if (m_Format.layout == StereoLayout::Mono) m_Format.swapEyes = false;
+    SwitchRenderMode(RenderModeOfFormat(m_Format));
+    RefreshFormatControls();
+}
+
+void VyrPlayerUIManager::OnClickLayout() {
+    ClickScreen();
+    VideoFormat f = m_Format;
+    switch (f.layout) {
+        case StereoLayout::Mono: f.layout = StereoLayout::SideBySide; break;
+        case StereoLayout::SideBySide: f.layout = StereoLayout::TopBottom; break;
+        case StereoLayout::TopBottom: f.layout = StereoLayout::Mono; break;
+    }
+    ApplyFormat(f);
+    RememberFormat();
+}
+
+void VyrPlayerUIManager::OnClickSwapEyes() {
+    ClickScreen();
+    if (m_Format.layout == StereoLayout::Mono) return;
+    VideoFormat f = m_Format;
+    f.swapEyes = !f.swapEyes;
+    ApplyFormat(f);
+    RememberFormat();
+}
+
+void VyrPlayerUIManager::RefreshFormatControls() {
+    for (const auto& d : VideoDisplays)
+        if (engine::SceneObject* o = d.get())
+            if (auto* display = o->getComponent<LocalVideoDisplay>(); display && display->followsLayout) {
+                // The 3D display shows a stereo picture: side by side unless known otherwise.
+                display->layout = m_Format.layout == StereoLayout::Mono ? StereoLayout::SideBySide : m_Format.layout;
+                display->swapEyes = m_Format.swapEyes;
+            }
+    if (engine::ui::Text* t = Text_Layout.get()) {
+        const char* names[] = {"Mono", "Side by side", "Top-bottom"};
+        t->setText(names[int(m_Format.layout)]);
+    }
+    if (engine::ui::Button* b = Button_SwapEyes.get()) {
+        b->setInteractable(m_Format.layout != StereoLayout::Mono);
+        if (engine::ui::Graphic* g = b->targetGraphic())
+            g->setColor(m_Format.swapEyes ? ColorSelectRenderMode : ColorNormalRenderMode);
+    }
+}
+
+void VyrPlayerUIManager::RememberFormat() {
+    ++userChoices_;
+    if (m_VideoUrl.empty()) return;
+    LibraryStore& store = DataLocalVideos::instance()->Store();
+    LocalFileState s = store.get(m_VideoUrl).value_or(LocalFileState{});
+    s.key = m_VideoUrl;
+    s.formatChoice = m_Format;
+    store.put(s);
+    engine::Log::info("VyrPlayerUIManager==>format of \"" + m_VideoUrl + "\" chosen: " + toString(m_Format.projection) +
+                      " " + toString(m_Format.layout) + (m_Format.swapEyes ? " swapped" : ""));
+}
+
+engine::Routine VyrPlayerUIManager::IEDetectFormat(std::string url, int launchMode) {
+    const std::uint64_t choicesAtOpen = userChoices_;
+    if (auto state = DataLocalVideos::instance()->Store().get(url); state && state->formatChoice) {
+        const VideoFormat& f = *state->formatChoice;
+        engine::Log::info("VyrPlayerUIManager==>format of \"" + std::filesystem::path(url).filename().string() +
+                          "\" as chosen before: " + toString(f.projection) + " " + toString(f.layout) +
+                          (f.swapEyes ? " swapped" : ""));
+        ApplyFormat(f);
+        co_return;
+    }
+    // Only local files are probed; a URL keeps what it was opened with.
+    if (url.empty() || url.front() != '/') co_return;
+    engine::media::FormatVerdict v =
+        co_await engine().workers().run(engine().mainThread(), [url] { return engine::media::VideoFormatProbe::probe(url); });
+    if (url != m_VideoUrl || userChoices_ != choicesAtOpen) co_return;
+    const std::string name = std::filesystem::path(url).filename().string();
+    if (!v.note.empty()) engine::Log::warning("VyrPlayerUIManager==>\"" + name + "\": " + v.note);
+    // A launch that named 3D or 360 knew the format.
+    const bool launchKnew = launchMode == 2 || launchMode == 3;
+    engine::Log::info(std::string("VyrPlayerUIManager==>format of \"") + name + "\": " + toString(v.format.projection) +
+                      " " + toString(v.format.layout) + (v.format.swapEyes ? " swapped" : "") + " (projection from " +
+                      toString(v.projectionFrom) + ", layout from " + toString(v.layoutFrom) + ")" +
+                      (launchKnew ? ", the launch's mode kept" : ""));
+    if (!launchKnew) ApplyFormat(v.format);
 }
 
 void VyrPlayerUIManager::OnClickSeek(float deltaTime) {
@@ -212,6 +346,11 @@ void VyrPlayerUIManager::onUpdate() {
         if (!IsSliderPlayProgress) RefreshUIPlayDurationAndProgress(p->currentTime(), p->duration());
         if (engine::SceneObject* idle = Panel_Idle.get()) idle->setActive(!p->isMediaOpened());
     }
+
+    // Moving the pointer brings the bar back, so the next click on it acts at once.
+    const glm::vec2 pointer = engine().input().mousePosition();
+    if (showControlsOnPointerMove && lastPointer_.x >= 0 && pointer != lastPointer_) ClickScreen();
+    lastPointer_ = pointer;
 
     const double now = engine().time().time();
     if (isClickScreen) {

@@ -12,6 +12,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/media/MediaPlayer.h"
+#include "engine/media/VideoFormatProbe.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -21,8 +22,11 @@
 
 class VyrPlayerUIManager : public engine::Component {
 public:
+    // The modes a launch record or the playlist can ask for (1, 2, 3).
     static constexpr int kRenderModeCount = 3;
     static constexpr int kSphereRenderMode = 2;
+    // Past those: the 180 degree dome.
+    static constexpr int kDomeRenderMode = 3;
     static constexpr float kFlatWidth = 2560, kWidthWithPlaylist = 1850, kHeight = 720;
     static constexpr float kSliderHeight = 15, kSliderHeightHover = 30;
 
@@ -50,11 +54,23 @@ public:
     engine::Ref<engine::SceneObject> Panel_Idle;
     engine::Ref<engine::ui::Text> Text_VideoTitle;
 
+    // Picture format controls: the layout (cycles mono, side by side,
+    // top-bottom) and the swap-eyes toggle. Optional.
+    engine::Ref<engine::ui::Button> Button_Layout;
+    engine::Ref<engine::ui::Text> Text_Layout;
+    engine::Ref<engine::ui::Button> Button_SwapEyes;
+
     bool isVRViewMode = false;
     bool isPlaying = false;
     bool IsSliderPlayProgress = false;
     bool IsShowPlayerControls = false;
     int RenderModeIndex = 0;
+    // What the displays show: the render mode's projection and the layout.
+    engine::media::VideoFormat m_Format;
+    // The file or URL last opened.
+    std::string m_VideoUrl;
+    // Pointer movement brings the control bar back (off for tests that move nothing).
+    bool showControlsOnPointerMove = true;
 
     // videoRenderMode 1, 2, 3 selects render mode 0, 1, 2; others keep the mode.
     void SetMediaPlayerState(const std::string& url, int videoRenderMode, bool isAutoPlay, bool isLoop);
@@ -82,12 +98,27 @@ public:
     void OnSliderPointerDown();
     void OnSliderPointerUp();
 
+    // Shows f: selects the render mode of its projection (flat mono 0, flat
+    // stereo 1, 360 2, 180 3) and gives the displays its layout.
+    void ApplyFormat(const engine::media::VideoFormat& f);
+    // The user's choices, remembered for the open file.
+    void OnClickLayout();
+    void OnClickSwapEyes();
+    static engine::media::VideoFormat FormatOfRenderMode(int index, const engine::media::VideoFormat& current);
+    static int RenderModeOfFormat(const engine::media::VideoFormat& f);
+
 protected:
     void onCreate() override;
     void onUpdate() override;
     void onFixedUpdate() override;
 
 private:
+    // The remembered choice, else (launchMode aside) what the file says.
+    engine::Routine IEDetectFormat(std::string url, int launchMode);
+    void RememberFormat();
+    void SelectRenderMode(int index);
+    void RefreshFormatControls();
+
     bool HasControl() const;
     void SetSliderHeight(float height);
     engine::ui::Image* PlayPauseIcon() const;
@@ -96,4 +127,7 @@ private:
     bool isClickScreen = false;
     double timeClick = 0;
     double timeInterval = 5.0;
+    engine::RoutineHandle detect_;
+    std::uint64_t userChoices_ = 0;  // counts format choices, so a late detection does not override one
+    glm::vec2 lastPointer_{-1.0f};
 };

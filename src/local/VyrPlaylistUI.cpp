@@ -64,7 +64,16 @@ engine::Routine VyrPlaylistUI::IELoadPlaylistFormLocal() {
         DataLocalVideos* l = library.get();
         if (!l) co_return;
         const int count = int(l->VideosPath.size());
-        ShowStatus(count == 0 ? &statusEmpty : nullptr);
+        if (count == 0) {
+            // Say where it looked, so the wearer knows where to put videos.
+            std::string text = statusEmpty;
+            const auto& folders = l->ScannedFolders();
+            if (!folders.empty()) text += "\n\n" + statusLookedIn;
+            for (const std::string& folder : folders) text += "\n" + folder;
+            ShowStatus(&text);
+        } else {
+            ShowStatus(nullptr);
+        }
         engine::ui::ScrollRect* scroll = ScrollView_Playlist.get();
         const bool wantMore = loadIndex_ < kEntriesUpFront || (scroll && scroll->verticalNormalizedPosition() < 0.5f);
         if (loadIndex_ < count && wantMore) {

@@ -25,6 +25,7 @@ public:
     engine::Ref<engine::ui::Text> Text_Status;
     std::string statusScanning = "Scanning for videos…";
     std::string statusEmpty = "No videos on this device";
+    std::string statusLookedIn = "Looked in:";  // followed by the scanned folders
 
     std::vector<std::string> ListPlaylistUrl;
     bool isPointerEnter = false;

@@ -13,6 +13,7 @@
 #include "feed/VyrSpacePlayer.h"
 #include "feed/VyrSpacePlayerManager.h"
 #include "feed/VyrSpacePlayerSlideCtrl.h"
+#include "local/VRModuleController.h"
 #include "local/VyrPlayerUIManager.h"
 #include "players/FilmPlayer.h"
 #include "players/PlayerHotkeys.h"
@@ -20,6 +21,7 @@
 namespace {
 constexpr int kTextPreviousNextVideo = 919;
 constexpr int kTextPreviousNextFile = 937;
+constexpr int kTextTurnTheView = 932;
 }
 
 PlayerHotkeys* AttachFilmKeys(FilmPlayer& film) {
@@ -66,6 +68,12 @@ PlayerHotkeys* AttachLocalKeys(VyrPlayerUIManager& local) {
     keys->togglePlay = [ref] { if (ref) ref->TogglePlayPause(); };
     keys->seekBy = [ref](double s) { if (ref) ref->SeekRelative(float(s)); };
     keys->onAction = [ref] { if (ref) ref->ClickScreen(); };
+    // In the 360 and 180 modes the arrows turn the view (VRModuleController reads them).
+    keys->arrowsTaken = [ref] {
+        return ref && VRModuleController::IsImmersive(ref->RenderModeIndex) ? PlayerHotkeys::Arrows::All
+                                                                             : PlayerHotkeys::Arrows::None;
+    };
+    keys->takenArrowsText = kTextTurnTheView;
     // Files given on the command line: Page Up / Page Down go through them (the first plays at start).
     const std::vector<std::string> files = app::AppSettings::Current().playFiles;
     if (files.size() > 1) {

@@ -53,12 +53,27 @@ struct ClipHolder {
 };
 }  // namespace
 
+std::string MakeFormatClip(const std::string& file, const std::string& size, const std::string& extra, double seconds,
+                           const std::string& source) {
+    static TempDir dir;
+    std::string path = (dir.path() / file).string();
+    if (fs::exists(path)) return path;
+    // A whole filter graph ("a;b;...") brings its own sizes and length.
+    const std::string input = source.find(';') != std::string::npos
+                                  ? "'" + source + "'"
+                                  : source + "=s=" + size + ":r=25:d=" + std::to_string(seconds);
+    std::string cmd = "ffmpeg -nostdin -y -loglevel error -f lavfi -i " + input +
+                      " -c:v libx264 -pix_fmt yuv420p " + extra + " '" + path + "'";
+    return run(cmd) ? path : std::string();
+}
+
 const Clips& Clips::get() {
     static ClipHolder holder;
     return holder.clips;
 }
 
 LocalSceneTest::LocalSceneTest() {
+    ::setenv("XDG_DATA_HOME", dataHome.str().c_str(), 1);
     app::SceneTransferStation<LumoraSpace::DataLocalVideoScene>::transferData = nullptr;
     engine.scenes().registerScene({sceneName, [this](engine::Engine& e) {
         e.createObject("VyrSpaceConfig")->addComponent<VyrSpaceConfig>();

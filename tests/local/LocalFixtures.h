@@ -35,6 +35,12 @@ struct Clips {
     bool ok = false;
 };
 
+// A 0.2 s (or seconds) clip of the given size named file in a folder shared
+// by the run, made once with extra encoder and muxer options; "" if ffmpeg
+// failed. A source with ';' is a whole lavfi graph (size and length its own).
+std::string MakeFormatClip(const std::string& file, const std::string& size, const std::string& extra,
+                           double seconds = 0.2, const std::string& source = "testsrc2");
+
 // The local player scene on a scripted backend, with a configuration whose
 // scan folder is folder (built as a later scene, so it polls no user).
 class LocalSceneTest : public vyrtest::AppTest {
@@ -43,6 +49,8 @@ protected:
     ~LocalSceneTest() override;
     void startScene(const std::string& scanFolder);
 
+    // The user's data folder (the library's store) for this test alone.
+    TempDir dataHome;
     engine::media::ScriptedBackend* backend = nullptr;
     engine::media::MediaScript script;  // the backend's default media
     // Plays through libmpv instead of the scripted backend.

@@ -10,6 +10,7 @@
 #include "engine/render/Camera.h"
 #include "engine/ui/RawImage.h"
 #include "engine/ui/EventTrigger.h"
+#include "local/EyeRawImage.h"
 #include "local/LocalVideoDisplay.h"
 #include "local/VRModuleController.h"
 #include "local/VyrPlayer.h"
@@ -131,6 +132,80 @@ TEST_F(PlayerTest, TheSphereModesCanvasGoesBehindTheBarAndStaysWhileThePointerIs
     EXPECT_FALSE(vr->Canvas_VR->object().activeSelf());
 }
 
+float Degrees180(float a) { return std::fmod(a + 540.0f, 360.0f) - 180.0f; }
+
+TEST_F(PlayerTest, InTheSphereModesADragTheArrowsAndRTurnTheViewWithoutAViewModeSwitch) {
+    startWith(3);
+    ASSERT_EQ(ui->RenderModeIndex, VyrPlayerUIManager::kSphereRenderMode);
+    // Dragging the picture right by 100 units pulls it along: the view turns 10 degrees left.
+    engine::ui::PointerEventData drag(nullptr);
+    drag.button = engine::MouseButton::Left;
+    drag.delta = {100, 0};
+    trigger(vr->Button_VRDisplayTouch.get()).onDrag(drag);
+    tick();
+    EXPECT_NEAR(vr->lookYaw(), -10, 1e-3f);
+    EXPECT_NEAR(Degrees180(vr->CameraVR->transform().eulerAngles().y), -10, 0.01f);
+    // With the bar shown the drag lands on the screen's touch area; dragging down looks up.
+    drag.delta = {0, -50};
+    trigger(ui->Button_TouchScreen.get()).onDrag(drag);
+    // Only the left button turns the view.
+    drag.button = engine::MouseButton::Right;
+    trigger(ui->Button_TouchScreen.get()).onDrag(drag);
+    tick();
+    EXPECT_NEAR(vr->lookPitch(), 5, 1e-3f);
+    EXPECT_NEAR(Degrees180(vr->CameraVR->transform().eulerAngles().x), -5, 0.01f);
+
+    engine.input().pressKey(engine::Key::Right);
+    seconds(1);
+    engine.input().releaseKey(engine::Key::Right);
+    tick();
+    EXPECT_NEAR(vr->lookYaw(), 50, 1.5f);
+    engine.input().pressKey(engine::Key::Up);
+    seconds(2);
+    engine.input().releaseKey(engine::Key::Up);
+    tick();
+    EXPECT_FLOAT_EQ(vr->lookPitch(), VRModuleController::kPitchLimit);
+
+    engine.input().pressKey(engine::Key::R);
+    tick();
+    engine.input().releaseKey(engine::Key::R);
+    tick();
+    EXPECT_EQ(vr->lookYaw(), 0);
+    EXPECT_EQ(vr->lookPitch(), 0);
+    auto* mainCamera = engine::render::Camera::main(engine);
+    EXPECT_LT(glm::distance(vr->CameraVR->transform().forward(), mainCamera->transform().forward()), 1e-4f);
+
+    // In the flat modes neither the arrows nor a drag turn anything.
+    ui->Buttons_RenderModes[0]->press();
+    engine.input().pressKey(engine::Key::Left);
+    seconds(0.5);
+    engine.input().releaseKey(engine::Key::Left);
+    drag.button = engine::MouseButton::Left;
+    trigger(ui->Button_TouchScreen.get()).onDrag(drag);
+    tick();
+    EXPECT_EQ(vr->lookYaw(), 0);
+    EXPECT_EQ(vr->lookPitch(), 0);
+}
+
+TEST_F(PlayerTest, MovingThePointerShowsTheBarSoTheFirstClickOnAControlActs) {
+    startWith(1);
+    engine.input().setMousePosition({400, 300});
+    seconds(6);
+    ASSERT_FALSE(controlsShown());
+    ASSERT_TRUE(ui->isPlaying);
+    engine.input().setMousePosition({420, 310});
+    tick();
+    EXPECT_TRUE(controlsShown());
+    // The click lands on the play button and pauses at once.
+    ui->Button_PlayPause->press();
+    tick();
+    EXPECT_FALSE(ui->m_Player->isPlaying());
+    // A pointer that rests lets the bar hide again (playing).
+    ui->Button_PlayPause->press();
+    seconds(6);
+    EXPECT_FALSE(controlsShown());
+}
+
 TEST_F(PlayerTest, FlatDisplaysKeepThePicturesShapeAndTheSideBySideOneShowsOneEye) {
     script.width = 1600;
     script.height = 900;
@@ -147,7 +222,12 @@ TEST_F(PlayerTest, FlatDisplaysKeepThePicturesShapeAndTheSideBySideOneShowsOneEy
         EXPECT_NEAR(r.anchorMin().x, 0.25f, 1e-3f);
         EXPECT_NEAR(r.anchorMax().x, 0.75f, 1e-3f);
         EXPECT_NEAR(r.anchorMin().y, 0.0f, 1e-3f);
-        EXPECT_EQ(raw->uvRect(), mode == 0 ? glm::vec4(0, 0, 1, 1) : glm::vec4(0, 0, 0.5f, 1));
+        // The mono window shows the left eye's half.
+        auto* eyes = dynamic_cast<EyeRawImage*>(raw);
+        const glm::vec4 uv = eyes ? eyes->currentUvRect() : raw->uvRect();
+        // The seam is pulled in by half a texel of the 1600-wide picture.
+        const glm::vec4 expected = mode == 0 ? glm::vec4(0, 0, 1, 1) : glm::vec4(0, 0, 0.5f - 0.5f / 1600, 1);
+        for (int i = 0; i < 4; ++i) EXPECT_NEAR(uv[i], expected[i], 1e-6f) << i;
     }
 }
 

@@ -1,6 +1,9 @@
 // The playlist panel and its entries in the local player scene: the filling
 // pace, scrolling for more, pausing while hidden, entries showing their
 // records or giving up on unreadable files, and playing an entry.
+#include <cstdlib>
+#include <fstream>
+
 #include "LocalFixtures.h"
 #include "engine/ui/EventTrigger.h"
 #include "engine/ui/RawImage.h"
@@ -135,7 +138,7 @@ TEST_F(PlaylistTest, AnUnreadableFileSaysSoAndStopsAsking) {
     EXPECT_EQ(asked.size(), 1u);
 }
 
-TEST_F(PlaylistTest, AnEmptyFolderSaysSoWhileTheListWaits) {
+TEST_F(PlaylistTest, AnEmptyFolderSaysSoAndWhereItLookedWhileTheListWaits) {
     start(0);
     run(1.0);
     // The pointer over the list is tracked for the sphere view.
@@ -149,7 +152,27 @@ TEST_F(PlaylistTest, AnEmptyFolderSaysSoWhileTheListWaits) {
     EXPECT_EQ(entries(), 0u);
     EXPECT_FALSE(playlist->IsLoadOver());
     ASSERT_TRUE(playlist->Text_Status->object().activeSelf());
-    EXPECT_EQ(playlist->Text_Status->text(), playlist->statusEmpty);
+    EXPECT_EQ(playlist->Text_Status->text(), playlist->statusEmpty + "\n\n" + playlist->statusLookedIn + "\n" + folder.str());
+}
+
+TEST_F(PlaylistTest, TheDefaultFolderComesWithTheUsersVideosFolder) {
+    TempDir home;
+    std::filesystem::create_directories(home.path() / "Films");
+    std::filesystem::create_directories(home.path() / "config");
+    std::ofstream(home.path() / "config" / "user-dirs.dirs") << "XDG_VIDEOS_DIR=\"$HOME/Films\"\n";
+    home.touch("Films/holiday.mp4");
+    const char* oldHome = std::getenv("HOME");
+    const std::string savedHome = oldHome ? oldHome : "";
+    ::setenv("HOME", home.str().c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", (home.str() + "/config").c_str(), 1);
+    startScene(app::AppSettings::UserDataDir() + "/LocalVideos");
+    library = DataLocalVideos::instance();
+    ASSERT_TRUE(tickUntilReal([&] { return library->IsLoadComplete; }, 10));
+    ::setenv("HOME", savedHome.c_str(), 1);
+    ::unsetenv("XDG_CONFIG_HOME");
+    EXPECT_EQ(library->ScannedFolders(),
+              (std::vector<std::string>{app::AppSettings::UserDataDir() + "/LocalVideos", home.str() + "/Films"}));
+    EXPECT_EQ(library->VideosPath, std::vector<std::string>{home.str() + "/Films/holiday.mp4"});
 }
 
 TEST_F(PlaylistTest, PressingAnEntryPlaysItLoopedInTheFirstRenderMode) {

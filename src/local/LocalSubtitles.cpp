@@ -1,0 +1,94 @@
+#include "local/LocalSubtitles.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+
+namespace fs = std::filesystem;
+
+namespace LocalSubtitles {
+
+namespace {
+
+std::string lower(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    return s;
+}
+
+bool isSubtitleExtension(const std::string& ext) {
+    const std::string e = lower(ext);
+    return e == ".srt" || e == ".ass" || e == ".ssa" || e == ".vtt";
+}
+
+// A language tag as names carry it: "en", "pt-BR", "chi", "zh_Hans".
+bool isLanguage(const std::string& s) {
+    if (s.size() < 2 || s.size() > 12) return false;
+    return std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isalpha(c) || c == '-' || c == '_'; });
+}
+
+}  // namespace
+
+bool LooksLikeText(const std::string& bytes) {
+    size_t i = bytes.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+    while (i < bytes.size()) {
+        const auto c = static_cast<unsigned char>(bytes[i]);
+        if (c == 0) return false;
+        int follow = c < 0x80 ? 0 : (c >> 5) == 0x6 ? 1 : (c >> 4) == 0xE ? 2 : (c >> 3) == 0x1E ? 3 : -1;
+        if (follow < 0) return false;
+        // A sequence cut by the end of the sample is fine.
+        for (int k = 1; k <= follow && i + k < bytes.size(); ++k)
+            if ((static_cast<unsigned char>(bytes[i + k]) >> 6) != 0x2) return false;
+        i += size_t(follow) + 1;
+    }
+    return true;
+}
+
+SubtitleScan FindSubtitles(const std::string& videoPath) {
+    SubtitleScan scan;
+    const fs::path video(videoPath);
+    const std::string stem = video.stem().string();
+    std::error_code ec;
+    fs::directory_iterator it(video.parent_path(), ec), end;
+    std::vector<fs::path> candidates;
+    for (; !ec && it != end; it.increment(ec)) {
+        const fs::path p = it->path();
+        if (!isSubtitleExtension(p.extension().string())) continue;
+        const std::string name = p.stem().string();  // "movie" or "movie.en"
+        if (name != stem && !(name.size() > stem.size() + 1 && name.compare(0, stem.size() + 1, stem + ".") == 0))
+            continue;
+        candidates.push_back(p);
+    }
+    std::sort(candidates.begin(), candidates.end());
+    for (const fs::path& p : candidates) {
+        if (int(scan.files.size()) >= kMaxFiles) break;
+        const std::string shown = p.filename().string();
+        std::error_code e;
+        if (!fs::is_regular_file(p, e)) {
+            scan.refused.push_back(shown + ": not a regular file");
+            continue;
+        }
+        const std::uintmax_t size = fs::file_size(p, e);
+        if (e || size > kMaxBytes) {
+            scan.refused.push_back(shown + ": too large (" + std::to_string(size / (1024 * 1024)) + " MB, at most " +
+                                   std::to_string(kMaxBytes / (1024 * 1024)) + " MB)");
+            continue;
+        }
+        std::ifstream in(p, std::ios::binary);
+        std::string head(std::min<std::uintmax_t>(size, 64 * 1024), '\0');
+        in.read(head.data(), std::streamsize(head.size()));
+        head.resize(size_t(in.gcount()));
+        if (!LooksLikeText(head)) {
+            scan.refused.push_back(shown + ": not a text file");
+            continue;
+        }
+        SubtitleFile f;
+        f.path = p.string();
+        const std::string middle = p.stem().string().size() > stem.size() ? p.stem().string().substr(stem.size() + 1) : "";
+        if (isLanguage(middle)) f.language = middle;
+        scan.files.push_back(std::move(f));
+    }
+    return scan;
+}
+
+}  // namespace LocalSubtitles
