@@ -36,10 +36,7 @@ void Dropdown::onPointerClick(PointerEventData& e) {
     else show();
 }
 
-void Dropdown::onDisable() {
-    hide();
-    Selectable::onDisable();
-}
+void Dropdown::onSelectableDisable() { hide(); }
 
 void Dropdown::show() {
     if (isExpanded() || options_.empty() || !isInteractableInHierarchy()) return;

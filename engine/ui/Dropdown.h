@@ -46,7 +46,7 @@ public:
     void onCancel(BaseEventData&) override { hide(); }
 
 protected:
-    void onDisable() override;
+    void onSelectableDisable() override;
 
 private:
     void set(int v, bool notify);

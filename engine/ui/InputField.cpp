@@ -84,10 +84,7 @@ void InputField::onDeselect(BaseEventData& e) {
     Selectable::onDeselect(e);
 }
 
-void InputField::onDisable() {
-    deactivate();
-    Selectable::onDisable();
-}
+void InputField::onSelectableDisable() { deactivate(); }
 
 void InputField::onPointerClick(PointerEventData& e) {
     if (e.button == MouseButton::Left && !focused_) activate();

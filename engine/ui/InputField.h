@@ -52,7 +52,7 @@ public:
 
 protected:
     void onLateUpdate() override;
-    void onDisable() override;
+    void onSelectableDisable() override;
 
 private:
     void set(std::string t, bool notify);

@@ -63,6 +63,7 @@ void Selectable::onDeselect(BaseEventData&) {
 }
 
 void Selectable::onDisable() {
+    onSelectableDisable();
     pointerInside_ = pointerDown_ = hasSelection_ = false;
     applyState(true);
 }
@@ -97,13 +98,13 @@ void Selectable::applyState(bool instant) {
 }
 
 void Selectable::onUpdate() {
-    if (fadeLength_ <= 0) return;
-    Graphic* g = target_.get();
-    if (!g) return;
-    fadeTime_ += float(engine().time().unscaledDeltaTime());
-    float t = std::min(fadeTime_ / fadeLength_, 1.0f);
-    g->setTint(tintFrom_ + (tintTo_ - tintFrom_) * t);
-    if (t >= 1.0f) fadeLength_ = 0;
+    if (Graphic* g = fadeLength_ > 0 ? target_.get() : nullptr) {
+        fadeTime_ += float(engine().time().unscaledDeltaTime());
+        float t = std::min(fadeTime_ / fadeLength_, 1.0f);
+        g->setTint(tintFrom_ + (tintTo_ - tintFrom_) * t);
+        if (t >= 1.0f) fadeLength_ = 0;
+    }
+    onSelectableUpdate();
 }
 
 }  // namespace engine::ui

@@ -2,6 +2,11 @@
 // Base of the interactive widgets: interactable flag, pointer and selection
 // state, and the transition that shows it on a target graphic (a colour
 // tint fading over fadeDuration, or a scale).
+//
+// The lifecycle hooks are sealed: widgets add their own work in the
+// onSelectable... hooks (enable, start and update run after the base's work,
+// disable before it), so the state shown can never be left stale by a widget
+// that forgets to call its base.
 #include "engine/core/Object.h"
 #include "engine/ui/EventHandlers.h"
 #include "engine/ui/Graphic.h"
@@ -61,11 +66,23 @@ public:
     void onDeselect(BaseEventData&) override;
 
 protected:
-    void onEnable() override { applyState(true); }
+    virtual void onSelectableEnable() {}
+    virtual void onSelectableStart() {}
+    virtual void onSelectableUpdate() {}
+    // Runs before the base clears the pointer and selection state.
+    virtual void onSelectableDisable() {}
+
+    void onEnable() final {
+        applyState(true);
+        onSelectableEnable();
+    }
     // Colours may be set after the target; show the state they give.
-    void onStart() override { applyState(true); }
-    void onDisable() override;
-    void onUpdate() override;
+    void onStart() final {
+        applyState(true);
+        onSelectableStart();
+    }
+    void onDisable() final;
+    void onUpdate() final;
     void applyState(bool instant);
 
 private:
