@@ -136,12 +136,13 @@ TEST_F(TeardownTest, SceneSwapRunsTheHooksOfWhatItTearsDown) {
 
 TEST_F(TeardownTest, HooksThatNeverStopMakingObjectsAreCutOffWithAMessage) {
     engine::CheckCapture checks;
+    // Outlives the engine: the hooks run while it shuts down.
+    std::function<void(Hooked&)> spawnAgain = [&](Hooked& self) {
+        auto* h = self.engine().createObject("Again")->addComponent<Hooked>(calls, "again");
+        if (h) h->onDestroyDo = spawnAgain;
+    };
     {
         engine::Engine e(clock);
-        std::function<void(Hooked&)> spawnAgain = [&](Hooked& self) {
-            auto* h = self.engine().createObject("Again")->addComponent<Hooked>(calls, "again");
-            if (h) h->onDestroyDo = spawnAgain;
-        };
         e.createObject("Start")->addComponent<Hooked>(calls, "start")->onDestroyDo = spawnAgain;
     }
     EXPECT_EQ(checks.count(), 1u);
