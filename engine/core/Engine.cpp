@@ -89,6 +89,15 @@ SceneObject* Engine::createObject(std::string name, SceneObject* parent) {
 }
 
 void Engine::registerComponent(Component* c) {
+    for (const SceneObject* o = &c->object(); o; o = o->parent_) {
+        if (!o->tearingDown_) continue;
+        // Never in the table: the object's memory goes in the flush.
+        VYR_CHECK(false, "Engine: a component was added to \"" + c->object().name() +
+                             "\" while it is being destroyed; it is not started. Add it to a live object");
+        c->destroyed_ = true;
+        if (!c->object().lifeToken()->alive) c->lifeToken()->alive = false;  // already gone: reads as none
+        return;
+    }
     c->slot_ = components_.size();
     components_.push_back(c);
     ++liveComponents_;
@@ -99,21 +108,10 @@ void Engine::registerComponent(Component* c) {
     if (c->object().activeInHierarchy()) createAndEnable(c);
 }
 
-bool Engine::mayStart(Component& c) {
-    if (startRefused_) return false;
-    for (const SceneObject* o = &c.object(); o; o = o->parent_) {
-        if (!o->tearingDown_) continue;
-        VYR_CHECK(false, "Engine: a component was added to \"" + c.object().name() +
-                             "\" while it is being destroyed; it is not started. Add it to a live object");
-        return false;
-    }
-    return true;
-}
-
 void Engine::createAndEnable(Component* c) {
     Ref<Component> ref(c);
     if (!c->created_) {
-        if (!mayStart(*c)) return;
+        if (startRefused_) return;
         c->created_ = true;
         c->onCreate();
         if (!ref) return;  // destroyed itself (a duplicate singleton, say)

@@ -101,7 +101,6 @@ private:
     static constexpr int kTeardownRounds = 8;
 
     void teardownScenes(std::initializer_list<Scene*> scenes);
-    bool mayStart(Component& c);
     void createAndEnable(Component* c);
     void disableComponent(Component* c);
     void teardownComponent(Component* c);

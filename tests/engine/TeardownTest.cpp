@@ -170,4 +170,21 @@ TEST_F(TeardownTest, AComponentAddedToADyingObjectIsNotStarted) {
     EXPECT_TRUE(checks.contains("a component was added to \"Kid\" while it is being destroyed"));
 }
 
+TEST_F(TeardownTest, AComponentAddedAfterAnImmediateDestroyNeverEntersTheTable) {
+    engine::CheckCapture checks;
+    engine::Engine e(clock);
+    engine::FramePump pump(e);
+    engine::SceneObject* o = e.createObject("Gone");
+    engine::SceneObject* kid = e.createObject("Kid", o);
+    e.destroyImmediate(o);
+    // Raw pointers stay valid until the flush; what is added now must not
+    // outlive it in the component table.
+    EXPECT_EQ(o->addComponent<Hooked>(calls, "late"), nullptr);
+    EXPECT_EQ(kid->addComponent<Hooked>(calls, "kid"), nullptr);
+    pump.tickFrames(2, 0.02);
+    EXPECT_TRUE(calls->empty());
+    EXPECT_EQ(e.componentCount(), 0u);
+    EXPECT_EQ(checks.count(), 2u);
+}
+
 }  // namespace
