@@ -74,15 +74,9 @@ void InputField::deactivate() {
     onFocusLost_.invoke();
 }
 
-void InputField::onSelect(BaseEventData& e) {
-    Selectable::onSelect(e);
-    activate();
-}
+void InputField::onSelectableSelect(BaseEventData&) { activate(); }
 
-void InputField::onDeselect(BaseEventData& e) {
-    deactivate();
-    Selectable::onDeselect(e);
-}
+void InputField::onSelectableDeselect(BaseEventData&) { deactivate(); }
 
 void InputField::onSelectableDisable() { deactivate(); }
 

@@ -47,8 +47,8 @@ public:
     void onPointerClick(PointerEventData& e) override;
     void onUpdateSelected(BaseEventData& e) override;
     void onSubmit(BaseEventData&) override;
-    void onSelect(BaseEventData& e) override;
-    void onDeselect(BaseEventData& e) override;
+    void onSelectableSelect(BaseEventData& e) override;
+    void onSelectableDeselect(BaseEventData& e) override;
 
 protected:
     void onLateUpdate() override;

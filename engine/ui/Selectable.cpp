@@ -44,6 +44,7 @@ void Selectable::onPointerDown(PointerEventData& e) {
     select();
     pointerDown_ = true;
     applyState(false);
+    onSelectablePointerDown(e);
 }
 
 void Selectable::onPointerUp(PointerEventData& e) {
@@ -52,12 +53,14 @@ void Selectable::onPointerUp(PointerEventData& e) {
     applyState(false);
 }
 
-void Selectable::onSelect(BaseEventData&) {
+void Selectable::onSelect(BaseEventData& e) {
     hasSelection_ = true;
     applyState(false);
+    onSelectableSelect(e);
 }
 
-void Selectable::onDeselect(BaseEventData&) {
+void Selectable::onDeselect(BaseEventData& e) {
+    onSelectableDeselect(e);
     hasSelection_ = false;
     applyState(false);
 }
