@@ -1,15 +1,21 @@
 #include "engine/core/Engine.h"
 
 #include <algorithm>
-#include <cassert>
 
+#include "engine/core/Check.h"
 #include "engine/core/Log.h"
 
 namespace engine {
 
 namespace {
 Engine* gCurrent = nullptr;
+
+void markDead(SceneObject* o) {
+    o->lifeToken()->alive = false;
+    for (auto& c : o->components()) c->lifeToken()->alive = false;
+    for (size_t i = 0; i < o->childCount(); ++i) markDead(o->child(i));
 }
+}  // namespace
 
 Engine* Engine::current() { return gCurrent; }
 
@@ -21,25 +27,52 @@ Engine::Engine(Clock& clock, unsigned workerThreads)
       persistentScene_("DontDestroyOnLoad", -1),
       routines_(time_, clock_),
       sceneManager_(*this) {
-    assert(gCurrent == nullptr && "only one engine may exist at a time");
-    gCurrent = this;
+    // A second engine does not take over current(): what the first one's
+    // objects reach through it stays theirs.
+    if (VYR_CHECK(gCurrent == nullptr,
+                  "Engine: a second engine was made while one is alive; destroy the first engine before making "
+                  "another (tests make one per test)"))
+        gCurrent = this;
     time_.realtime_ = clock_.now();
 }
 
 Engine::~Engine() {
-    workers_.reset();  // join first: no task may outlive what it posts to
+    // Join first: no task may outlive what it posts to. Tasks submitted by
+    // the hooks below wait in a pool that never runs them.
+    workers_.reset();
+    workers_ = std::make_unique<WorkerPool>(WorkerPool::Idle{});
     routines_.stopAll();
-    for (auto* scene : {activeScene_.get(), &persistentScene_})
-        for (auto& root : scene->roots_) teardownObject(root.get());
-    for (auto* scene : {activeScene_.get(), &persistentScene_})
-        while (!scene->roots_.empty()) {
-            objectGraveyard_.push_back(std::move(scene->roots_.back()));
-            scene->roots_.pop_back();
-        }
+    teardownScenes({activeScene_.get(), &persistentScene_});
     routines_.stopAll();  // anything an onDestroy started
     objectGraveyard_.clear();
     componentGraveyard_.clear();
-    gCurrent = nullptr;
+    if (gCurrent == this) gCurrent = nullptr;
+}
+
+void Engine::teardownScenes(std::initializer_list<Scene*> scenes) {
+    // onDestroy hooks may make new roots (a singleton read on its way out,
+    // say): go round until a round finds none.
+    for (int round = 0;; ++round) {
+        std::vector<SceneObject*> fresh;
+        for (Scene* scene : scenes)
+            for (auto& r : scene->roots_)
+                if (!r->tornDown_) fresh.push_back(r.get());
+        if (fresh.empty()) break;
+        if (round == kTeardownRounds) {
+            VYR_CHECK(false,
+                      "Engine: onDestroy hooks keep making objects while a scene is torn down (\"" + fresh.front()->name() +
+                          "\" and others); they are no longer started. In onDestroy, test hasInstance() before "
+                          "reading a singleton, and make nothing new");
+            startRefused_ = true;
+        }
+        for (SceneObject* o : fresh) teardownObject(o);
+    }
+    for (Scene* scene : scenes) {
+        for (auto& r : scene->roots_) markDead(r.get());
+        for (auto& r : scene->roots_) objectGraveyard_.push_back(std::move(r));
+        scene->roots_.clear();
+    }
+    startRefused_ = false;
 }
 
 SceneObject* Engine::createObject(std::string name, SceneObject* parent) {
@@ -56,6 +89,15 @@ SceneObject* Engine::createObject(std::string name, SceneObject* parent) {
 }
 
 void Engine::registerComponent(Component* c) {
+    for (const SceneObject* o = &c->object(); o; o = o->parent_) {
+        if (!o->tearingDown_) continue;
+        // Never in the table: the object's memory goes in the flush.
+        VYR_CHECK(false, "Engine: a component was added to \"" + c->object().name() +
+                             "\" while it is being destroyed; it is not started. Add it to a live object");
+        c->destroyed_ = true;
+        if (!c->object().lifeToken()->alive) c->lifeToken()->alive = false;  // already gone: reads as none
+        return;
+    }
     c->slot_ = components_.size();
     components_.push_back(c);
     ++liveComponents_;
@@ -69,6 +111,7 @@ void Engine::registerComponent(Component* c) {
 void Engine::createAndEnable(Component* c) {
     Ref<Component> ref(c);
     if (!c->created_) {
+        if (startRefused_) return;
         c->created_ = true;
         c->onCreate();
         if (!ref) return;  // destroyed itself (a duplicate singleton, say)
@@ -123,7 +166,7 @@ void Engine::teardownComponent(Component* c) {
     if (c->destroyed_) return;
     disableComponent(c);
     c->stopAllRoutines();
-    if (c->created_) {
+    if (c->created_ && !c->destroyed_) {
         c->destroyed_ = true;
         c->onDestroy();
         c->stopAllRoutines();  // in case onDestroy started one
@@ -138,13 +181,23 @@ void Engine::teardownComponent(Component* c) {
 
 void Engine::teardownObject(SceneObject* o) {
     o->destroyPending_ = true;
-    std::vector<Component*> comps;
-    for (auto& c : o->components_) comps.push_back(c.get());
-    for (Component* c : comps) disableComponent(c);
-    for (Component* c : comps) teardownComponent(c);
-    std::vector<SceneObject*> kids;
-    for (auto& ch : o->children_) kids.push_back(ch.get());
-    for (SceneObject* ch : kids) teardownObject(ch);
+    o->tearingDown_ = true;
+    // Hooks may add children to an object being torn down (components added
+    // to it are not started): go round until nothing is left alive. Raw
+    // pointers are safe here: nothing is freed before the flush.
+    for (;;) {
+        std::vector<Component*> comps;
+        for (auto& c : o->components_)
+            if (!c->destroyed_) comps.push_back(c.get());
+        std::vector<SceneObject*> kids;
+        for (auto& ch : o->children_)
+            if (!ch->tornDown_) kids.push_back(ch.get());
+        if (comps.empty() && kids.empty()) break;
+        for (Component* c : comps) disableComponent(c);
+        for (Component* c : comps) teardownComponent(c);
+        for (SceneObject* ch : kids) teardownObject(ch);
+    }
+    o->tornDown_ = true;
 }
 
 std::unique_ptr<SceneObject> Engine::detach(SceneObject* o) {
@@ -161,14 +214,6 @@ std::unique_ptr<SceneObject> Engine::detach(SceneObject* o) {
     }
     return nullptr;
 }
-
-namespace {
-void markDead(SceneObject* o) {
-    o->lifeToken()->alive = false;
-    for (auto& c : o->components()) c->lifeToken()->alive = false;
-    for (size_t i = 0; i < o->childCount(); ++i) markDead(o->child(i));
-}
-}  // namespace
 
 void Engine::destroy(SceneObject* object) {
     if (!object || object->destroyPending_) return;
@@ -241,12 +286,8 @@ std::vector<SceneObject*> Engine::allRoots() const {
 }
 
 void Engine::swapScene(const std::string& name, int buildIndex, const std::function<void(Engine&)>& build) {
-    Scene& old = *activeScene_;
-    std::vector<SceneObject*> roots = old.rootObjects();
-    for (SceneObject* r : roots) teardownObject(r);
-    for (SceneObject* r : roots) markDead(r);
-    for (auto& r : old.roots_) objectGraveyard_.push_back(std::move(r));
-    old.roots_.clear();
+    // What the old scene's onDestroy hooks make goes with it.
+    teardownScenes({activeScene_.get()});
     activeScene_ = std::make_unique<Scene>(name, buildIndex);
     // Objects that were being built in the old scene went with it.
     if (build) {

@@ -10,6 +10,7 @@
 //   onLateUpdate -> render -> destroy flush
 // The flush runs last, so everything earlier in the frame still finds an
 // object destroyed during it.
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -95,6 +96,11 @@ public:
     bool constructing() const { return constructionDepth_ > 0; }
 
 private:
+    // Rounds of teardown after which objects that hooks keep making are no
+    // longer started.
+    static constexpr int kTeardownRounds = 8;
+
+    void teardownScenes(std::initializer_list<Scene*> scenes);
     void createAndEnable(Component* c);
     void disableComponent(Component* c);
     void teardownComponent(Component* c);
@@ -124,6 +130,7 @@ private:
     Event<> renderStage_;
     Event<const std::string&> sceneSwapped_;
     bool quitRequested_ = false;
+    bool startRefused_ = false;  // set by teardownScenes past kTeardownRounds
 };
 
 // Defers onCreate/onEnable of everything built inside it to its end.

@@ -4,10 +4,14 @@
 //
 // Ownership: scene objects own their children and their components; a Ref
 // never owns. A Ref stays valid (reads the object) until the object is freed,
-// which for a deferred destroy is the end-of-frame flush.
+// which for a deferred destroy is the end-of-frame flush. Dereferencing a Ref
+// (-> or *) whose target is gone, or that never had one, is a fatal check:
+// test it first, or use get(), which reads as null.
 #include <cstdint>
 #include <memory>
 #include <type_traits>
+
+#include "engine/core/Check.h"
 
 namespace engine {
 
@@ -40,8 +44,8 @@ public:
     Ref(const Ref<U>& other) : Ref(static_cast<T*>(other.get())) {}
 
     T* get() const { return (life_ && life_->alive) ? ptr_ : nullptr; }
-    T* operator->() const { return get(); }
-    T& operator*() const { return *get(); }
+    T* operator->() const { return checked(); }
+    T& operator*() const { return *checked(); }
     explicit operator bool() const { return get() != nullptr; }
     bool operator==(const Ref& o) const { return get() == o.get(); }
     bool operator==(const T* p) const { return get() == p; }
@@ -51,6 +55,15 @@ public:
     }
 
 private:
+    T* checked() const {
+        T* p = get();
+        VYR_CHECK_FATAL(p, life_ ? "Ref: dereferenced a reference whose target is destroyed; test it first "
+                                   "(if (ref)) or use ref.get(), which reads as null"
+                                 : "Ref: dereferenced an empty reference; set it before use, or test it first "
+                                   "(if (ref))");
+        return p;
+    }
+
     std::shared_ptr<LifeToken> life_;
     T* ptr_ = nullptr;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/Check.h"
 #include "engine/core/Engine.h"
 
 namespace engine {
@@ -64,7 +65,11 @@ std::unique_ptr<SceneObject> SceneObject::detachChild(SceneObject* c) {
 
 void SceneObject::setParent(SceneObject* newParent, bool keepWorld) {
     if (newParent == parent_ && newParent) return;
-    if (newParent == this || (newParent && newParent->isChildOf(this))) return;  // no cycles
+    if (!VYR_CHECK(newParent != this && !(newParent && newParent->isChildOf(this)),
+                   "SceneObject.setParent: \"" + name_ + "\" cannot become a child of \"" + newParent->name_ +
+                       "\", which is itself or one of its descendants; move that object out first "
+                       "(setParent(nullptr)) or pick another parent"))
+        return;
     glm::vec3 worldPos = transform_.position();
     glm::quat worldRot = transform_.rotation();
     bool wasActive = activeInHierarchy();

@@ -88,6 +88,8 @@ private:
     int layer_ = 0;
     bool activeSelf_ = true;
     bool destroyPending_ = false;
+    bool tearingDown_ = false;  // the engine has started its teardown
+    bool tornDown_ = false;     // ... and finished it
     SceneObject* parent_ = nullptr;
     Scene* scene_ = nullptr;  // set on roots only
     std::vector<std::unique_ptr<SceneObject>> children_;

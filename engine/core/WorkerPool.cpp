@@ -35,9 +35,18 @@ void WorkerPool::loop() {
             if (stopping_) return;
             task = std::move(queue_.front());
             queue_.pop_front();
+            ++running_;
         }
         task();
+        task = nullptr;  // what it holds goes before it counts as done
+        std::lock_guard lock(mutex_);
+        --running_;
     }
+}
+
+bool WorkerPool::idle() const {
+    std::lock_guard lock(mutex_);
+    return queue_.empty() && running_ == 0;
 }
 
 }  // namespace engine

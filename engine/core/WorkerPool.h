@@ -29,9 +29,15 @@ private:
 class WorkerPool {
 public:
     explicit WorkerPool(unsigned threads = 2);
+    // A pool without threads: tasks wait and are dropped with it (the
+    // engine's pool while it shuts down).
+    struct Idle {};
+    explicit WorkerPool(Idle) {}
     ~WorkerPool();
 
     void submit(std::function<void()> task);
+    // No task queued or running (a task queued from a running one counts).
+    bool idle() const;
 
     // Runs fn on a worker; its result completes the returned operation on
     // the main thread.
@@ -46,9 +52,10 @@ public:
 private:
     void loop();
 
-    std::mutex mutex_;  // guards queue_, stopping_
+    mutable std::mutex mutex_;  // guards queue_, running_, stopping_
     std::condition_variable wake_;
     std::deque<std::function<void()>> queue_;
+    unsigned running_ = 0;
     bool stopping_ = false;
     std::vector<std::thread> threads_;
 };

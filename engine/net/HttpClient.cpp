@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -64,6 +65,22 @@ std::string readFile(const std::string& path) {
     return s.str();
 }
 
+// "bytes S-E/T" (or "bytes S-E/*") starting at offset.
+bool continuesAt(const Headers& headers, long status, uint64_t offset) {
+    if (status == 200) return offset == 0;
+    if (status != 206) return false;
+    for (const auto& [name, value] : headers) {
+        if (strcasecmp(name.c_str(), "Content-Range") != 0) continue;
+        if (value.rfind("bytes ", 0) != 0) return false;
+        const char* first = value.c_str() + 6;
+        const char* last = value.c_str() + value.size();
+        uint64_t start = 0;
+        auto [p, ec] = std::from_chars(first, last, start);
+        return ec == std::errc() && p != last && *p == '-' && start == offset;
+    }
+    return false;
+}
+
 }  // namespace
 
 float HttpTransfer::progress() const {
@@ -84,6 +101,7 @@ struct HttpClient::Impl {
         std::string caFile;
         std::FILE* file = nullptr;
         bool fileFailed = false;
+        bool rangeMismatch = false;
         bool discardBody = false;  // a redirect's own body
         bool decided = false;
         bool over = false;
@@ -138,6 +156,10 @@ struct HttpClient::Impl {
             curl_easy_getinfo(job.easy, CURLINFO_REDIRECT_URL, &location);
             job.discardBody = job.request.followRedirects && location && status / 100 == 3;
             if (!job.discardBody && !job.request.appendToFile.empty() && status / 100 == 2) {
+                if (job.request.appendAt && !continuesAt(job.response.headers, status, *job.request.appendAt)) {
+                    job.rangeMismatch = true;
+                    return 0;
+                }
                 job.file = std::fopen(job.request.appendToFile.c_str(), "ab");
                 if (!job.file) {
                     job.fileFailed = true;
@@ -146,6 +168,8 @@ struct HttpClient::Impl {
             }
         }
         if (job.discardBody) return n;
+        // Nothing more reaches the file once the caller gave up on it.
+        if (job.file && job.transfer->cancelRequested()) return 0;
         if (job.file) {
             if (std::fwrite(data, 1, n, job.file) != n) {
                 job.fileFailed = true;
@@ -316,10 +340,17 @@ struct HttpClient::Impl {
                 case CURLE_UNSUPPORTED_PROTOCOL: error = HttpError::Connect; break;
                 case CURLE_OPERATION_TIMEDOUT: error = HttpError::Timeout; break;
                 case CURLE_ABORTED_BY_CALLBACK: error = HttpError::Cancelled; break;
-                case CURLE_WRITE_ERROR: error = job->fileFailed ? HttpError::Write : HttpError::Other; break;
+                case CURLE_WRITE_ERROR:
+                    error = job->fileFailed ? HttpError::Write
+                            : job->rangeMismatch ? HttpError::RangeMismatch
+                                                 : HttpError::Other;
+                    break;
                 default: break;
             }
             if (job->transfer->cancelRequested()) error = HttpError::Cancelled;
+            if (error == HttpError::RangeMismatch)
+                return complete(job, error, "HTTP/1.1 " + std::to_string(status) + " does not continue the file at " +
+                                                std::to_string(*job->request.appendAt));
             std::string text = job->errorBuffer[0] ? job->errorBuffer : curl_easy_strerror(code);
             job->response.status = 0;
             return complete(job, error, text);

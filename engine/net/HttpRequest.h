@@ -2,6 +2,7 @@
 // What one HTTP exchange asks for and what came back. Plain data; the
 // transfer itself is run by HttpClient.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -38,6 +39,10 @@ struct HttpRequest {
     std::vector<std::string> credentialHeaders{"Authorization", "Cookie"};
     // When set, a 2xx body is appended to this file instead of kept in memory.
     std::string appendToFile;
+    // With appendToFile: the body is appended only when it continues the file
+    // at this offset, a 206 whose Content-Range starts here (or a 200 when the
+    // offset is 0). Any other 2xx writes nothing and ends as RangeMismatch.
+    std::optional<uint64_t> appendAt;
 };
 
 enum class HttpError {
@@ -46,6 +51,7 @@ enum class HttpError {
     Timeout,
     Cancelled,
     Write,      // the body could not be written to the file
+    RangeMismatch,  // the reply does not continue the file at appendAt (status and headers kept)
     Other,      // the transfer broke off or the reply was not HTTP
 };
 

@@ -67,12 +67,19 @@ void WebRequest::abort() {
 
 bool WebRequest::isDone() const { return aborted_ || (transfer_ && transfer_->done()); }
 
+bool WebRequest::rangeRefused() const {
+    return transfer_ && transfer_->done() && transfer_->response().error == HttpError::RangeMismatch;
+}
+
+bool WebRequest::settled() const { return !transfer_ || transfer_->done(); }
+
 WebRequest::Result WebRequest::result() const {
     if (!transfer_ || !transfer_->done()) return aborted_ ? Result::ConnectionError : Result::InProgress;
     const HttpResponse& r = transfer_->response();
     switch (r.error) {
         case HttpError::None: return r.status >= 400 ? Result::ProtocolError : Result::Success;
-        case HttpError::Write: return Result::DataProcessingError;
+        case HttpError::Write:
+        case HttpError::RangeMismatch: return Result::DataProcessingError;
         default: return Result::ConnectionError;
     }
 }

@@ -35,6 +35,13 @@ public:
     void setTimeout(double seconds) { request_.timeoutSeconds = seconds; }
     // A successful body is appended to this file instead of kept in memory.
     void downloadToFile(std::string path) { request_.appendToFile = std::move(path); }
+    // With downloadToFile: append only a reply that continues the file at
+    // offset (see HttpRequest::appendAt); another 2xx is a
+    // DataProcessingError and writes nothing.
+    void appendOnlyAt(uint64_t offset) { request_.appendAt = offset; }
+    // The reply was a 2xx that appendOnlyAt refused (responseCode() and the
+    // headers tell what it was).
+    bool rangeRefused() const;
     void setKeepAlive(bool on) { request_.keepAlive = on; }
     void markCredentialHeader(std::string name) { request_.credentialHeaders.push_back(std::move(name)); }
 
@@ -42,8 +49,12 @@ public:
     void abort();
 
     bool isDone() const;
+    // Nothing more will be written for this request: its transfer finished
+    // (an aborted one finishes soon after abort()), or it was never sent.
+    bool settled() const;
     // Success for a reply below 400; ProtocolError for an HTTP error status;
-    // DataProcessingError when the body could not be stored; ConnectionError
+    // DataProcessingError when the body could not be stored (or did not
+    // continue the file, see appendOnlyAt); ConnectionError
     // for everything else (no reply, timeout, aborted).
     Result result() const;
     long responseCode() const;

@@ -36,13 +36,9 @@ void Dropdown::onPointerClick(PointerEventData& e) {
     else show();
 }
 
-void Dropdown::onDisable() {
-    hide();
-    Selectable::onDisable();
-}
+void Dropdown::onSelectableDisable() { hide(); }
 
-void Dropdown::onUpdate() {
-    Selectable::onUpdate();
+void Dropdown::onSelectableUpdate() {
     if (!isExpanded()) return;
     Input& in = engine().input();
     for (const KeyEvent& k : in.keyEvents(this)) {

@@ -47,8 +47,8 @@ public:
     void onCancel(BaseEventData&) override { hide(); }
 
 protected:
-    void onDisable() override;
-    void onUpdate() override;
+    void onSelectableDisable() override;
+    void onSelectableUpdate() override;
 
 private:
     void set(int v, bool notify);

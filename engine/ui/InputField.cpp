@@ -76,20 +76,11 @@ void InputField::deactivate() {
     onFocusLost_.invoke();
 }
 
-void InputField::onSelect(BaseEventData& e) {
-    Selectable::onSelect(e);
-    activate();
-}
+void InputField::onSelectableSelect(BaseEventData&) { activate(); }
 
-void InputField::onDeselect(BaseEventData& e) {
-    deactivate();
-    Selectable::onDeselect(e);
-}
+void InputField::onSelectableDeselect(BaseEventData&) { deactivate(); }
 
-void InputField::onDisable() {
-    deactivate();
-    Selectable::onDisable();
-}
+void InputField::onSelectableDisable() { deactivate(); }
 
 void InputField::onPointerClick(PointerEventData& e) {
     if (e.button == MouseButton::Left && !focused_) activate();

@@ -47,12 +47,12 @@ public:
     void onPointerClick(PointerEventData& e) override;
     void onUpdateSelected(BaseEventData& e) override;
     void onSubmit(BaseEventData&) override;
-    void onSelect(BaseEventData& e) override;
-    void onDeselect(BaseEventData& e) override;
+    void onSelectableSelect(BaseEventData& e) override;
+    void onSelectableDeselect(BaseEventData& e) override;
 
 protected:
     void onLateUpdate() override;
-    void onDisable() override;
+    void onSelectableDisable() override;
 
 private:
     void set(std::string t, bool notify);

@@ -44,6 +44,7 @@ void Selectable::onPointerDown(PointerEventData& e) {
     select();
     pointerDown_ = true;
     applyState(false);
+    onSelectablePointerDown(e);
 }
 
 void Selectable::onPointerUp(PointerEventData& e) {
@@ -52,17 +53,20 @@ void Selectable::onPointerUp(PointerEventData& e) {
     applyState(false);
 }
 
-void Selectable::onSelect(BaseEventData&) {
+void Selectable::onSelect(BaseEventData& e) {
     hasSelection_ = true;
     applyState(false);
+    onSelectableSelect(e);
 }
 
-void Selectable::onDeselect(BaseEventData&) {
+void Selectable::onDeselect(BaseEventData& e) {
+    onSelectableDeselect(e);
     hasSelection_ = false;
     applyState(false);
 }
 
 void Selectable::onDisable() {
+    onSelectableDisable();
     pointerInside_ = pointerDown_ = hasSelection_ = false;
     applyState(true);
 }
@@ -97,13 +101,13 @@ void Selectable::applyState(bool instant) {
 }
 
 void Selectable::onUpdate() {
-    if (fadeLength_ <= 0) return;
-    Graphic* g = target_.get();
-    if (!g) return;
-    fadeTime_ += float(engine().time().unscaledDeltaTime());
-    float t = std::min(fadeTime_ / fadeLength_, 1.0f);
-    g->setTint(tintFrom_ + (tintTo_ - tintFrom_) * t);
-    if (t >= 1.0f) fadeLength_ = 0;
+    if (Graphic* g = fadeLength_ > 0 ? target_.get() : nullptr) {
+        fadeTime_ += float(engine().time().unscaledDeltaTime());
+        float t = std::min(fadeTime_ / fadeLength_, 1.0f);
+        g->setTint(tintFrom_ + (tintTo_ - tintFrom_) * t);
+        if (t >= 1.0f) fadeLength_ = 0;
+    }
+    onSelectableUpdate();
 }
 
 }  // namespace engine::ui

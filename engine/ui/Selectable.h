@@ -2,6 +2,11 @@
 // Base of the interactive widgets: interactable flag, pointer and selection
 // state, and the transition that shows it on a target graphic (a colour
 // tint fading over fadeDuration, or a scale).
+//
+// The lifecycle hooks and the pointer and selection handlers are sealed:
+// widgets add their own work in the onSelectable... hooks (after the base's
+// work; deselect and disable before it, so the widget lets go first), so the
+// state shown can never be left stale by a widget that forgets its base.
 #include "engine/core/Object.h"
 #include "engine/ui/EventHandlers.h"
 #include "engine/ui/Graphic.h"
@@ -53,19 +58,35 @@ public:
     bool isInteractableInHierarchy() const { return interactable_ && isActiveAndEnabled(); }
     void select();
 
-    void onPointerEnter(PointerEventData&) override;
-    void onPointerExit(PointerEventData&) override;
-    void onPointerDown(PointerEventData&) override;
-    void onPointerUp(PointerEventData&) override;
-    void onSelect(BaseEventData&) override;
-    void onDeselect(BaseEventData&) override;
+    void onPointerEnter(PointerEventData&) final;
+    void onPointerExit(PointerEventData&) final;
+    void onPointerDown(PointerEventData&) final;
+    void onPointerUp(PointerEventData&) final;
+    void onSelect(BaseEventData&) final;
+    void onDeselect(BaseEventData&) final;
 
 protected:
-    void onEnable() override { applyState(true); }
+    virtual void onSelectableEnable() {}
+    virtual void onSelectableStart() {}
+    virtual void onSelectableUpdate() {}
+    // Runs before the base clears the pointer and selection state.
+    virtual void onSelectableDisable() {}
+    // A left press on an interactable widget, after it took the selection.
+    virtual void onSelectablePointerDown(PointerEventData&) {}
+    virtual void onSelectableSelect(BaseEventData&) {}
+    virtual void onSelectableDeselect(BaseEventData&) {}
+
+    void onEnable() final {
+        applyState(true);
+        onSelectableEnable();
+    }
     // Colours may be set after the target; show the state they give.
-    void onStart() override { applyState(true); }
-    void onDisable() override;
-    void onUpdate() override;
+    void onStart() final {
+        applyState(true);
+        onSelectableStart();
+    }
+    void onDisable() final;
+    void onUpdate() final;
     void applyState(bool instant);
 
 private:

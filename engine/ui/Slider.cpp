@@ -52,11 +52,7 @@ void Slider::updateFromPointer(PointerEventData& e) {
     set(min_ + n * (max_ - min_), true);
 }
 
-void Slider::onPointerDown(PointerEventData& e) {
-    if (e.button != MouseButton::Left || !isInteractableInHierarchy()) return;
-    Selectable::onPointerDown(e);
-    updateFromPointer(e);
-}
+void Slider::onSelectablePointerDown(PointerEventData& e) { updateFromPointer(e); }
 
 void Slider::onDrag(PointerEventData& e) {
     if (e.button != MouseButton::Left || !isInteractableInHierarchy()) return;

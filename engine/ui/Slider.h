@@ -25,7 +25,7 @@ public:
     void setHandleRect(RectTransform* r) { handle_ = r; updateVisuals(); }
     Event<float>& onValueChanged() { return onValueChanged_; }
 
-    void onPointerDown(PointerEventData& e) override;
+    void onSelectablePointerDown(PointerEventData& e) override;
     void onDrag(PointerEventData& e) override;
     void onInitializePotentialDrag(PointerEventData& e) override;
 

@@ -7,7 +7,9 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <list>
 #include <vector>
@@ -66,6 +68,10 @@ const std::string kTooLong = "{\"op\":\"error\",\"error\":\"line longer than " +
 
 ControlChannel::~ControlChannel() { stop(); }
 
+int ControlChannel::acceptDriver(int listenFd) {
+    return accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+}
+
 bool ControlChannel::start(const std::string& path, Handler handler, std::string& error) {
     sockaddr_un addr{};
     if (path.empty() || path.size() >= sizeof addr.sun_path) {
@@ -122,6 +128,12 @@ void ControlChannel::broadcast(std::string line) {
 }
 
 void ControlChannel::serve() {
+    using Clock = std::chrono::steady_clock;
+    constexpr auto kFirstPause = std::chrono::milliseconds(50);
+    constexpr auto kLongestPause = std::chrono::milliseconds(2000);
+    auto pause = kFirstPause;
+    Clock::time_point acceptAgainAt{};
+    bool acceptFailing = false;  // logged; quiet until a driver is accepted
     std::list<Client> clients;
     auto drop = [&](std::list<Client>::iterator it) {
         close(it->fd);
@@ -151,11 +163,17 @@ void ControlChannel::serve() {
             }
         }
 
+        const auto now = Clock::now();
+        const bool accepting = now >= acceptAgainAt;
+        int timeoutMs = 500;
+        if (!accepting)
+            timeoutMs = int(std::min<long>(
+                timeoutMs, std::chrono::duration_cast<std::chrono::milliseconds>(acceptAgainAt - now).count() + 1));
         std::vector<pollfd> fds;
-        fds.push_back({listenFd_, POLLIN, 0});
+        fds.push_back({listenFd_, short(accepting ? POLLIN : 0), 0});
         fds.push_back({wakeFds_[0], POLLIN, 0});
         for (auto& c : clients) fds.push_back({c.fd, short(POLLIN | (c.out.empty() ? 0 : POLLOUT)), 0});
-        if (poll(fds.data(), fds.size(), 500) < 0 && errno != EINTR) break;
+        if (poll(fds.data(), fds.size(), timeoutMs) < 0 && errno != EINTR) break;
 
         if (fds[1].revents & POLLIN) {
             char buf[256];
@@ -164,8 +182,22 @@ void ControlChannel::serve() {
         }
         if (fds[0].revents & POLLIN) {
             for (;;) {
-                int fd = accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
-                if (fd < 0) break;
+                int fd = accept_(listenFd_);
+                if (fd < 0) {
+                    int err = errno;
+                    if (err == EINTR || err == ECONNABORTED || err == EPROTO) continue;  // that driver left
+                    if (err == EAGAIN || err == EWOULDBLOCK) break;
+                    if (!acceptFailing)
+                        engine::Log::error(std::string("device channel: cannot accept a driver: ") +
+                                           std::strerror(err) + "; trying again with growing pauses");
+                    acceptFailing = true;
+                    acceptAgainAt = Clock::now() + pause;
+                    pause = std::min(pause * 2, kLongestPause);
+                    break;
+                }
+                if (acceptFailing) engine::Log::info("device channel: accepting drivers again");
+                acceptFailing = false;
+                pause = kFirstPause;
                 if (!peerIsSameUser(fd)) {
                     close(fd);
                     continue;

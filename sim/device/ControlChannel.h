@@ -7,8 +7,13 @@
 // check). A line longer than kMaxLine is refused whole. A driver that reads
 // too slowly is disconnected rather than let the application wait.
 //
-// Threading: one thread serves the socket and runs the handler; broadcast()
-// may be called from any thread.
+// When accept fails for want of descriptors or memory the waiting driver
+// stays queued and the socket stays readable: the channel then stops
+// accepting for a while (50 ms, doubling up to 2 s) and logs the failure once
+// until a driver is accepted again.
+//
+// Threading: one thread serves the socket and runs the handler (and the
+// accept function); broadcast() may be called from any thread.
 #include <atomic>
 #include <deque>
 #include <functional>
@@ -21,12 +26,16 @@ namespace vyrsim {
 class ControlChannel {
 public:
     using Handler = std::function<std::string(const std::string& line)>;
+    // accept4 on the listening socket (non-blocking, close-on-exec) unless a
+    // test puts a failing one in its place; -1 with errno set on failure.
+    using AcceptFn = std::function<int(int listenFd)>;
+    static int acceptDriver(int listenFd);
 
     static constexpr std::size_t kMaxLine = 64 * 1024;
     static constexpr std::size_t kHistory = 4096;
     static constexpr std::size_t kMaxPending = 8 * 1024 * 1024;
 
-    ControlChannel() = default;
+    explicit ControlChannel(AcceptFn accept = acceptDriver) : accept_(std::move(accept)) {}
     ~ControlChannel();
     ControlChannel(const ControlChannel&) = delete;
     ControlChannel& operator=(const ControlChannel&) = delete;
@@ -43,6 +52,7 @@ private:
 
     std::string path_;
     Handler handler_;
+    AcceptFn accept_;
     int listenFd_ = -1;
     int wakeFds_[2] = {-1, -1};
     std::thread thread_;

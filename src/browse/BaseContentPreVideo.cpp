@@ -16,9 +16,13 @@ void BaseContentPreVideo::onCreate() {
             if (BaseContentPreVideo* t = self.get()) t->OnClickButtonPlayVideo();
         });
     }
+    OnTileCreate();
 }
 
-void BaseContentPreVideo::onStart() { RefreshUI(); }
+void BaseContentPreVideo::onStart() {
+    RefreshUI();
+    OnTileStart();
+}
 
 void BaseContentPreVideo::SetVideoInfo(const PreVideo& preVideo) {
     m_PreVideo = preVideo;

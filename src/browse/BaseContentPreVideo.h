@@ -2,6 +2,8 @@
 // Base of every video tile: holds the record, loads the cover (one download
 // in flight, the previous one stopped, so a late answer never lands on a
 // reused tile), grows in when shown and opens the player when pressed.
+// Its creation and first-frame hooks are sealed; tiles add theirs in
+// OnTileCreate / OnTileStart, which run after the base's.
 #include "browse/PreVideo.h"
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
@@ -30,8 +32,11 @@ public:
     bool coverLoading() const { return static_cast<bool>(coverRoutine_); }
 
 protected:
-    void onCreate() override;
-    void onStart() override;
+    virtual void OnTileCreate() {}
+    virtual void OnTileStart() {}
+
+    void onCreate() final;
+    void onStart() final;
     void LoadVideoCoverImg(const std::string& url);
 
 private:

@@ -5,6 +5,10 @@
 // apart, only when the wearer is within about three rows of the end and the
 // previous answer has become tiles. Records become tiles one at a time, at
 // least 0.2 s apart, from a pool.
+//
+// The grid's hooks are sealed: pages add their own work in OnContentCreate,
+// OnContentStart, OnContentUpdate and OnContentDisable, which run after the
+// grid's, so no page can skip the paging by forgetting a base call.
 #include <cmath>
 #include <deque>
 #include <memory>
@@ -104,14 +108,27 @@ protected:
     bool isLoadPageEnd = false;
     int videosDataSum = 0;
 
-    void onCreate() override { InitContent(); }
-    void onStart() override {}
-    void onUpdate() override {
-        if (!VyrSpaceConfig::hasInstance() || !VyrSpaceConfig::instance()->IsNetWork) return;
-        UpdateContentLoad();
-        CreatePreVideos();
+    virtual void OnContentCreate() {}
+    virtual void OnContentStart() {}
+    virtual void OnContentUpdate() {}
+    virtual void OnContentDisable() {}
+
+    void onCreate() final {
+        InitContent();
+        OnContentCreate();
     }
-    void onDisable() override { isLoadVideoIng = false; }
+    void onStart() final { OnContentStart(); }
+    void onUpdate() final {
+        if (VyrSpaceConfig::hasInstance() && VyrSpaceConfig::instance()->IsNetWork) {
+            UpdateContentLoad();
+            CreatePreVideos();
+        }
+        OnContentUpdate();
+    }
+    void onDisable() final {
+        isLoadVideoIng = false;
+        OnContentDisable();
+    }
 
     float now() const { return float(engine().time().time()); }
 

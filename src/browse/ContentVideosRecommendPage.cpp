@@ -35,8 +35,7 @@ void ContentVideosRecommendPage::InitData() {
     videosDataSum = 0;
 }
 
-void ContentVideosRecommendPage::onStart() {
-    ContentVideosTabbedPage::onStart();
+void ContentVideosRecommendPage::OnPageStart() {
     VyrServerType edition = VyrSpaceConfig::instance()->m_VyrServerType;
     if (edition == VyrServerType::testServer) return;
     for (int i : {2, 3, 4})

@@ -17,5 +17,5 @@ public:
 
 protected:
     const char* TemplateName() const override { return "PreVideoRecommendPage"; }
-    void onStart() override;
+    void OnPageStart() override;
 };

@@ -4,8 +4,7 @@
 #include "browse/VyrVideoUIManager.h"
 #include "content/VyrVideoAPI.h"
 
-void ContentVideosSearchPage::onCreate() {
-    BaseContentVideos::onCreate();
+void ContentVideosSearchPage::OnContentCreate() {
     InitData();
     engine::Ref<ContentVideosSearchPage> self(this);
     if (VyrVideoUIManager* ui = VyrVideoUIManager::instance())

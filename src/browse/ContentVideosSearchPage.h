@@ -15,5 +15,5 @@ public:
     void LoadVideosData(int pageSize) override;
 
 protected:
-    void onCreate() override;
+    void OnContentCreate() override;
 };

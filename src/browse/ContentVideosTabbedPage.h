@@ -1,6 +1,7 @@
 #pragma once
 // What the home and recommend pages share: a page of the main screen with a
 // row of sub-tabs, a loading indicator and a grid that restarts on a tab.
+// Pages add their first-frame work in OnPageStart, after the tabs'.
 #include <vector>
 
 #include "app/AnimLoading.h"
@@ -51,9 +52,9 @@ public:
 
 protected:
     virtual const char* TemplateName() const = 0;
+    virtual void OnPageStart() {}
 
-    void onCreate() override {
-        Base::onCreate();
+    void OnContentCreate() final {
         InitData();
         engine::Ref<ContentVideosTabbedPage> self(this);
         if (VyrVideoUIManager* ui = VyrVideoUIManager::instance())
@@ -73,12 +74,11 @@ protected:
         // scene is still being made).
         OnClickPageChildType(0);
     }
-    void onStart() override {
-        Base::onStart();
+    void OnContentStart() final {
         if (!animLoading) animLoading = AnimLoading::AddAnimLoading(this->ParentPanel.get());
+        OnPageStart();
     }
-    void onUpdate() override {
-        Base::onUpdate();
+    void OnContentUpdate() final {
         if (AnimLoading* a = animLoading.get()) a->isLoading = this->isLoadVideoIng;
     }
 

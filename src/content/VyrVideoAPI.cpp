@@ -20,7 +20,6 @@ using engine::net::WebRequest;
 using Kind = VyrVideoAPI::ContentCall::Kind;
 
 constexpr const char* kTokenHeader = "access_token";
-constexpr double kClientTimeoutSeconds = 10;
 
 std::string Bool(bool b) { return b ? "True" : "False"; }
 std::string Int(int i) { return std::to_string(i); }
@@ -85,6 +84,7 @@ void VyrVideoAPI::AbortAll() {
 void VyrVideoAPI::Reset() {
     useHttpClient = true;
     timeout = 10;
+    clientTimeout = 10;
     _vyrServerAPI.clear();
     activeRequests.clear();
 }
@@ -95,7 +95,7 @@ engine::Routine VyrVideoAPI::Send(ContentCall call, RequestCallback callComplete
         HttpRequest r;
         r.url = url;
         r.method = call.kind == Kind::Get ? "GET" : "POST";
-        r.timeoutSeconds = kClientTimeoutSeconds;
+        r.timeoutSeconds = clientTimeout;
         r.credentialHeaders.push_back(kTokenHeader);
         if (call.token) r.headers.emplace_back(kTokenHeader, *call.token);
         if (call.kind == Kind::Form) {

@@ -24,7 +24,9 @@ public:
     // true: the HTTP client library (the run-time transport); false: the engine
     // web request with its result codes 2 to 4.
     static inline bool useHttpClient = true;
-    static inline int timeout = 10;  // seconds, both transports
+    static inline int timeout = 10;  // seconds, the engine web request
+    // Seconds, the client library; fixed at 10 in the program (tests shorten it).
+    static inline double clientTimeout = 10;
     static inline std::string _vyrServerAPI;
     static inline std::vector<std::shared_ptr<engine::net::WebRequest>> activeRequests;
 

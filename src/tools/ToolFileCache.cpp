@@ -32,6 +32,18 @@ std::optional<std::string>& cachedPath() {
 
 constexpr std::string_view kFilePrefix = "file://";
 
+bool startsWithNoCase(std::string_view text, std::string_view prefix) {
+    if (text.size() < prefix.size()) return false;
+    for (size_t i = 0; i < prefix.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i]) return false;
+    return true;
+}
+
+// The service hands out picture addresses; anything but the web (a local
+// path, "file://", another scheme) would copy a file of this device into
+// the cache.
+bool isWebUrl(std::string_view url) { return startsWithNoCase(url, "http://") || startsWithNoCase(url, "https://"); }
+
 ToolFileCache::FetchResult readLocal(const std::string& path) {
     ToolFileCache::FetchResult r;
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -174,6 +186,10 @@ engine::RoutineHandle ToolFileCache::DownLoad(engine::Component& obj, std::strin
 
 engine::Routine ToolFileCache::Load(std::string url, LoadCallback callback) {
     if (url.empty()) co_return;
+    if (!isWebUrl(url)) {
+        Tools::Debug::LogError("ToolFileCache.Load==>refused, only http and https URLs are loaded: " + url);
+        co_return;
+    }
     const Location loc = Locate(url);
     std::error_code ec;
     if (fs::exists(loc.filePath, ec)) {

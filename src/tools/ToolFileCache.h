@@ -64,8 +64,10 @@ public:
 
     // Starts Load on obj and returns the handle, so the caller can stop it.
     static engine::RoutineHandle DownLoad(engine::Component& obj, std::string url, LoadCallback callback);
-    // Not called on failure, nor for an empty URL. A download that cannot be
-    // written to the cache is logged and still handed to the callback.
+    // Not called on failure, nor for an empty URL. Only http and https URLs
+    // are loaded: any other is refused with an error line. A download that
+    // cannot be written to the cache is logged and still handed to the
+    // callback.
     static engine::Routine Load(std::string url, LoadCallback callback);
     // A "file://" URL reads the local path after the prefix, as it is.
     static engine::Routine DownLoadByOvrinWebRequest(std::string url, DataCallback callback);

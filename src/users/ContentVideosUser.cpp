@@ -9,21 +9,18 @@
 using LumoraSpace::EnumPageTypeUser;
 using LumoraSpace::EnumVideoTag;
 
-void ContentVideosUser::onCreate() {
-    BaseContentVideos::onCreate();
+void ContentVideosUser::OnContentCreate() {
     InitData();
     templatePath = "Prefabs/UserPage/";
     templateName = "PreVideoUser";
 }
 
-void ContentVideosUser::onStart() {
-    BaseContentVideos::onStart();
+void ContentVideosUser::OnContentStart() {
     userPageController();
     if (!animLoading) animLoading = AnimLoading::AddAnimLoading(ParentPanel.get());
 }
 
-void ContentVideosUser::onUpdate() {
-    BaseContentVideos::onUpdate();
+void ContentVideosUser::OnContentUpdate() {
     if (AnimLoading* a = animLoading.get()) a->isLoading = isLoadVideoIng;
     if (engine::ui::Text* empty = Text_Empty.get()) {
         const bool none = isLoadPageEnd && ListContentObj.empty() && QueueContentObjs.empty();

@@ -38,9 +38,9 @@ public:
     UserPageController* userPageController();
 
 protected:
-    void onCreate() override;
-    void onStart() override;
-    void onUpdate() override;
+    void OnContentCreate() override;
+    void OnContentStart() override;
+    void OnContentUpdate() override;
 
 private:
     engine::Ref<UserPageController> m_UserPageController;

@@ -18,8 +18,7 @@ void Show(engine::SceneObject* o, bool show) {
 
 }  // namespace
 
-void PreVideoUser::onCreate() {
-    BaseContentPreVideo::onCreate();
+void PreVideoUser::OnTileCreate() {
     if (engine::ui::Dropdown* d = Dropdown_Public.get()) {
         engine::Ref<PreVideoUser> self(this);
         d->onValueChanged().subscribe([self](int value) {

@@ -25,7 +25,7 @@ public:
     void OnValueChangedDropdown_Public(int value);
 
 protected:
-    void onCreate() override;
+    void OnTileCreate() override;
 
 private:
     void RefreshDropdown(const std::string& tag);

@@ -53,6 +53,12 @@ public:
         canAddPageIndex = true;
     }
     bool loading() const { return isLoadVideoIng; }
+    int pageUpdates = 0, pageDisables = 0;
+
+protected:
+    // A page's own hooks; the grid's sealed ones run first.
+    void OnContentUpdate() override { ++pageUpdates; }
+    void OnContentDisable() override { ++pageDisables; }
 
 private:
     int answered_ = 0;
@@ -116,6 +122,19 @@ TEST_F(Grid, FirstRequestGoesOutOnTheFirstShownFrameOnline) {
     setOnline(true);
     tick();
     EXPECT_EQ(grid->requestedPages, std::vector<int>{1});
+}
+
+TEST_F(Grid, APagesOwnHooksRunAndCannotSkipTheGrids) {
+    grid->OpenContent();
+    tick();
+    EXPECT_EQ(grid->requestedPages, std::vector<int>{1});
+    EXPECT_EQ(grid->pageUpdates, 1);
+    setOnline(false);
+    tick();
+    EXPECT_EQ(grid->pageUpdates, 2) << "offline, the page's update still runs";
+    grid->setEnabled(false);
+    EXPECT_FALSE(grid->loading()) << "the grid's disable work ran";
+    EXPECT_EQ(grid->pageDisables, 1);
 }
 
 TEST_F(Grid, AnswersBecomeTilesOneAtATimeAndThePoolIsReused) {

@@ -63,7 +63,12 @@ TEST_F(TransportTest, NotModifiedHandsOverTheEmptyBody) {
     EXPECT_EQ(*out->text, "");
 }
 
-TEST_F(TransportTest, AStalledReplyTimesOutAfterTenSecondsOnBoth) {
+TEST_F(TransportTest, AStalledReplyTimesOutAfterTheTimeoutOnBoth) {
+    // One second instead of the program's ten; the stall lasts 13.
+    EXPECT_EQ(VyrVideoAPI::timeout, 10);
+    EXPECT_EQ(VyrVideoAPI::clientTimeout, 10.0);
+    VyrVideoAPI::timeout = 1;
+    VyrVideoAPI::clientTimeout = 1;
     ASSERT_TRUE(sim->setFailure("BrowseVideo=stall"));
     auto client = std::make_shared<vyrtest::Outcome>();
     auto engineRequest = std::make_shared<vyrtest::Outcome>();
@@ -72,9 +77,9 @@ TEST_F(TransportTest, AStalledReplyTimesOutAfterTenSecondsOnBoth) {
     runner->startRoutine(VyrVideoAPI::IEBrowseVideo(kDevToken, "v0001", Capture(client)));
     VyrVideoAPI::useHttpClient = false;
     runner->startRoutine(VyrVideoAPI::IEBrowseVideo(kDevToken, "v0001", Capture(engineRequest)));
-    ASSERT_TRUE(tickUntilReal([&] { return client->calls && engineRequest->calls; }, 25));
+    ASSERT_TRUE(tickUntilReal([&] { return client->calls && engineRequest->calls; }, 10)) << "no timeout";
     double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    EXPECT_GE(waited, 9.5) << "gave up before the timeout";
+    EXPECT_GE(waited, 0.95) << "gave up before the timeout";
     EXPECT_EQ(client->code, -1);
     EXPECT_EQ(engineRequest->code, 2);
     EXPECT_FALSE(client->text || engineRequest->text);

@@ -1,5 +1,6 @@
 // The channel over a real UNIX socket: replayed reports, oversized and broken
-// lines, drivers that leave, and a socket path that is taken.
+// lines, drivers that leave, a socket path that is taken, and accept failing
+// for want of descriptors.
 #include <gtest/gtest.h>
 
 #include <sys/socket.h>
@@ -7,9 +8,15 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
+#include <cstring>
 #include <fstream>
+#include <mutex>
+#include <vector>
 
 #include "DeviceTestSupport.h"
+#include "engine/core/Log.h"
 #include "engine/platform/JavaBridge.h"
 #include "engine/platform/Platform.h"
 #include "sim/device/ControlChannel.h"
@@ -114,6 +121,50 @@ TEST(ChannelStale, ADeadSocketLeftBehindIsReplaced) {
     vyrtest::ChannelClient driver(sock);
     driver.send({{"op", "app_ready"}});
     EXPECT_EQ(driver.answer()["op"], "ack");
+}
+
+}  // namespace
+
+namespace {
+
+// Out of descriptors: accept keeps failing while the driver waits in the
+// queue. The channel pauses between tries (no spinning) and says so once.
+TEST(ChannelAccept, OutOfDescriptorsBacksOffLogsOnceAndThenServes) {
+    engine::LogCapture log;
+    std::mutex m;
+    std::vector<std::chrono::steady_clock::time_point> failures;
+    int toFail = 4;
+    vyrsim::ControlChannel channel([&](int listenFd) {
+        {
+            std::lock_guard lock(m);
+            if (toFail > 0) {
+                --toFail;
+                failures.push_back(std::chrono::steady_clock::now());
+                errno = EMFILE;
+                return -1;
+            }
+        }
+        return vyrsim::ControlChannel::acceptDriver(listenFd);
+    });
+    vyrtest::TempDir dir;
+    std::string sock = dir.path() + "/dev.sock";
+    std::string err;
+    ASSERT_TRUE(channel.start(sock, [](const std::string&) { return std::string(R"({"op":"ack"})"); }, err)) << err;
+    vyrtest::ChannelClient driver(sock);
+    ASSERT_TRUE(driver.connected());
+    driver.send({{"op", "app_ready"}});
+    EXPECT_EQ(driver.answer(20)["op"], "ack") << "the driver was never served";
+    channel.stop();
+
+    std::lock_guard lock(m);
+    ASSERT_EQ(failures.size(), 4u);
+    // 50, 100 and 200 ms: at least the first pause between any two tries.
+    for (size_t i = 1; i < failures.size(); ++i)
+        EXPECT_GE(failures[i] - failures[i - 1], std::chrono::milliseconds(45)) << "try " << i << " came at once";
+    EXPECT_GE(failures.back() - failures.front(), std::chrono::milliseconds(340));
+    EXPECT_EQ(log.count("device channel: cannot accept a driver: " + std::string(std::strerror(EMFILE))), 1u);
+    EXPECT_TRUE(log.contains(engine::LogLevel::Error, "trying again with growing pauses"));
+    EXPECT_TRUE(log.contains("device channel: accepting drivers again"));
 }
 
 }  // namespace

@@ -186,8 +186,10 @@ TEST_F(LifecycleTest, HierarchyFindsAndReordersChildren) {
     a->setParent(b);
     EXPECT_EQ(root->childCount(), 1u);
     EXPECT_TRUE(a->isChildOf(root));
+    engine::CheckCapture checks;
     root->setParent(a);  // would be a cycle: refused
     EXPECT_EQ(root->parent(), nullptr);
+    EXPECT_EQ(checks.count(), 1u);
 }
 
 TEST_F(LifecycleTest, WorldTransformFollowsTheParentChain) {

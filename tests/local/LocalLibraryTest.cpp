@@ -198,10 +198,10 @@ TEST_F(LibraryTest, DestroyingTheLibraryDropsRunningJobs) {
     library->LoadVideoInfo(clips.twoSeconds, [&](engine::render::TexturePtr, int) { ++completions; });
     engine.destroy(&library->object());
     engine.destroy(engine.findObject("VideoPreview"));
-    for (int i = 0; i < 30; ++i) {
-        tick();
-        ::usleep(5000);
-    }
+    tick();
+    // The grab in flight ends and posts its result; one more frame hands it on.
+    ASSERT_TRUE(tickUntilReal([&] { return engine.workers().idle(); }, 30)) << "the dropped job never ended";
+    tick();
     EXPECT_EQ(completions, 0);
     EXPECT_FALSE(DataLocalVideos::hasInstance());
 }

@@ -17,6 +17,7 @@ public:
     ChildProcess& operator=(const ChildProcess&) = delete;
 
     bool running() const { return pid_ > 0; }
+    pid_t pid() const { return pid_; }
     // The next line of output, waiting at most timeoutMs; "" on timeout or end.
     std::string readLine(int timeoutMs = 5000);
     // Every line that arrives until the output stays quiet for quietMs.

@@ -129,6 +129,23 @@ TEST_F(FileCache, FailuresAreLoggedAndNeverCallBack) {
     EXPECT_TRUE(log.contains(engine::LogLevel::Error, "no HTTP transport:https://cdn.example/other.png"));
 }
 
+TEST_F(FileCache, OnlyWebAddressesAreLoaded) {
+    folder.write("secret.png", "local picture");
+    const std::string local = folder.str("secret.png");
+    const std::set<std::string> before = folder.tree();
+    for (const std::string& url : std::vector<std::string>{"file://" + local, "FILE://" + local, local,
+                                                           "ftp://h.example/a.png", "data:image/png;base64,AAAA",
+                                                           "httpx://h.example/a.png"}) {
+        SCOPED_TRACE(url);
+        EXPECT_EQ(load(url).calls, 0);
+        EXPECT_TRUE(log.contains(engine::LogLevel::Error,
+                                 "ToolFileCache.Load==>refused, only http and https URLs are loaded: " + url));
+    }
+    EXPECT_TRUE(requested.empty());
+    EXPECT_EQ(folder.tree(), before) << "something was copied into the cache";
+    EXPECT_EQ(load("HTTPS://cdn.example/Face.png").calls, 1) << "the scheme is read without regard to case";
+}
+
 TEST_F(FileCache, UnreadableCachedFileIsReportedNotDeletedNorFetchedAgain) {
     const std::string path = ToolFileCache::cachePath() + "/png/broken.png";
     fs::create_directories(path);  // something that exists but cannot be read as a file
@@ -221,23 +238,23 @@ const std::string kLong(300, 'a');
 INSTANTIATE_TEST_SUITE_P(
     Cases, HostileUrl,
     ::testing::Values(
-        HostileCase{"DotDotBeforeTheName", "/a/../../x.png", "png/x.png"},
+        HostileCase{"DotDotBeforeTheName", "https://h.example/../x.png", "png/x.png"},
         HostileCase{"DotDotInFullUrl", "https://h.example/a/../../../x.png", "png/x.png"},
         HostileCase{"DotDotInQuery", "https://h.example/v.png?f=../../x", ""},
-        HostileCase{"BareDotDotInQuery", "v.png?f=../../x", ""},
-        HostileCase{"EncodedDotDot", "%2e%2e%2f", "%2e%2e%2f/%2e%2e%2f"},
+        HostileCase{"BareDotDotInQuery", "https://h.example/v.png?f=..", ""},
+        HostileCase{"EncodedDotDot", "https://h.example/%2e%2e", "example/%2e%2e/%2e%2e"},
         HostileCase{"EncodedDotDotInUrl", "https://h.example/%2e%2e%2f", "example/%2e%2e%2f/%2e%2e%2f"},
-        HostileCase{"Backslashes", "a\\..\\b.png", ""},
+        HostileCase{"Backslashes", "https://h.example/a\\..\\b.png", ""},
         HostileCase{"BackslashesInUrl", "https://h.example/a\\..\\..\\b.png", ""},
         HostileCase{"Nul", std::string("https://h.example/x\0y.png", 25), ""},
         HostileCase{"LongLastSegment", "https://h.example/" + kLong + ".png", ""},
         HostileCase{"LongNoExtension", "https://h.example/" + kLong, ""},
         HostileCase{"NoExtension", "https://h.example/img/avatar", "example/img/avatar/avatar"},
-        HostileCase{"DotInFolder", "/a.b/c", "b/c/c"},
-        HostileCase{"FragmentExe", "#.exe", "exe/#.exe"},
+        HostileCase{"DotInFolder", "https://h.example/a.b/c", "b/c/c"},
+        HostileCase{"FragmentExe", "https://h.example/#.exe", "exe/#.exe"},
         HostileCase{"EndsInDotDot", "https://h.example/..", ""},
         HostileCase{"EndsInDot", "https://h.example/a/.", ""},
-        HostileCase{"AbsoluteTypeFolder", "x./etc/passwd", ""},
+        HostileCase{"AbsoluteTypeFolder", "https://h.example/x./etc/passwd", ""},
         HostileCase{"DoubleSlash", "https://h.example/a.b//c", ""},
         HostileCase{"ReservedFolder", "https://h.example/x._hashed/y", ""},
         HostileCase{"ControlCharacter", "https://h.example/a\nb.png", ""}),

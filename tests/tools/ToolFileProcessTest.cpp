@@ -232,17 +232,22 @@ TEST_F(FileProcess, BackgroundReadReportsEachMebibyteThenEverything) {
 TEST_F(FileProcess, CancelledBackgroundReadCallsNothingMore) {
     folder.write("big", std::string(5 * 1048576, 'z'));
     AsyncProbe p;
+    // The reading thread holds the callbacks until it ends: once this reads
+    // as expired, nothing can be called any more.
+    auto alive = std::make_shared<int>(0);
+    std::weak_ptr<int> reader = alive;
     auto token = ToolFileProcess::ReadFileByFileStreamAsync(
         folder.str("big"),
-        [&](ToolFileProcess::Bytes b) {
+        [&, alive](ToolFileProcess::Bytes b) {
             std::lock_guard lock(p.m);
             p.complete = std::move(b);
         },
-        [&](long n) {
+        [&, alive](long n) {
             std::lock_guard lock(p.m);
             p.progress.push_back(n);
             p.cv.notify_all();
         });
+    alive.reset();
     ASSERT_TRUE(p.waitFor([&] { return !p.progress.empty(); }));
     token.cancel();
     size_t seen;
@@ -250,9 +255,13 @@ TEST_F(FileProcess, CancelledBackgroundReadCallsNothingMore) {
         std::lock_guard lock(p.m);
         seen = p.progress.size();
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);  // watchdog
+    while (!reader.expired() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_TRUE(reader.expired()) << "the cancelled read never ended";
     std::lock_guard lock(p.m);
     EXPECT_LE(p.progress.size(), seen + 1);  // at most the chunk in flight
+    EXPECT_LT(p.progress.size(), 5u) << "read to the end after the cancel";
     EXPECT_FALSE(p.complete.has_value());
 }
 

@@ -236,6 +236,20 @@ TEST_F(WidgetsTest, DropdownOpensChoosesAndClosesOnAClickOutside) {
     EXPECT_THAT(values, ElementsAre(2));
 }
 
+TEST_F(WidgetsTest, DisablingAnOpenDropdownClosesItAndClearsItsPointerState) {
+    // Its own disable work and the selectable's both run (the hook is sealed).
+    Dropdown* d = factory.dropdown(canvas, "Format", {"All", "2D", "3D"});
+    rectOf(d->object()).place({0, 0}, {0, 0}, {100, 600}, {300, 60});
+    Canvas::layoutAll(engine);
+    click(px({200, 630}));
+    ASSERT_TRUE(d->isExpanded());
+    ASSERT_TRUE(d->isPointerInside());
+    d->setEnabled(false);
+    EXPECT_FALSE(d->isExpanded());
+    EXPECT_FALSE(d->isPointerInside());
+    EXPECT_EQ(d->currentState(), SelectionState::Normal);
+}
+
 TEST_F(WidgetsTest, TweensEaseAndDieWithOrWithoutCompleting) {
     SceneObject* tile = box(canvas, "Tile", {0, 0}, {10, 10});
     tile->transform().setLocalScale(glm::vec3(0));
