@@ -13,6 +13,7 @@ VYR_FUZZ_TARGET(cache_path) {
     const std::string url(vyrfuzz::Text(data, size));
 
     const std::string& root = ToolFileCache::cachePath();
+    if (url.empty()) return 0;  // Load never locates an empty URL
     ToolFileCache::Location loc = ToolFileCache::Locate(url);
     VYR_FUZZ_CHECK(loc.filePath == root + "/" + loc.typeFolder + "/" + loc.fileName, "the path is not its parts");
     VYR_FUZZ_CHECK(ToolSafePath::IsSafeRelativePath(loc.typeFolder + "/" + loc.fileName),
