@@ -1,5 +1,6 @@
 #include "content/VyrSpaceData.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <ctime>
@@ -10,6 +11,11 @@
 #include "service/VyrXRManager.h"
 
 namespace {
+// Timestamps come from the service: kept within the years 1000 to 9999, so
+// the arithmetic below cannot overflow and every date has a four-digit year.
+constexpr std::int64_t kMinMs = -30'610'224'000'000;  // 1000-01-01
+constexpr std::int64_t kMaxMs = 253'402'300'799'999;  // 9999-12-31 23:59:59.999
+
 long utcOffsetSeconds(std::time_t at) {
     std::tm local{};
     localtime_r(&at, &local);
@@ -25,7 +31,7 @@ std::string VyrSpaceData::localToken() {
 
 std::int64_t VyrSpaceData::GetTimeLocalByTimestamp(std::int64_t t) {
     // The offset is the one the zone had at the epoch.
-    return std::int64_t(utcOffsetSeconds(0)) * 1000 + t;
+    return std::clamp(std::int64_t(utcOffsetSeconds(0)) * 1000 + std::clamp(t, kMinMs, kMaxMs), kMinMs, kMaxMs);
 }
 
 std::int64_t VyrSpaceData::GetTimestamp() {
@@ -56,8 +62,8 @@ std::string VyrSpaceData::FormatDate(std::int64_t localMs) {
     std::tm tm{};
     gmtime_r(&secs, &tm);
     char buf[16];
-    std::strftime(buf, sizeof buf, "%Y-%m-%d", &tm);
-    return buf;
+    size_t n = std::strftime(buf, sizeof buf, "%Y-%m-%d", &tm);  // 0, and buf undefined, when it does not fit
+    return std::string(buf, n);
 }
 
 std::string VyrSpaceData::GetStrCreateTimeInfo(std::int64_t createtime) {

@@ -6,7 +6,7 @@ bool ReadAppStart(std::string_view text, DataAppStart& out, std::string& error) 
     Json j;
     try {
         j = Json::parse(text.begin(), text.end());
-    } catch (const Json::parse_error& e) {
+    } catch (const Json::exception& e) {  // syntax, and numbers beyond the double range
         error = e.what();
         return false;
     }

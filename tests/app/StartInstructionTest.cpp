@@ -298,13 +298,32 @@ TEST_F(StartInstruction, ParkedRootIsNeitherDrawnNorHit) {
     EXPECT_EQ(clicks, 1) << "the same click lands once the root is back";
 }
 
+TEST_F(StartInstruction, AnUnreadableDevelopmentInstructionIsLoggedAndRunsNothing) {
+    // A number beyond the double range once escaped the reader and aborted the program.
+    for (const char* text : {R"({"action":1e400})", R"({"action":10,"videoInfo":{"type":-1e999}})", "{\"action\":"}) {
+        SCOPED_TRACE(text);
+        VyrSpaceManager::ResetRun();
+        log.clear();
+        start(text);
+        EXPECT_TRUE(log.contains(engine::LogLevel::Warning, "VyrSpaceManager==>development start instruction unreadable"));
+        ready();
+        tick();
+        EXPECT_TRUE(screenOn()) << "the ready signal still turns the screen on";
+        EXPECT_FALSE(log.contains("ExecuteInstruction==> action ="));
+        EXPECT_FALSE(openedFeed());
+    }
+}
+
 TEST_F(StartInstruction, OnTheDeviceTheServiceHandsOutTheInstruction) {
     struct Case {
         const char* text;
         bool executes;
         bool warns;
     };
-    const Case cases[] = {{R"({"action":57})", true, false}, {"", false, false}, {"{not json", false, true}};
+    const Case cases[] = {{R"({"action":57})", true, false},
+                          {"", false, false},
+                          {"{not json", false, true},
+                          {R"({"action":1e400})", false, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         vyrtest::DeviceScope device;

@@ -59,6 +59,15 @@ TEST(CreateTime, OlderThanADayShowsTheLocalDate) {
     EXPECT_EQ(VyrSpaceData::FormatDate(951782400000LL), "2000-02-29");
 }
 
+TEST(CreateTime, TimestampsBeyondFourDigitYearsShowTheNearestDate) {
+    // The service's text is read as any 64-bit value; the extremes once overflowed.
+    const long long min = std::numeric_limits<long long>::min(), max = std::numeric_limits<long long>::max();
+    EXPECT_EQ(VyrSpaceData::GetStrCreateTimeInfo(max), "9999-12-31");
+    EXPECT_EQ(VyrSpaceData::GetStrCreateTimeInfo(min), "1000-01-01");
+    EXPECT_EQ(VyrSpaceData::GetTimeInterval(max), VyrSpaceData::GetTimeInterval(max - 1));
+    EXPECT_GT(VyrSpaceData::GetTimeInterval(min).count(), 0);
+}
+
 TEST(Enums, MemberNamesAreTheTextsPassedAround) {
     using namespace LumoraSpace;
     EXPECT_EQ(ToString(EnumVideoTag::RecommendPage_Yangsheng), "RecommendPage_Yangsheng");
