@@ -14,7 +14,8 @@ std::shared_ptr<Mesh> Mesh::insideOutSphere(float radius, int lonSegments, int l
         float theta = v * pi;  // 0 at the top
         for (int lon = 0; lon <= lonSegments; ++lon) {
             float u = float(lon) / lonSegments;
-            float phi = u * 2.0f * pi;
+            // The picture's centre (u 0.5) straight ahead, on +Z; its edges meet behind.
+            float phi = (u - 0.5f) * 2.0f * pi;
             glm::vec3 p{std::sin(theta) * std::sin(phi), std::cos(theta), std::sin(theta) * std::cos(phi)};
             m->vertices.push_back({p * radius, {u, v}, glm::vec4(1.0f)});
         }

@@ -11,12 +11,20 @@ using VyrAR::ZorAction;
 
 void VCtrlRayCast::onCreate() {
     if (!lineRenderer) lineRenderer = object().getComponent<engine::render::LineRenderer>();
-    VRayPointer = object().find("VRayPointer");
+    ownPointer_ = object().find("VRayPointer");
+    ClaimPointer();
+}
+
+// Only while no live cursor holds it: a later scene's duplicate, destroyed
+// at its creation, must not take it from the one that survives loads.
+void VCtrlRayCast::ClaimPointer() {
+    if (!VRayPointer && ownPointer_) VRayPointer = ownPointer_;
 }
 
 void VCtrlRayCast::onUpdate() {
     engine::render::LineRenderer* line = lineRenderer.get();
-    engine::SceneObject* pointer = VRayPointer.get();
+    ClaimPointer();  // the holder is gone: the cursor still running takes over
+    engine::SceneObject* pointer = ownPointer_.get();
     if (!isShow) {
         if (line) line->setEnabled(false);
         if (pointer) pointer->setActive(false);

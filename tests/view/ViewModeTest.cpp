@@ -162,10 +162,14 @@ TEST_F(ViewTest, RightMouseTurnsTheVrCameraAndFixedLevelsIt) {
     in.setMouseButton(engine::MouseButton::Right, true);
     moveBy({10, 0});  // 10 px = 1 axis unit = 5 degrees
     EXPECT_NEAR(Yaw(cam->transform().rotation()), 5.0f, 1e-3f);
-    moveBy({30, 0});  // 15 degrees at once is dropped
+    moveBy({20, 0});  // a quick drag turns too, at most 10 degrees a frame
+    EXPECT_NEAR(Yaw(cam->transform().rotation()), 15.0f, 1e-3f);
+    moveBy({60, 0});
+    EXPECT_NEAR(Yaw(cam->transform().rotation()), 25.0f, 1e-3f);
+    moveBy({-60, 0});  // alike the other way
+    EXPECT_NEAR(Yaw(cam->transform().rotation()), 15.0f, 1e-3f);
+    moveBy({-20, 0});
     EXPECT_NEAR(Yaw(cam->transform().rotation()), 5.0f, 1e-3f);
-    moveBy({-30, 0});  // the signed test lets a large negative change through
-    EXPECT_NEAR(Yaw(cam->transform().rotation()), -10.0f, 1e-3f);
     moveBy({0, 10});  // mouse up looks up
     EXPECT_NEAR(Pitch(cam->transform().rotation()), -5.0f, 1e-3f);
     for (int i = 0; i < 20; ++i) moveBy({0, -15});  // 7.5 degrees down each, held at the limit
