@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <glm/gtc/quaternion.hpp>
+
 #include "ar/VRControllerInputModule.h"
 #include "engine/core/Engine.h"
 #include "engine/render/Camera.h"
@@ -56,6 +58,11 @@ void VCtrlRayCast::onUpdate() {
         if (engine::render::Camera* camera = engine::render::Camera::main(engine()); camera && pointer) {
             glm::vec3 end = camera->screenToWorldPoint({lineEndScreenPos.x, lineEndScreenPos.y, 28.0f});
             pointer->transform().setPosition(end);
+            // Facing on along the eye's line through the cursor, so the pointer
+            // hits what the end point covers, however far the panel.
+            glm::vec3 along = end - camera->transform().position();
+            if (glm::length(along) > 1e-5f)
+                pointer->transform().setRotation(glm::quatLookAtLH(glm::normalize(along), camera->transform().up()));
             if (line) line->setPosition(1, end);
         }
     } else if (index == 1) {

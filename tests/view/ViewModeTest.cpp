@@ -32,31 +32,7 @@ float Yaw(const glm::quat& q) {
 }
 float Pitch(const glm::quat& q) { return glm::degrees(std::asin(-(q * glm::vec3(0, 0, 1)).y)); }
 
-// The glasses, in-process: the platform reads Android and the service answers
-// from the simulated device.
-class DeviceViewTest : public ViewTest {
-protected:
-    DeviceViewTest() {
-        char tmpl[] = "/tmp/vyr-view-XXXXXX";
-        dir_ = mkdtemp(tmpl);
-        std::string error;
-        device_ = vyrsim::SimulatedDevice::Start(dir_ + "/device.sock", vyrsim::DeviceConfig{}, error);
-        EXPECT_TRUE(device_) << error;
-    }
-    ~DeviceViewTest() override {
-        ResetShared();  // the service modules let go of the device first
-        device_.reset();
-        unlink((dir_ + "/device.sock").c_str());
-        rmdir(dir_.c_str());
-    }
-    void headLock(int value) {
-        std::string reply = device_->core().handleDriverLine(R"({"op":"head_lock","value":)" + std::to_string(value) + "}");
-        ASSERT_NE(reply.find("\"ack\""), std::string::npos) << reply;
-    }
-
-    std::string dir_;
-    std::unique_ptr<vyrsim::SimulatedDevice> device_;
-};
+using vyrtest::DeviceViewTest;
 
 TEST_F(DeviceViewTest, FollowsTheHeadTrackLockAndShowsEachChangeOnce) {
     loadViewScene();
