@@ -5,6 +5,7 @@
 
 #include <glm/gtc/quaternion.hpp>
 
+#include "app/Debug.h"
 #include "ar/VRControllerInputModule.h"
 #include "engine/core/Engine.h"
 #include "engine/render/Camera.h"
@@ -45,6 +46,7 @@ void VCtrlRayCast::onUpdate() {
                 lineEndScreenPos = {960.0f, 540.0f};
             }
         } else if (action == ZorAction::Move || action == ZorAction::Pointer_Move) {
+            moving_ = true;
             timeTouchUp = now;
             if (line) line->setEnabled(true);
             const glm::vec2 d = VRControllerInputModule::deltaPosition;
@@ -64,6 +66,11 @@ void VCtrlRayCast::onUpdate() {
             if (glm::length(along) > 1e-5f)
                 pointer->transform().setRotation(glm::quatLookAtLH(glm::normalize(along), camera->transform().up()));
             if (line) line->setPosition(1, end);
+        }
+        if (moving_ && action != ZorAction::Move && action != ZorAction::Pointer_Move) {
+            moving_ = false;
+            Tools::Debug::Log("VCtrlRayCast==>cursor (" + std::to_string(int(lineEndScreenPos.x)) + ", " +
+                              std::to_string(int(lineEndScreenPos.y)) + ")");
         }
     } else if (index == 1) {
         if (line) line->setEnabled(false);

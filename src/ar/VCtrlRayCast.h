@@ -31,4 +31,5 @@ protected:
 private:
     void ClaimPointer();
     engine::Ref<engine::SceneObject> ownPointer_;
+    bool moving_ = false;  // a slide is under way: its end is logged
 };
