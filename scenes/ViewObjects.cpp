@@ -88,10 +88,11 @@ SceneObject* BuildFovPanel(Engine& e, SceneObject* parent) {
     // Beyond the ray cursor's end (28), so that the fixed view's pointer reaches it.
     SceneObject* root = f.canvas("FovPanel", cam ? cam : render::Camera::main(e), 80, kFovPanelPlaneDistance);
     if (parent) root->setParent(parent);
+    // Small and low in the corner, under the screens' own corner buttons.
     SceneObject* panel = f.panel(root, "Panel_Fov", th.surface, th.card);
-    rectOf(*panel).place({1.0f, 0.0f}, {1.0f, 0.0f}, {-40.0f, 40.0f}, {520.0f, 220.0f});
-    Text* label = f.text(panel, "Text", "FOV:20", 34, th.textPrimary, TextAnchor::MiddleCenter, true);
-    rectOf(label->object()).place({0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -20.0f}, {480.0f, 56.0f});
+    rectOf(*panel).place({1.0f, 0.0f}, {1.0f, 0.0f}, {-30.0f, 16.0f}, {400.0f, 118.0f});
+    Text* label = f.text(panel, "Text", "FOV:20", 26, th.textPrimary, TextAnchor::MiddleCenter, true);
+    rectOf(label->object()).place({0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -8.0f}, {380.0f, 40.0f});
 
     auto* fov = panel->addComponent<FovController>();
     Ref<FovController> ref(fov);
@@ -101,13 +102,13 @@ SceneObject* BuildFovPanel(Engine& e, SceneObject* parent) {
         float x, y;
         void (FovController::*handler)();
     };
-    const Entry entries[] = {{"Button_Add", "+", 20, 90, &FovController::OnClickAddButton},
-                             {"Button_Jian", "-", 270, 90, &FovController::OnClickJianButton},
-                             {"Button_ChangeScene", "Home", 20, 160, &FovController::OnChangeScene},
-                             {"Button_Exit", "Exit", 270, 160, &FovController::OnClickExitButton}};
+    const Entry entries[] = {{"Button_Add", "+", 12, 52, &FovController::OnClickAddButton},
+                             {"Button_Jian", "-", 108, 52, &FovController::OnClickJianButton},
+                             {"Button_ChangeScene", "Home", 204, 52, &FovController::OnChangeScene},
+                             {"Button_Exit", "Exit", 300, 52, &FovController::OnClickExitButton}};
     for (const Entry& en : entries) {
         Button* b = f.button(panel, en.name, en.label, en.handler != &FovController::OnClickExitButton);
-        rectOf(b->object()).place({0.0f, 1.0f}, {0.0f, 1.0f}, {en.x, -en.y}, {230.0f, 56.0f});
+        rectOf(b->object()).place({0.0f, 1.0f}, {0.0f, 1.0f}, {en.x, -en.y}, {88.0f, 54.0f});
         auto handler = en.handler;
         b->onClick().subscribe([ref, handler] {
             if (FovController* c = ref.get()) (c->*handler)();

@@ -52,6 +52,7 @@ public:
     // Waits up to seconds for the program to end on its own; false if it did not.
     bool waitExit(double seconds);
     void stop();
+    pid_t pid() const { return pid_; }
 
 private:
     pid_t pid_ = -1;

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <sstream>
 #include <thread>
 
@@ -177,10 +178,26 @@ private:
 
 namespace {
 
-TEST(EndToEnd, TheTouchPadOpensATileAndTheLocalTab) {
+// Whether the program holds the file open (playing it).
+bool HoldsOpen(pid_t pid, const std::string& path) {
+    std::error_code ec;
+    for (const auto& fd : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", ec)) {
+        std::error_code rc;
+        if (std::filesystem::read_symlink(fd.path(), rc) == path) return true;
+    }
+    return false;
+}
+
+TEST(EndToEnd, TheTouchPadOpensATileAndPlaysALocalFile) {
     vyrtest::SimProcess sim;
     ASSERT_TRUE(sim.running()) << sim.error();
     vyrtest::TempDir dir;
+    // One local video where the library looks ("/sdcard/Movies").
+    std::filesystem::create_directories(dir.path() + "/Movies");
+    const std::string clip = dir.path() + "/Movies/stripes.mp4";
+    ASSERT_EQ(std::system(("ffmpeg -v error -y -f lavfi -i testsrc2=s=320x180:d=30:r=25 -c:v libx264 -pix_fmt yuv420p " +
+                           clip).c_str()),
+              0);
     const std::string sock = dir.path() + "/device.sock";
     const std::string err = dir.path() + "/vyrspace.err";
     Program app({kBin + "/vyrspace", "--headless", "--log", "--device-sim", sock, "--sdcard-root", dir.path(),
@@ -210,7 +227,18 @@ TEST(EndToEnd, TheTouchPadOpensATileAndTheLocalTab) {
     // The top bar's "Local" tab.
     ASSERT_TRUE(pad.aim({1268, 1018}, "MainButton_5")) << pad.over();
     pad.tap();
-    EXPECT_TRUE(waitForText(err, "GameSceneManager.LoadSceneAsync==>VyrPlayerLocal", 60.0)) << pad.over();
+    ASSERT_TRUE(waitForText(err, "GameSceneManager.LoadSceneAsync==>VyrPlayerLocal", 60.0)) << pad.over();
+
+    // The local list opens with the scene; its first entry plays the file.
+    ASSERT_TRUE(waitForText(err, "IELoadPlaylistFormLocal==>", 60.0)) << readFile(err);
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    EXPECT_FALSE(HoldsOpen(app.pid(), clip));
+    ASSERT_TRUE(pad.aim({1445, 750}, "pointer over Content/0 ")) << pad.over();  // entries are named by their index
+    pad.tap();
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!HoldsOpen(app.pid(), clip) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_TRUE(HoldsOpen(app.pid(), clip)) << pad.over();
     EXPECT_TRUE(app.running());
 }
 
