@@ -111,6 +111,10 @@ TEST_F(TouchPadTest, TheSceneStartsTheBridgeOnceAndATapPressesTheButtonInBothVie
     load("PadB");
     load("PadA");
     EXPECT_TRUE(VyrAR::VyrARController::Instance().IsARReady());
+    // Every scene on the glasses carries the field-of-view panel.
+    size_t panels = 0;
+    for (engine::SceneObject* root : engine.activeScene().rootObjects()) panels += root->name() == "FovPanel";
+    EXPECT_EQ(panels, 1u);
     EXPECT_EQ(log.count("Ovrin RUN HERE res: 0, HasInit: True"), 1u);  // InitARSDK once per run
     EXPECT_EQ(log.count("Ovrin RUN HERE"), 1u);
 }
