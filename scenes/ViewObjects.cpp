@@ -6,6 +6,7 @@
 #include "ar/VCtrlRayCast.h"
 #include "ar/VyrSDKGazepointCtrl.h"
 #include "ar/VyrViewMode.h"
+#include "ar/ZorControllerScript.h"
 #include "engine/core/Engine.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/Camera.h"
@@ -55,8 +56,18 @@ void BuildViewMode(Engine& e, UiFactory& f) {
     viewMode->Image_DummyLine = line->getComponent<Image>();
 }
 
+// A dot that stays in sight over every panel.
+render::SpriteRenderer* PointerDot(SceneObject* o, float size, const glm::vec4& color) {
+    auto* sprite = o->addComponent<render::SpriteRenderer>();
+    sprite->setTexture(Sprite::circle(32)->texture);
+    sprite->setSize({size, size});
+    sprite->setColor(color);
+    sprite->setSortingOrder(render::kPointerSortingOrder);
+    return sprite;
+}
+
 // The fixed view's ray cursor: its line starts below the eyes and runs to
-// the child "VRayPointer".
+// the child "VRayPointer", the dot at its end.
 void BuildInteractionManager(Engine& e, SceneObject* parent) {
     SceneObject* manager = e.createObject("InteractionManager", parent);
     SceneObject* ray = e.createObject("VCtrlRayCast", manager);
@@ -64,7 +75,8 @@ void BuildInteractionManager(Engine& e, SceneObject* parent) {
     line->setPositions({{0.0f, -0.6f, 0.5f}, {0.0f, 0.0f, 28.0f}});
     line->setWidth(0.04f);
     line->setColor({0.298f, 0.553f, 1.0f, 0.9f});
-    e.createObject("VRayPointer", ray);
+    line->setSortingOrder(render::kPointerSortingOrder);
+    PointerDot(e.createObject("VRayPointer", ray), 0.4f, {0.298f, 0.553f, 1.0f, 1.0f});
     ray->addComponent<VCtrlRayCast>()->lineRenderer = line;
 }
 
@@ -73,12 +85,14 @@ SceneObject* BuildFovPanel(Engine& e, SceneObject* parent) {
     UiFactory f(e);
     const Theme& th = f.theme();
     render::Camera* cam = SceneMainCamera(e);
-    SceneObject* root = f.canvas("FovPanel", cam ? cam : render::Camera::main(e), 80, 5.0f);
+    // Beyond the ray cursor's end (28), so that the fixed view's pointer reaches it.
+    SceneObject* root = f.canvas("FovPanel", cam ? cam : render::Camera::main(e), 80, kFovPanelPlaneDistance);
     if (parent) root->setParent(parent);
+    // Small and low in the corner, under the screens' own corner buttons.
     SceneObject* panel = f.panel(root, "Panel_Fov", th.surface, th.card);
-    rectOf(*panel).place({1.0f, 0.0f}, {1.0f, 0.0f}, {-40.0f, 40.0f}, {520.0f, 220.0f});
-    Text* label = f.text(panel, "Text", "FOV:20", 34, th.textPrimary, TextAnchor::MiddleCenter, true);
-    rectOf(label->object()).place({0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -20.0f}, {480.0f, 56.0f});
+    rectOf(*panel).place({1.0f, 0.0f}, {1.0f, 0.0f}, {-30.0f, 16.0f}, {400.0f, 118.0f});
+    Text* label = f.text(panel, "Text", "FOV:20", 26, th.textPrimary, TextAnchor::MiddleCenter, true);
+    rectOf(label->object()).place({0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -8.0f}, {380.0f, 40.0f});
 
     auto* fov = panel->addComponent<FovController>();
     Ref<FovController> ref(fov);
@@ -88,13 +102,13 @@ SceneObject* BuildFovPanel(Engine& e, SceneObject* parent) {
         float x, y;
         void (FovController::*handler)();
     };
-    const Entry entries[] = {{"Button_Add", "+", 20, 90, &FovController::OnClickAddButton},
-                             {"Button_Jian", "-", 270, 90, &FovController::OnClickJianButton},
-                             {"Button_ChangeScene", "Home", 20, 160, &FovController::OnChangeScene},
-                             {"Button_Exit", "Exit", 270, 160, &FovController::OnClickExitButton}};
+    const Entry entries[] = {{"Button_Add", "+", 12, 52, &FovController::OnClickAddButton},
+                             {"Button_Jian", "-", 108, 52, &FovController::OnClickJianButton},
+                             {"Button_ChangeScene", "Home", 204, 52, &FovController::OnChangeScene},
+                             {"Button_Exit", "Exit", 300, 52, &FovController::OnClickExitButton}};
     for (const Entry& en : entries) {
         Button* b = f.button(panel, en.name, en.label, en.handler != &FovController::OnClickExitButton);
-        rectOf(b->object()).place({0.0f, 1.0f}, {0.0f, 1.0f}, {en.x, -en.y}, {230.0f, 56.0f});
+        rectOf(b->object()).place({0.0f, 1.0f}, {0.0f, 1.0f}, {en.x, -en.y}, {88.0f, 54.0f});
         auto handler = en.handler;
         b->onClick().subscribe([ref, handler] {
             if (FovController* c = ref.get()) (c->*handler)();
@@ -109,10 +123,7 @@ void RegisterViewTemplates(Engine& e) {
     e.resources().registerTemplate(kFovPanelTemplate, BuildFovPanel);
     e.resources().registerTemplate(TolvanVyrSDKCtrl::kGazepointTemplate, [](Engine& en, SceneObject* parent) {
         SceneObject* o = en.createObject("Gazepoint", parent);
-        auto* sprite = o->addComponent<render::SpriteRenderer>();
-        sprite->setTexture(Sprite::circle(32)->texture);
-        sprite->setSize({0.45f, 0.45f});
-        sprite->setColor({1.0f, 1.0f, 1.0f, 0.9f});
+        PointerDot(o, 0.45f, {1.0f, 1.0f, 1.0f, 0.9f});
         o->addComponent<VyrSDKGazepointCtrl>();
         return o;
     });
@@ -122,13 +133,19 @@ void AddViewObjects(Engine& e) {
     UiFactory f(e);
     BuildViewMode(e, f);
 
+    // Lives once per run (later copies destroy themselves at creation), and
+    // with it the AR client bridge: started once, polled every frame.
     SceneObject* sdk = e.createObject("TolvanVyrSDKCtrl");
     BuildInteractionManager(e, sdk);
+    sdk->addComponent<VyrAR::ZorControllerScript>();
     sdk->addComponent<TolvanVyrSDKCtrl>();
 
     // Off the glasses there is no stereo display to start, so no start-up
-    // that would retry every frame.
-    if (Platform::isAndroid()) e.createObject("PlyviaStartup")->addComponent<PlyviaStartup>();
+    // that would retry every frame, and no eye projections to tune.
+    if (Platform::isAndroid()) {
+        e.createObject("PlyviaStartup")->addComponent<PlyviaStartup>();
+        BuildFovPanel(e, nullptr);
+    }
 }
 
 std::function<int()> CurrentViewMode() {

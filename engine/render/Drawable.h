@@ -14,6 +14,11 @@ class Camera;
 
 enum class DrawQueue { Geometry, Transparent, Overlay };
 
+// The sorting order of what points at panels (a pointer's ray, its end point,
+// a gaze point): drawn with the canvases, after every one of them, so that no
+// panel hides where the wearer points.
+inline constexpr int kPointerSortingOrder = 32000;
+
 struct CameraView {
     const Camera* camera = nullptr;  // null for the overlay pass
     glm::mat4 viewProjection{1.0f};

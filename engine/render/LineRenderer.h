@@ -1,6 +1,7 @@
 #pragma once
 // A polyline of world points drawn as a ribbon of the given width that faces
 // the camera.
+#include <optional>
 #include <vector>
 
 #include "engine/render/Drawable.h"
@@ -21,9 +22,16 @@ public:
     glm::vec4 color() const { return color_; }
     void setColor(const glm::vec4& c) { color_ = c; }
 
+    // Drawn with the canvases at this sorting order (kPointerSortingOrder:
+    // above every panel) instead of as geometry before them.
+    void setSortingOrder(std::optional<int> order) { sortingOrder_ = order; }
+    DrawQueue drawQueue() const override { return sortingOrder_ ? DrawQueue::Transparent : DrawQueue::Geometry; }
+    int sortingOrder() const override { return sortingOrder_.value_or(0); }
+
     void collect(const CameraView& view, DrawList& out) override;
 
 private:
+    std::optional<int> sortingOrder_;
     std::vector<glm::vec3> points_;
     float width_ = 0.05f;
     glm::vec4 color_{1.0f};

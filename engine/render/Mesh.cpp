@@ -37,7 +37,9 @@ std::shared_ptr<Mesh> insideOutBand(float radius, int lonSegments, int latSegmen
 }  // namespace
 
 std::shared_ptr<Mesh> Mesh::insideOutSphere(float radius, int lonSegments, int latSegments) {
-    return insideOutBand(radius, lonSegments, latSegments, 0.0f, 2.0f * 3.14159265358979f);
+    // The picture's centre (u 0.5) straight ahead, on +Z; its edges meet behind.
+    const float pi = 3.14159265358979f;
+    return insideOutBand(radius, lonSegments, latSegments, -pi, 2.0f * pi);
 }
 
 std::shared_ptr<Mesh> Mesh::insideOutDome(float radius, int lonSegments, int latSegments) {

@@ -20,7 +20,8 @@ struct Mesh {
 
     // A sphere of the given radius whose triangles face inward, with an
     // equirectangular mapping (u runs once around, v from top to bottom), for
-    // panoramic pictures seen from the centre.
+    // panoramic pictures seen from the centre: the picture's centre lies on +Z
+    // (straight ahead of an unturned camera), its seam behind.
     static std::shared_ptr<Mesh> insideOutSphere(float radius, int longitudeSegments = 64, int latitudeSegments = 32);
     // The front half of such a sphere, facing the centre, for 180 degree
     // pictures: u runs across it from the left edge to the right, with the

@@ -1,6 +1,8 @@
 #pragma once
 // A textured rectangle in the world, in the object's XY plane, size in world
 // units, centred on the object.
+#include <optional>
+
 #include "engine/render/Drawable.h"
 #include "engine/render/Texture.h"
 
@@ -15,9 +17,16 @@ public:
     glm::vec4 color() const { return color_; }
     void setColor(const glm::vec4& c) { color_ = c; }
 
+    // Drawn with the canvases at this sorting order (kPointerSortingOrder:
+    // above every panel) instead of as geometry before them.
+    void setSortingOrder(std::optional<int> order) { sortingOrder_ = order; }
+    DrawQueue drawQueue() const override { return sortingOrder_ ? DrawQueue::Transparent : DrawQueue::Geometry; }
+    int sortingOrder() const override { return sortingOrder_.value_or(0); }
+
     void collect(const CameraView& view, DrawList& out) override;
 
 private:
+    std::optional<int> sortingOrder_;
     TexturePtr texture_;
     glm::vec2 size_{1.0f};
     glm::vec4 color_{1.0f};

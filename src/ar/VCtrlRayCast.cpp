@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include <glm/gtc/quaternion.hpp>
+
+#include "app/Debug.h"
 #include "ar/VRControllerInputModule.h"
 #include "engine/core/Engine.h"
 #include "engine/render/Camera.h"
@@ -11,12 +14,20 @@ using VyrAR::ZorAction;
 
 void VCtrlRayCast::onCreate() {
     if (!lineRenderer) lineRenderer = object().getComponent<engine::render::LineRenderer>();
-    VRayPointer = object().find("VRayPointer");
+    ownPointer_ = object().find("VRayPointer");
+    ClaimPointer();
+}
+
+// Only while no live cursor holds it: a later scene's duplicate, destroyed
+// at its creation, must not take it from the one that survives loads.
+void VCtrlRayCast::ClaimPointer() {
+    if (!VRayPointer && ownPointer_) VRayPointer = ownPointer_;
 }
 
 void VCtrlRayCast::onUpdate() {
     engine::render::LineRenderer* line = lineRenderer.get();
-    engine::SceneObject* pointer = VRayPointer.get();
+    ClaimPointer();  // the holder is gone: the cursor still running takes over
+    engine::SceneObject* pointer = ownPointer_.get();
     if (!isShow) {
         if (line) line->setEnabled(false);
         if (pointer) pointer->setActive(false);
@@ -35,6 +46,7 @@ void VCtrlRayCast::onUpdate() {
                 lineEndScreenPos = {960.0f, 540.0f};
             }
         } else if (action == ZorAction::Move || action == ZorAction::Pointer_Move) {
+            moving_ = true;
             timeTouchUp = now;
             if (line) line->setEnabled(true);
             const glm::vec2 d = VRControllerInputModule::deltaPosition;
@@ -48,7 +60,17 @@ void VCtrlRayCast::onUpdate() {
         if (engine::render::Camera* camera = engine::render::Camera::main(engine()); camera && pointer) {
             glm::vec3 end = camera->screenToWorldPoint({lineEndScreenPos.x, lineEndScreenPos.y, 28.0f});
             pointer->transform().setPosition(end);
+            // Facing on along the eye's line through the cursor, so the pointer
+            // hits what the end point covers, however far the panel.
+            glm::vec3 along = end - camera->transform().position();
+            if (glm::length(along) > 1e-5f)
+                pointer->transform().setRotation(glm::quatLookAtLH(glm::normalize(along), camera->transform().up()));
             if (line) line->setPosition(1, end);
+        }
+        if (moving_ && action != ZorAction::Move && action != ZorAction::Pointer_Move) {
+            moving_ = false;
+            Tools::Debug::Log("VCtrlRayCast==>cursor (" + std::to_string(int(lineEndScreenPos.x)) + ", " +
+                              std::to_string(int(lineEndScreenPos.y)) + ")");
         }
     } else if (index == 1) {
         if (line) line->setEnabled(false);

@@ -10,6 +10,8 @@
 
 class VCtrlRayCast : public engine::Component {
 public:
+    // The live cursor's end point, which the pointer module aims through;
+    // reads as none once that cursor is gone.
     static inline engine::Ref<engine::SceneObject> VRayPointer;
 
     engine::Ref<engine::render::LineRenderer> lineRenderer;
@@ -25,4 +27,9 @@ protected:
     void onCreate() override;
     void onStart() override { isShow = true; }
     void onUpdate() override;
+
+private:
+    void ClaimPointer();
+    engine::Ref<engine::SceneObject> ownPointer_;
+    bool moving_ = false;  // a slide is under way: its end is logged
 };

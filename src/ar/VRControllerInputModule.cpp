@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "app/Debug.h"
 #include "ar/VCtrlRayCast.h"
 #include "ar/VyrARController.h"
 #include "engine/core/Engine.h"
@@ -46,10 +47,26 @@ void VRControllerInputModule::process() {
     engine::SceneObject* root = m_pointerEventData->pointerCurrentRaycast.object.get();
     processTouchPress(root);
     handlePointerExitAndEnter(*m_pointerEventData, root);
+    LogPointerOver(root);
     if (isDoublePointerPressed) {
         processTouchDrag();
         if (HeadTrackIndex == 1) handlePointerExitAndEnter(*m_pointerEventData, nullptr);
     }
+}
+
+// For whoever aims without seeing the picture (a driver of the simulated
+// glasses): each change of what the pointer is over, with its parent's name.
+void VRControllerInputModule::LogPointerOver(engine::SceneObject* root) {
+    if (root == lastOver_.get() || !Tools::Debug::isEnableLog) return;
+    lastOver_ = root;
+    std::string name = "nothing";
+    if (root) {
+        name = root->name();
+        if (engine::SceneObject* parent = root->parent()) name = parent->name() + "/" + name;
+    }
+    const glm::vec2 at = m_pointerEventData->position;
+    Tools::Debug::Log("VRControllerInputModule==>pointer over " + name + " at (" + std::to_string(int(at.x)) + ", " +
+                      std::to_string(int(at.y)) + ")");
 }
 
 void VRControllerInputModule::buildPointer() {

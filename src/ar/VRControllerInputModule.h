@@ -50,4 +50,6 @@ private:
     void buildPointer();
     void processTouchPress(engine::SceneObject* root);
     void processTouchDrag();
+    void LogPointerOver(engine::SceneObject* root);
+    engine::Ref<engine::SceneObject> lastOver_;
 };

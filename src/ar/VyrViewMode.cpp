@@ -154,10 +154,10 @@ void VyrViewMode::SimulateHead() {
     engine::Transform& t = cam->transform();
     if (m_ViewMode == EnumViewMode::VR) {
         if (!in.mouseButton(engine::MouseButton::Right)) return;
-        float pitchChange = -move.y * mousePitchSensitivity;
-        float yawChange = move.x * mouseYawSensitivity;
-        // Signed on purpose: a large jump one way is dropped, the other way passes.
-        if (pitchChange < 10.0f && yawChange < 10.0f) {
+        // Limited rather than dropped, and alike both ways: a quick drag still turns the view.
+        float pitchChange = std::clamp(-move.y * mousePitchSensitivity, -kMaxTurnPerFrame, kMaxTurnPerFrame);
+        float yawChange = std::clamp(move.x * mouseYawSensitivity, -kMaxTurnPerFrame, kMaxTurnPerFrame);
+        if (pitchChange != 0.0f || yawChange != 0.0f) {
             glm::vec3 head = ToHeadAngles(t.localRotation());
             float pitch = std::clamp(ClampAngle(head.x) + pitchChange, -pitchLimit, pitchLimit);
             t.setLocalRotation(FromHeadAngles(pitch, head.y + yawChange, 0.0f));

@@ -35,6 +35,9 @@ public:
     // Mouse movement in axis units per window pixel.
     static constexpr float kMouseAxisPerPixel = 0.1f;
     static constexpr float kTiltLimit = 15.0f;
+    // The most the simulated head turns per frame on each axis (degrees): a
+    // faster drag turns at this rate instead of being dropped.
+    static constexpr float kMaxTurnPerFrame = 10.0f;
 
     // Pauses (false) or plays again (true) the centre video of the player
     // manager's current feed, if there is one. A set hook takes its place

@@ -4,8 +4,15 @@
 
 namespace VyrAR {
 
-void ZorControllerScript::onStart() { VyrARController::Instance().Init(); }
+void ZorControllerScript::onStart() {
+    started_ = true;
+    VyrARController::Instance().Init();
+}
+
 void ZorControllerScript::onUpdate() { VyrARController::Instance().Update(); }
-void ZorControllerScript::onDestroy() { VyrARController::Instance().Destroy(); }
+
+void ZorControllerScript::onDestroy() {
+    if (started_) VyrARController::Instance().Destroy();
+}
 
 }  // namespace VyrAR

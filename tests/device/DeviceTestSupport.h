@@ -1,5 +1,7 @@
 #pragma once
 // A temporary folder and a line-based client of the device's channel.
+#include <sys/types.h>
+
 #include <string>
 #include <vector>
 
@@ -38,5 +40,25 @@ private:
     int fd_ = -1;
     std::string buffer_;
 };
+
+// A program run with its standard error in a file; stopped when the object goes.
+class Program {
+public:
+    Program(const std::vector<std::string>& args, const std::string& errPath);
+    ~Program() { stop(); }
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
+    bool running();
+    // Waits up to seconds for the program to end on its own; false if it did not.
+    bool waitExit(double seconds);
+    void stop();
+    pid_t pid() const { return pid_; }
+
+private:
+    pid_t pid_ = -1;
+};
+
+std::string readFile(const std::string& path);
+bool waitForText(const std::string& path, const std::string& text, double seconds = 10.0);
 
 }  // namespace vyrtest

@@ -112,12 +112,17 @@ TEST(Mesh, SphereSurroundsTheCentreAndMapsTheWholePicture) {
     }
     EXPECT_EQ(uvMin, glm::vec2(0));
     EXPECT_EQ(uvMax, glm::vec2(1));
-    // Looking down +Z from inside, u grows to the right (+X), so pictures read unmirrored.
-    const Vertex* front = nullptr;
-    for (const Vertex& v : m->vertices)
-        if (std::fabs(v.uv.y - 0.5f) < 1e-6f && std::fabs(v.uv.x - 1.0f / 16) < 1e-6f) front = &v;
-    ASSERT_TRUE(front);
-    EXPECT_GT(front->position.x, 0);
+    // The picture's centre lies straight ahead (+Z) and its seam behind;
+    // looking down +Z from inside, u grows to the right (+X), so pictures read unmirrored.
+    auto at = [&](float u) -> const Vertex* {
+        for (const Vertex& v : m->vertices)
+            if (std::fabs(v.uv.y - 0.5f) < 1e-6f && std::fabs(v.uv.x - u) < 1e-6f) return &v;
+        return nullptr;
+    };
+    ASSERT_TRUE(at(0.5f) && at(0.5f + 1.0f / 16) && at(0.0f));
+    EXPECT_NEAR(at(0.5f)->position.z, 50, 1e-3);
+    EXPECT_GT(at(0.5f + 1.0f / 16)->position.x, 0);
+    EXPECT_NEAR(at(0.0f)->position.z, -50, 1e-3);
     EXPECT_EQ(m->indices.size(), size_t(16 * 8 * 6));
 }
 

@@ -32,31 +32,7 @@ float Yaw(const glm::quat& q) {
 }
 float Pitch(const glm::quat& q) { return glm::degrees(std::asin(-(q * glm::vec3(0, 0, 1)).y)); }
 
-// The glasses, in-process: the platform reads Android and the service answers
-// from the simulated device.
-class DeviceViewTest : public ViewTest {
-protected:
-    DeviceViewTest() {
-        char tmpl[] = "/tmp/vyr-view-XXXXXX";
-        dir_ = mkdtemp(tmpl);
-        std::string error;
-        device_ = vyrsim::SimulatedDevice::Start(dir_ + "/device.sock", vyrsim::DeviceConfig{}, error);
-        EXPECT_TRUE(device_) << error;
-    }
-    ~DeviceViewTest() override {
-        ResetShared();  // the service modules let go of the device first
-        device_.reset();
-        unlink((dir_ + "/device.sock").c_str());
-        rmdir(dir_.c_str());
-    }
-    void headLock(int value) {
-        std::string reply = device_->core().handleDriverLine(R"({"op":"head_lock","value":)" + std::to_string(value) + "}");
-        ASSERT_NE(reply.find("\"ack\""), std::string::npos) << reply;
-    }
-
-    std::string dir_;
-    std::unique_ptr<vyrsim::SimulatedDevice> device_;
-};
+using vyrtest::DeviceViewTest;
 
 TEST_F(DeviceViewTest, FollowsTheHeadTrackLockAndShowsEachChangeOnce) {
     loadViewScene();
@@ -162,10 +138,14 @@ TEST_F(ViewTest, RightMouseTurnsTheVrCameraAndFixedLevelsIt) {
     in.setMouseButton(engine::MouseButton::Right, true);
     moveBy({10, 0});  // 10 px = 1 axis unit = 5 degrees
     EXPECT_NEAR(Yaw(cam->transform().rotation()), 5.0f, 1e-3f);
-    moveBy({30, 0});  // 15 degrees at once is dropped
+    moveBy({20, 0});  // a quick drag turns too, at most 10 degrees a frame
+    EXPECT_NEAR(Yaw(cam->transform().rotation()), 15.0f, 1e-3f);
+    moveBy({60, 0});
+    EXPECT_NEAR(Yaw(cam->transform().rotation()), 25.0f, 1e-3f);
+    moveBy({-60, 0});  // alike the other way
+    EXPECT_NEAR(Yaw(cam->transform().rotation()), 15.0f, 1e-3f);
+    moveBy({-20, 0});
     EXPECT_NEAR(Yaw(cam->transform().rotation()), 5.0f, 1e-3f);
-    moveBy({-30, 0});  // the signed test lets a large negative change through
-    EXPECT_NEAR(Yaw(cam->transform().rotation()), -10.0f, 1e-3f);
     moveBy({0, 10});  // mouse up looks up
     EXPECT_NEAR(Pitch(cam->transform().rotation()), -5.0f, 1e-3f);
     for (int i = 0; i < 20; ++i) moveBy({0, -15});  // 7.5 degrees down each, held at the limit

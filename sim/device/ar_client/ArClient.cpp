@@ -9,12 +9,17 @@
 
 namespace {
 
+struct Touch {
+    float x = 0, y = 0;
+    std::int32_t action = 1;  // Up
+};
+
 struct State {
     std::mutex mutex;
     bool inited = false;
     bool headLocked = false;
-    float touch[2] = {0, 0};
-    std::int32_t touchAction = 1;  // Up
+    Touch touch;                // what the pad reports until the next change
+    std::deque<Touch> pending;  // changes fed since the last poll, oldest first
     std::int32_t keyState = 0;
     std::deque<std::pair<std::int32_t, std::int32_t>> virtualKeys;
     bool controllerConnected = false;
@@ -60,12 +65,18 @@ void GetHeadTrackerRotPos(std::uint64_t, std::int64_t, float* quat, float* pos) 
     std::fill(pos, pos + 3, 0.0f);
 }
 
+// One fed change per poll, so a tap fed faster than the frames still reads
+// as its down and then its up.
 void GetVirtualControllerTouch(float* touchpos, std::int32_t* st) {
     State& s = state();
     std::lock_guard lock(s.mutex);
-    touchpos[0] = s.touch[0];
-    touchpos[1] = s.touch[1];
-    st[0] = s.touchAction;
+    if (!s.pending.empty()) {
+        s.touch = s.pending.front();
+        s.pending.pop_front();
+    }
+    touchpos[0] = s.touch.x;
+    touchpos[1] = s.touch.y;
+    st[0] = s.touch.action;
     st[1] = s.keyState;
 }
 
@@ -122,9 +133,7 @@ float GetControlHeight() { return 1080.0f; }
 void VyrSimArSetVirtualTouch(float x, float y, std::int32_t action) {
     State& s = state();
     std::lock_guard lock(s.mutex);
-    s.touch[0] = x;
-    s.touch[1] = y;
-    s.touchAction = action;
+    if (s.pending.size() < 4096) s.pending.push_back({x, y, action});
 }
 
 void VyrSimArPushVirtualKey(std::int32_t key, std::int32_t action) {
@@ -152,8 +161,8 @@ void VyrSimArReset() {
     State& s = state();
     std::lock_guard lock(s.mutex);
     s.inited = s.headLocked = s.controllerConnected = false;
-    s.touch[0] = s.touch[1] = 0;
-    s.touchAction = 1;
+    s.touch = {};
+    s.pending.clear();
     s.keyState = 0;
     s.virtualKeys.clear();
     s.reportedCount = -1;
