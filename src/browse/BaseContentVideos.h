@@ -4,13 +4,18 @@
 // use; the grid decides when: one request at a time, at least loadInterval
 // apart, only when the wearer is within about three rows of the end and the
 // previous answer has become tiles. Records become tiles one at a time, at
-// least 0.2 s apart, from a pool.
+// least 0.2 s apart, from a pool. A failed request is asked again after a
+// growing pause (1, 2, 4 ... 30 s); while the list has no tiles, its state
+// view says it is loading, empty or failed (with a button that asks again
+// at once).
+#include <algorithm>
 #include <cmath>
 #include <deque>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "app/ListStateView.h"
 #include "app/VyrSpaceConfig.h"
 #include "browse/BaseContentPreVideo.h"
 #include "browse/PreVideo.h"
@@ -35,8 +40,28 @@ public:
     std::deque<PreVideo> QueueContentObjs;
     float timeCreatePreVideo = 0.0f;
 
+    // Shows loading, empty and failed while the list has no tiles (optional).
+    engine::Ref<ListStateView> stateView;
+
     static constexpr int kColumns = 3;
     static constexpr float kCreateInterval = 0.2f;
+    static constexpr float kFirstRetrySeconds = 1.0f, kMaxRetrySeconds = 30.0f;
+
+    // The pause before asking again after the n-th failure in a row.
+    static float RetryDelay(int failures) {
+        if (failures <= 0) return kFirstRetrySeconds;
+        return std::min(kMaxRetrySeconds, kFirstRetrySeconds * std::ldexp(1.0f, std::min(failures - 1, 16)));
+    }
+    // Failed requests in a row (0 after an answer).
+    int loadFailures() const { return loadFailures_; }
+    LoadFailure lastLoadFailure() const { return loadFailure_; }
+    // Seconds until the load check may ask again.
+    float secondsUntilNextLoad() const { return std::max(0.0f, loadTime + loadInterval - now()); }
+    // Asks again on the next load check, whatever the pause.
+    void RetryNow() {
+        loadTime = now() - loadInterval - 1.0f;
+        retryPressed_ = true;
+    }
 
     engine::ui::ScrollRect* ScrollView_VideoList() {
         if (!_ScrollView_VideoList && ParentPanel)
@@ -71,6 +96,9 @@ public:
     void InitContent() {
         stopAllRoutines();
         IsContentMaxCount = false;
+        loadFailures_ = 0;
+        loadFailure_ = LoadFailure::None;
+        loadInterval = kFirstRetrySeconds;
         for (auto& tile : ListContentObj)
             if (TContentPreVideo* t = tile.get()) t->Init();
         ListContentObj.clear();
@@ -104,12 +132,58 @@ protected:
     bool isLoadPageEnd = false;
     int videosDataSum = 0;
 
-    void onCreate() override { InitContent(); }
+    void onCreate() override {
+        InitContent();
+        if (ListStateView* v = stateView.get()) {
+            engine::Ref<BaseContentVideos> self(this);
+            v->onRetry.subscribe([self] {
+                if (BaseContentVideos* grid = self.get()) grid->RetryNow();
+            });
+        }
+    }
     void onStart() override {}
     void onUpdate() override {
+        RefreshListState();
         if (!VyrSpaceConfig::hasInstance() || !VyrSpaceConfig::instance()->IsNetWork) return;
         UpdateContentLoad();
         CreatePreVideos();
+    }
+
+    // What an empty list says ("No videos here yet" unless a page says more).
+    virtual std::string EmptyTitle() const { return ListStateView::Text(ListStateView::kNothingHere, "No videos here yet"); }
+    virtual std::string EmptyDetail() const { return ""; }
+
+    // The page's callback reports each answer: the pause before the next
+    // request grows with every failure in a row and counts from the failure.
+    void LoadFailed(LoadFailure why, long httpStatus) {
+        ++loadFailures_;
+        loadFailure_ = why;
+        loadFailureStatus_ = httpStatus;
+        loadInterval = RetryDelay(loadFailures_);
+        loadTime = now();
+        retryPressed_ = false;
+    }
+    void LoadSucceeded() {
+        loadFailures_ = 0;
+        loadFailure_ = LoadFailure::None;
+        loadInterval = kFirstRetrySeconds;
+        retryPressed_ = false;
+    }
+    // The state view shows while there are no tiles yet.
+    bool hasNothingToShow() const { return ListContentObj.empty() && QueueContentObjs.empty(); }
+    void RefreshListState() {
+        ListStateView* v = stateView.get();
+        if (!v) return;
+        if (!hasNothingToShow() || !IsShow) v->Hide();
+        else if (loadFailure_ != LoadFailure::None)
+            v->ShowFailed(ListStateView::FailureTitle(loadFailure_), loadFailure_, loadFailureStatus_,
+                          isLoadVideoIng || retryPressed_ ? -1.0f : secondsUntilNextLoad());
+        else if (isLoadPageEnd) {
+            std::string title = EmptyTitle();
+            if (title.empty()) v->Hide();
+            else v->ShowEmpty(title, EmptyDetail());
+        }
+        else v->ShowLoading();
     }
     void onDisable() override { isLoadVideoIng = false; }
 
@@ -161,6 +235,10 @@ protected:
     }
 
 private:
+    int loadFailures_ = 0;
+    LoadFailure loadFailure_ = LoadFailure::None;
+    long loadFailureStatus_ = 0;
+    bool retryPressed_ = false;
     engine::Ref<engine::ui::ScrollRect> _ScrollView_VideoList;
     engine::Ref<engine::ui::GridLayoutGroup> _Content_VideoList;
     std::unique_ptr<PoolManager> _poolManager;

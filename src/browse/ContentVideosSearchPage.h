@@ -16,4 +16,6 @@ public:
 
 protected:
     void onCreate() override;
+    std::string EmptyTitle() const override;
+    std::string EmptyDetail() const override;
 };

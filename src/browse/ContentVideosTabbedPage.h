@@ -77,7 +77,10 @@ protected:
     }
     void onUpdate() override {
         Base::onUpdate();
-        if (AnimLoading* a = animLoading.get()) a->isLoading = this->isLoadVideoIng;
+        // The state view says "loading" itself while the list is empty.
+        ListStateView* view = this->stateView.get();
+        const bool viewShows = view && view->state() != ListStateView::State::Hidden;
+        if (AnimLoading* a = animLoading.get()) a->isLoading = this->isLoadVideoIng && !viewShows;
     }
 
 private:

@@ -24,12 +24,16 @@ void ContentVideosUser::onStart() {
 
 void ContentVideosUser::onUpdate() {
     BaseContentVideos::onUpdate();
-    if (AnimLoading* a = animLoading.get()) a->isLoading = isLoadVideoIng;
+    // The state view says "loading" itself while the list is empty.
+    const bool viewShows = stateView && stateView->state() != ListStateView::State::Hidden;
+    if (AnimLoading* a = animLoading.get()) a->isLoading = isLoadVideoIng && !viewShows;
     if (engine::ui::Text* empty = Text_Empty.get()) {
         const bool none = isLoadPageEnd && ListContentObj.empty() && QueueContentObjs.empty();
         if (empty->object().activeSelf() != none) empty->object().setActive(none);
     }
 }
+
+std::string ContentVideosUser::EmptyTitle() const { return Text_Empty ? "" : BaseContentVideos::EmptyTitle(); }
 
 UserPageController* ContentVideosUser::userPageController() {
     if (!m_UserPageController) m_UserPageController = object().getComponentInParent<UserPageController>();
@@ -116,7 +120,11 @@ void ContentVideosUser::LoadVideosData(int pageSize) {
 
 void ContentVideosUser::LoadUserVideo(int code, const std::optional<std::string>& result, const std::string& videoTag) {
     VideoListReply reply = VideoListReply::Read(object().name(), code, result);
-    if (!reply.ok) return;
+    if (!reply.ok) {
+        LoadFailed(reply.failure, reply.httpStatus);
+        return;
+    }
+    LoadSucceeded();
     if (reply.root.data.empty()) {
         isLoadPageEnd = true;
         return;

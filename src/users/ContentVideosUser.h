@@ -41,6 +41,8 @@ protected:
     void onCreate() override;
     void onStart() override;
     void onUpdate() override;
+    // The page's own empty label says it when the scene has one.
+    std::string EmptyTitle() const override;
 
 private:
     engine::Ref<UserPageController> m_UserPageController;
