@@ -259,7 +259,10 @@ void FilmPlayer::RefreshCanvasVideoControl() {
         if (!IsSliderPlayProgress) {
             if (!m_VideoInfo)
                 RefreshUIPlayDurationAndProgress(0, 0);
-            else if (isPlaying() && mp)
+            else if (mp && mp->isFinished())
+                RefreshUIPlayDurationAndProgress(float(mp->duration()), float(mp->duration()));
+            else if (mp && mp->isMediaReady())
+                // Paused too: a seek shows at once (the position reads the pending seek).
                 RefreshUIPlayDurationAndProgress(float(mp->currentTime()), float(mp->duration()));
         }
         if (engine::ui::Image* buffer = Image_Buffer.get()) {
@@ -312,7 +315,13 @@ void FilmPlayer::OnClickShowCanvasVideoControl() {
 
 engine::Routine FilmPlayer::PanelTimer() {
     co_await engine::WaitSeconds{kPanelSeconds};
-    HidePanel();
+    // At the end the panel stays, with its button to start over.
+    if (!isAtEnd()) HidePanel();
+}
+
+bool FilmPlayer::isAtEnd() {
+    MediaPlayer* mp = m_Player();
+    return m_VideoInfo && mp && mp->isFinished();
 }
 
 void FilmPlayer::HidePanel() {
@@ -333,10 +342,15 @@ void FilmPlayer::OnSliderUp() {
 }
 
 void FilmPlayer::OnClickButtonPlayVideo() {
-    if (isPlaying())
+    MediaPlayer* mp = m_Player();
+    if (isPlaying()) {
         PauseVideo();
-    else
+    } else if (isAtEnd()) {
+        mp->seek(0);  // from the beginning, whatever the backend does at its end
         PlayVideo();
+    } else {
+        PlayVideo();
+    }
     OnClickShowCanvasVideoControl();
 }
 
@@ -366,4 +380,10 @@ void FilmPlayer::OnVideoEvent(MediaPlayer*, VideoEventType eventType, VideoError
     }
     isLoadError = false;
     if (hint) hint->setText("");
+    // The end: the panel comes up on the last picture and stays.
+    if (eventType == VideoEventType::FinishedPlaying && m_VideoInfo) {
+        stopRoutine(panelRoutine_);
+        panelRoutine_ = {};
+        if (engine::ui::Canvas* c = Canvas_VideoControl.get()) c->object().setActive(true);
+    }
 }

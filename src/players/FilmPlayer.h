@@ -100,6 +100,8 @@ public:
 
     bool isAddVideoViewNum() const { return isAddVideoViewNum_; }
     bool isPanelShown() const;
+    // The film has played to its end (its last picture stays).
+    bool isAtEnd();
     bool isVodLookupRunning() const;
 
     void OnVideoEvent(engine::media::MediaPlayer* player, engine::media::VideoEventType eventType,
