@@ -36,7 +36,7 @@ ListStateView* BuildStateView(UiFactory& f, SceneObject* parent, glm::vec2 centr
 
     // Loading: the house spinner where the mark would be.
     if (AnimLoading* spinner = AnimLoading::AddAnimLoading(card)) {
-        rectOf(spinner->object()).place({0.5f, 1.0f}, {0.5f, 0.5f}, {0, -56}, {0.64f, 0.64f});
+        rectOf(spinner->object()).place({0.5f, 1.0f}, {0.5f, 0.5f}, {0, -58}, {0.8f, 0.8f});
         spinner->isLoading = true;
         view->Spinner = &spinner->object();
     }

@@ -8,6 +8,7 @@
 #include "browse/VyrVideoUIManager.h"
 #include "content/Enums.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 
 template <typename TTile>
@@ -73,7 +74,12 @@ protected:
     }
     void onStart() override {
         Base::onStart();
-        if (!animLoading) animLoading = AnimLoading::AddAnimLoading(this->ParentPanel.get());
+        if (!animLoading) {
+            animLoading = AnimLoading::AddAnimLoading(this->ParentPanel.get());
+            // Below the tiles, where the next page will appear.
+            if (AnimLoading* a = animLoading.get())
+                engine::ui::rectOf(a->object()).place({0.5f, 0.0f}, {0.5f, 0.5f}, {0, 56}, {0.64f, 0.64f});
+        }
     }
     void onUpdate() override {
         Base::onUpdate();

@@ -3,6 +3,7 @@
 #include "app/VyrSpaceConfig.h"
 #include "browse/VideoListReply.h"
 #include "engine/core/SceneObject.h"
+#include "engine/ui/RectTransform.h"
 #include "users/UserContentClient.h"
 #include "users/UserPageController.h"
 
@@ -19,7 +20,12 @@ void ContentVideosUser::onCreate() {
 void ContentVideosUser::onStart() {
     BaseContentVideos::onStart();
     userPageController();
-    if (!animLoading) animLoading = AnimLoading::AddAnimLoading(ParentPanel.get());
+    if (!animLoading) {
+        animLoading = AnimLoading::AddAnimLoading(ParentPanel.get());
+        // Below the tiles, where the next page will appear.
+        if (AnimLoading* a = animLoading.get())
+            engine::ui::rectOf(a->object()).place({0.5f, 0.0f}, {0.5f, 0.5f}, {0, 56}, {0.64f, 0.64f});
+    }
 }
 
 void ContentVideosUser::onUpdate() {
