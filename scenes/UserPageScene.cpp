@@ -257,7 +257,7 @@ SceneObject* buildPage(UiFactory& f, SceneObject* parent) {
         list->Text_Empty = empty;
         list->m_pageType = static_cast<LumoraSpace::EnumPageTypeUser>(i);
         list->ParentPanel = panel;
-        list->stateView = BuildStateView(f, panel, {0, -160});
+        list->stateView = BuildStateView(f, panel, {0, -110});
         panel->setActive(false);
         grids.emplace_back(list);
     }
