@@ -26,6 +26,7 @@ namespace {
 
 class ErrorStatesGL : public StatesGLTest {
 protected:
+    static constexpr int kTilePixels = 20000;
     void TearDown() override {
         if (sim) {
             sim->setFailure("QueryVideos=none");
@@ -79,7 +80,10 @@ TEST_F(ErrorStatesGL, UnreachableServiceOnTheMainScreen) {
     ASSERT_TRUE(tickUntilReal([&] { return !home->ListContentObj.empty(); }, 15));
     frames(2);
     EXPECT_EQ(view->state(), ListStateView::State::Hidden);
-    shot("unreachable-recovered");
+    Picture recovered = shot("unreachable-recovered");
+    frames(90);  // the first tiles grow in
+    Picture tiles = shot("unreachable-tiles");
+    EXPECT_GT(tiles.differing(recovered), kTilePixels) << "tiles where the card was";
 }
 
 TEST_F(ErrorStatesGL, SearchWithoutResults) {
