@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "app/GameHintManager.h"
 #include "app/ListStateView.h"
 #include "app/VyrSpaceConfig.h"
 #include "browse/BaseContentPreVideo.h"
@@ -162,6 +163,14 @@ protected:
         loadInterval = RetryDelay(loadFailures_);
         loadTime = now();
         retryPressed_ = false;
+        // With tiles on show the card stays away: the hint line says that no
+        // more could be loaded, and when the list tries again.
+        if (!hasNothingToShow() && IsShow)
+            if (GameHintManager* hints = GameHintManager::instance())
+                hints->HintText(ListStateView::FailureTitle(why) + " · " +
+                                    ListStateView::Format(ListStateView::Text(ListStateView::kRetryIn, "Trying again in {0} s."),
+                                                          std::to_string(int(std::ceil(loadInterval)))),
+                                glm::vec4(1.0f), 3.0f);
     }
     void LoadSucceeded() {
         loadFailures_ = 0;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "UserFixture.h"
+#include "app/GameHintManager.h"
 #include "app/ListStateView.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
@@ -83,6 +84,38 @@ TEST_F(UserListRetryTest, AnEmptyListWithoutALabelOfItsOwnSaysSo) {
     frames(2);
     EXPECT_EQ(works->stateView->state(), ListStateView::State::Empty);
     EXPECT_EQ(works->stateView->Text_Title->text(), ListStateView::Text(ListStateView::kNothingHere, "?"));
+}
+
+}  // namespace
+}  // namespace vyrtest
+
+namespace vyrtest {
+namespace {
+
+class UserListMoreTest : public UserListRetryTest {};
+
+TEST_F(UserListMoreTest, AFailedLaterPageKeepsTheTilesAndSaysSoOnTheHintLine) {
+    LumoraSpace::VideoInfoList six;
+    for (int i = 0; i < 6; ++i) six.push_back(Video("w" + std::to_string(i)));
+    users->queued["GetUserVideos"] = {{1, VideoPage(six)}};
+    users->standing["GetUserVideos"] = {2, std::nullopt};
+    UserPageController* page = OpenLocal();
+    GameHintManager* hints = GameHintManager::instance();
+    if (!hints) {
+        engine::SceneObject* hintObject = engine.createObject("GameHintManager");
+        hints = hintObject->addComponent<GameHintManager>();
+        hints->Text_HintInfo = engine.createObject("Text_HintInfo", hintObject)->addComponent<engine::ui::Text>();
+    }
+    ASSERT_TRUE(GameHintManager::instance() && hints->Text_HintInfo);
+    engine::ui::Text* label = hints->Text_HintInfo.get();
+    ContentVideosUser* works = page->ContentVideosUsers[0].get();
+    ASSERT_TRUE(tickUntilTiles(page, 0, 6));
+    ASSERT_TRUE(tickUntil([&] { return works->loadFailures() > 0; }, 600)) << "the next page fails";
+    EXPECT_EQ(works->stateView->state(), ListStateView::State::Hidden) << "the tiles stay in view";
+    EXPECT_NE(label->text().find(ListStateView::Text(ListStateView::kUnreachable, "?")), std::string::npos) << label->text();
+    EXPECT_NE(label->text().find(ListStateView::Format(ListStateView::Text(ListStateView::kRetryIn, "?"), "1")),
+              std::string::npos)
+        << label->text();
 }
 
 }  // namespace
