@@ -4,6 +4,7 @@
 // same outcome, and only while it runs.
 #include <gtest/gtest.h>
 
+#include "browse/VideoListReply.h"
 #include "support/ContentNetFixture.h"
 
 using LumoraSpace::RequestCallback;
@@ -70,6 +71,26 @@ TEST_F(FailureLogTest, AnAnswerIsNotLoggedButItsTypeAndSizeAreReadable) {
     EXPECT_NE(o.contentType.find("json"), std::string::npos) << o.contentType;
     EXPECT_GT(o.bodyBytes, 0u);
     EXPECT_FALSE(log.contains("VyrVideoAPI==>"));
+}
+
+TEST_F(FailureLogTest, AListReplyThatIsNotJsonIsLoggedByTypeAndSizeNeverItsText) {
+    ASSERT_TRUE(sim->setFailure("GetUserVideos=malformed"));
+    VideoListReply reply;
+    auto out = Run([&](RequestCallback cb) {
+        return VyrVideoAPI::IEGetUserVideos(kDevToken, 1, 6, [&, cb](int code, const std::optional<std::string>& t) {
+            reply = VideoListReply::Read("ContentVideosUser_0", code, t);
+            cb(code, t);
+        });
+    });
+    ASSERT_EQ(out->calls, 1);
+    EXPECT_EQ(out->code, 1) << "it arrived";
+    EXPECT_FALSE(reply.ok);
+    EXPECT_EQ(reply.failure, LoadFailure::Unreadable);
+    const std::string line = "ContentVideosUser_0：unreadable reply, not a JSON object (" +
+                             std::to_string(out->text->size()) + " bytes, application/json";
+    EXPECT_TRUE(log.contains(engine::LogLevel::Error, line)) << line;
+    EXPECT_TRUE(log.contains(engine::LogLevel::Error, "POST " + sim->url() + "api/uc/v3/GetUserVideos)"));
+    EXPECT_FALSE(log.contains(*out->text)) << "never the text";
 }
 
 TEST(UrlForLog, DropsQueryFragmentAndUserInfo) {
