@@ -16,6 +16,7 @@
 #include "scenes/PersistentShell.h"
 #include "scenes/PlayerArt.h"
 #include "scenes/PlayerSceneParts.h"
+#include "scenes/StateViews.h"
 #include "players/PlayerKeyBindings.h"
 
 namespace scenes {
@@ -150,6 +151,7 @@ FilmPlayer* BuildFilmScreen(Engine& e, std::unique_ptr<media::PlaybackBackend> b
     spinner->setFillAmount(0.0f);
     spinner->setRaycastTarget(false);
     player->Image_IsBuffering = spinner;
+    player->stateView = BuildStateView(f, overlay);
 
     for (auto& d : player->DisplayUGUIs)
         if (PlayerDisplay* display = d.get()) display->setPlayer(media);

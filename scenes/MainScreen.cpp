@@ -40,6 +40,7 @@
 #include "users/ClassUserImg.h"
 #include "scenes/CaptionPictures.h"
 #include "scenes/SceneLayout.h"
+#include "scenes/StateViews.h"
 
 namespace scenes {
 
@@ -459,6 +460,7 @@ SceneObject* BuildMainUiRoot(Engine& e, SceneObject* parent) {
     auto* home = homePanel->parent()->addComponent<ContentVideosHomePage>();
     home->ParentPanel = homePanel;
     home->ButtonsPageChildSwitch = subTabs(f, homePanel, {{40, "All"}, {0, "2D"}, {0, "3D"}, {41, "Panoramic"}});
+    home->stateView = BuildStateView(f, homePanel, {0, 38});
 
     SceneObject* recommendPanel = pagePanel(f, managerObject, "Panel_RecommendPage", 76);
     auto* recommend = recommendPanel->parent()->addComponent<ContentVideosRecommendPage>();
@@ -466,6 +468,7 @@ SceneObject* BuildMainUiRoot(Engine& e, SceneObject* parent) {
     recommend->ButtonsPageChildSwitch =
         subTabs(f, recommendPanel, {{40, "All"}, {300, "Films"}, {406, "Interactive video"}, {49, "Health"},
                                     {50, "Food"}, {51, "Fitness"}, {52, "Learning"}});
+    recommend->stateView = BuildStateView(f, recommendPanel, {0, 38});
 
     SceneObject* liveHolder = f.engine().createObject("Panel_LivePage_Holder", managerObject);
     rectOf(*liveHolder).stretch();
@@ -486,6 +489,7 @@ SceneObject* BuildMainUiRoot(Engine& e, SceneObject* parent) {
     at(&searchTitle->object(), 0, 0, 600, 52);
     auto* searchPage = searchPanel->parent()->addComponent<ContentVideosSearchPage>();
     searchPage->ParentPanel = searchPanel;
+    searchPage->stateView = BuildStateView(f, searchPanel, {0, 38});
     searchPanel->setActive(false);
 
     // Quit confirmation.

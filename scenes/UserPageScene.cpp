@@ -32,6 +32,7 @@
 #include "users/UserTexts.h"
 #include "scenes/CaptionPictures.h"
 #include "scenes/SceneLayout.h"
+#include "scenes/StateViews.h"
 
 namespace scenes {
 
@@ -255,6 +256,7 @@ SceneObject* buildPage(UiFactory& f, SceneObject* parent) {
         list->Text_Empty = empty;
         list->m_pageType = static_cast<LumoraSpace::EnumPageTypeUser>(i);
         list->ParentPanel = panel;
+        list->stateView = BuildStateView(f, panel, {0, -110});
         panel->setActive(false);
         grids.emplace_back(list);
     }

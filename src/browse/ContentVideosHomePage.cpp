@@ -34,7 +34,11 @@ void ContentVideosHomePage::LoadVideosData(int pageSize) {
             if (!page) return;
             page->isLoadVideoIng = false;
             VideoListReply reply = VideoListReply::Read("ContentVideosHomePage", code, text, true);
-            if (!reply.ok) return;
+            if (!reply.ok) {
+                page->LoadFailed(reply.failure, reply.httpStatus);
+                return;
+            }
+            page->LoadSucceeded();
             if (reply.root.data.empty()) {
                 page->isLoadPageEnd = true;
                 return;

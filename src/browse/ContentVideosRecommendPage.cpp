@@ -71,7 +71,11 @@ void ContentVideosRecommendPage::LoadVideosData(int pageSize) {
             if (!page) return;
             page->isLoadVideoIng = false;
             VideoListReply reply = VideoListReply::Read("ContentVideosRecommendPage", code, text);
-            if (!reply.ok) return;
+            if (!reply.ok) {
+                page->LoadFailed(reply.failure, reply.httpStatus);
+                return;
+            }
+            page->LoadSucceeded();
             page->videosDataSum = reply.root.total;
             if (reply.root.data.empty()) {
                 page->isLoadPageEnd = true;

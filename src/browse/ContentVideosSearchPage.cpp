@@ -47,7 +47,11 @@ void ContentVideosSearchPage::LoadVideosData(int pageSize) {
             if (!page) return;
             page->isLoadVideoIng = false;
             VideoListReply reply = VideoListReply::Read("ContentVideosSearchPage", code, text);
-            if (!reply.ok) return;
+            if (!reply.ok) {
+                page->LoadFailed(reply.failure, reply.httpStatus);
+                return;
+            }
+            page->LoadSucceeded();
             if (reply.root.data.empty()) {
                 page->isLoadPageEnd = true;
                 return;
@@ -55,4 +59,12 @@ void ContentVideosSearchPage::LoadVideosData(int pageSize) {
             page->AddContentPreVideos(reply.root.data, ToString(LumoraSpace::EnumVideoTag::SearchVideo));
             page->canAddPageIndex = true;
         }));
+}
+
+std::string ContentVideosSearchPage::EmptyTitle() const {
+    return ListStateView::Format(ListStateView::Text(ListStateView::kNoResultsFor, "No results for “{0}”"), SearchBoxKey);
+}
+
+std::string ContentVideosSearchPage::EmptyDetail() const {
+    return ListStateView::Text(ListStateView::kNoResultsDetail, "Check the spelling or try other words.");
 }

@@ -16,4 +16,6 @@ public:
 
 protected:
     void OnContentCreate() override;
+    std::string EmptyTitle() const override;
+    std::string EmptyDetail() const override;
 };

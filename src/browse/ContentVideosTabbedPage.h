@@ -9,6 +9,7 @@
 #include "browse/VyrVideoUIManager.h"
 #include "content/Enums.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiFactory.h"
 
@@ -75,11 +76,19 @@ protected:
         OnClickPageChildType(0);
     }
     void OnContentStart() final {
-        if (!animLoading) animLoading = AnimLoading::AddAnimLoading(this->ParentPanel.get());
+        if (!animLoading) {
+            animLoading = AnimLoading::AddAnimLoading(this->ParentPanel.get());
+            // Below the tiles, where the next page will appear.
+            if (AnimLoading* a = animLoading.get())
+                engine::ui::rectOf(a->object()).place({0.5f, 0.0f}, {0.5f, 0.5f}, {0, 56}, {0.64f, 0.64f});
+        }
         OnPageStart();
     }
     void OnContentUpdate() final {
-        if (AnimLoading* a = animLoading.get()) a->isLoading = this->isLoadVideoIng;
+        // The state view says "loading" itself while the list is empty.
+        ListStateView* view = this->stateView.get();
+        const bool viewShows = view && view->state() != ListStateView::State::Hidden;
+        if (AnimLoading* a = animLoading.get()) a->isLoading = this->isLoadVideoIng && !viewShows;
     }
 
 private:

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "app/Debug.h"
+#include "content/VyrVideoAPI.h"
 #include "engine/core/Log.h"
 #include "engine/net/HttpClient.h"
 #include "engine/net/WebRequest.h"
@@ -40,7 +41,7 @@ std::string ToolWebRequest::SavePath(const std::string& url, const std::string& 
 }
 
 engine::Routine ToolWebRequest::IEDownLoadBytes(std::string url, ProgressCallback progress, BytesCallback complete) {
-    if (EnableLog) Tools::Debug::Log("ToolWebRequest.IEDownLoadBytes==>" + url);
+    if (EnableLog) Tools::Debug::Log("ToolWebRequest.IEDownLoadBytes==>" + VyrVideoAPI::UrlForLog(url));
     std::unique_ptr<WebRequest> request = WebRequest::Get(url);
     request->sendWebRequest();
     while (!request->isDone()) {
@@ -52,7 +53,7 @@ engine::Routine ToolWebRequest::IEDownLoadBytes(std::string url, ProgressCallbac
         if (complete) complete(1, request->text());
         co_return;
     }
-    Tools::Debug::LogError(ErrorPrefix(result) + request->error());
+    Tools::Debug::LogError(ErrorPrefix(result) + request->error() + " (GET " + VyrVideoAPI::UrlForLog(url) + ")");
     if (complete) complete(static_cast<int>(result), std::nullopt);
 }
 
@@ -78,6 +79,14 @@ engine::Routine ToolWebRequest::IEDownLoadTexture(std::string url, TextureCallba
         std::shared_ptr<Texture> texture;
         if (reply.arrived() && ((reply.status >= 200 && reply.status <= 299) || reply.status == 304))
             texture = decode(reply.body);
+        // Covers fail by the screenful when the service is away: only with the log switched on.
+        if (!texture && !reply.arrived())
+            Tools::Debug::LogWarning("ToolWebRequest.IEDownLoadTexture==>GET " + VyrVideoAPI::UrlForLog(url) + ": " +
+                                     (reply.errorText.empty() ? "no reply" : reply.errorText));
+        else if (!texture)
+            Tools::Debug::LogWarning("ToolWebRequest.IEDownLoadTexture==>GET " + VyrVideoAPI::UrlForLog(url) +
+                                     (reply.status >= 200 && reply.status <= 299 ? ": not a picture"
+                                                                                 : ": HTTP " + std::to_string(reply.status)));
         if (complete) complete(texture ? 1 : -1, texture);
         co_return;
     }
@@ -107,7 +116,7 @@ engine::Routine ToolWebRequest::IEFileDownLoadAndSava(std::string url, std::stri
     }
     if (request->result() != WebRequest::Result::Success) {
         // A failed transfer is not a video: nothing is written and no path handed out.
-        Tools::Debug::LogError(cls + ".IEFileDownLoadAndSava==>" + request->error());
+        Tools::Debug::LogError(cls + ".IEFileDownLoadAndSava==>" + request->error() + " (GET " + VyrVideoAPI::UrlForLog(url) + ")");
         co_return;
     }
     // The caller gets the device's own path; the bytes go where the platform keeps it.

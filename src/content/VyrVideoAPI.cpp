@@ -1,5 +1,7 @@
 #include "content/VyrVideoAPI.h"
 
+#include <algorithm>
+#include <cctype>
 #include <memory>
 
 #include "app/AppSettings.h"
@@ -32,8 +34,43 @@ struct CancelOnExit {
     }
 };
 
-void Call(const RequestCallback& callback, int code, std::optional<std::string> text) {
-    if (callback) callback(code, text);
+const RequestOutcome* g_current = nullptr;
+
+// Makes the outcome readable for the callback's duration only.
+void Call(const RequestCallback& callback, int code, std::optional<std::string> text,
+          const RequestOutcome* outcome = nullptr) {
+    if (!callback) return;
+    const RequestOutcome* outer = g_current;
+    g_current = outcome;
+    struct Restore {
+        const RequestOutcome* outer;
+        ~Restore() { g_current = outer; }
+    } restore{outer};
+    callback(code, text);
+}
+
+std::string HeaderOf(const engine::net::Headers& headers, const std::string& name) {
+    for (const auto& [k, v] : headers)
+        if (k.size() == name.size() &&
+            std::equal(k.begin(), k.end(), name.begin(), [](char a, char b) { return std::tolower(a) == std::tolower(b); }))
+            return v;
+    return "";
+}
+
+RequestOutcome::Failure FailureOf(engine::net::HttpError e) {
+    using engine::net::HttpError;
+    switch (e) {
+        case HttpError::None: return RequestOutcome::Failure::HttpStatus;
+        case HttpError::Connect: return RequestOutcome::Failure::Unreachable;
+        case HttpError::Timeout: return RequestOutcome::Failure::Timeout;
+        case HttpError::Cancelled: return RequestOutcome::Failure::Cancelled;
+        default: return RequestOutcome::Failure::Other;
+    }
+}
+
+void LogFailure(const RequestOutcome& o) {
+    if (o.failure == RequestOutcome::Failure::None || o.failure == RequestOutcome::Failure::Cancelled) return;
+    engine::Log::warning("VyrVideoAPI==>" + o.endpoint + " failed: " + o.Cause());
 }
 
 VyrVideoAPI::ContentCall Form(std::string path, std::optional<std::string> token,
@@ -49,6 +86,32 @@ VyrVideoAPI::ContentCall Form(std::string path, std::optional<std::string> token
 std::string Compact(const Json& j) { return j.dump(-1, ' ', false, Json::error_handler_t::replace); }
 
 }  // namespace
+
+std::string RequestOutcome::Cause() const {
+    switch (failure) {
+        case Failure::None: return "ok";
+        case Failure::HttpStatus: return "HTTP " + std::to_string(httpStatus);
+        case Failure::Unreachable:
+            return transportError.empty() ? "could not connect" : "could not connect (" + transportError + ")";
+        case Failure::Timeout: return "no answer in time" + (transportError.empty() ? "" : " (" + transportError + ")");
+        case Failure::Cancelled: return "cancelled";
+        case Failure::Other: return transportError.empty() ? "transfer failed" : transportError;
+    }
+    return "";
+}
+
+const RequestOutcome* VyrVideoAPI::CurrentOutcome() { return g_current; }
+
+std::string VyrVideoAPI::UrlForLog(const std::string& url) {
+    std::string out = url.substr(0, url.find_first_of("?#"));
+    // user:password@ in the authority
+    auto scheme = out.find("://");
+    size_t start = scheme == std::string::npos ? 0 : scheme + 3;
+    auto slash = out.find('/', start);
+    auto at = out.rfind('@', slash == std::string::npos ? out.size() : slash);
+    if (at != std::string::npos && at >= start) out.erase(start, at + 1 - start);
+    return out;
+}
 
 std::string VyrVideoAPI::vyrServerAPI() {
     std::string base;
@@ -111,8 +174,16 @@ engine::Routine VyrVideoAPI::Send(ContentCall call, RequestCallback callComplete
         co_await engine::WaitUntil{[transfer] { return transfer->done(); }};
         const engine::net::HttpResponse& reply = transfer->response();
         bool ok = reply.arrived() && ((reply.status >= 200 && reply.status <= 299) || reply.status == 304);
-        if (ok) Call(callComplete, 1, reply.body);
-        else Call(callComplete, -1, std::nullopt);
+        RequestOutcome outcome;
+        outcome.endpoint = std::string(call.kind == Kind::Get ? "GET " : "POST ") + UrlForLog(url);
+        outcome.failure = ok ? RequestOutcome::Failure::None : FailureOf(reply.error);
+        outcome.httpStatus = reply.status;
+        outcome.transportError = reply.errorText;
+        outcome.contentType = HeaderOf(reply.headers, "Content-Type");
+        outcome.bodyBytes = reply.body.size();
+        LogFailure(outcome);
+        if (ok) Call(callComplete, 1, reply.body, &outcome);
+        else Call(callComplete, -1, std::nullopt, &outcome);
         co_return;
     }
 
@@ -134,8 +205,22 @@ engine::Routine VyrVideoAPI::Send(ContentCall call, RequestCallback callComplete
     WebRequest* pending = request.get();  // the frame owns it; destroying the frame aborts it
     co_await engine::WaitUntil{[pending] { return pending->isDone(); }};
     WebRequest::Result result = request->result();
-    if (result == WebRequest::Result::Success) Call(callComplete, 1, request->text());
-    else Call(callComplete, static_cast<int>(result), std::nullopt);
+    RequestOutcome outcome;
+    outcome.endpoint = std::string(call.kind == Kind::Get ? "GET " : "POST ") + UrlForLog(url);
+    outcome.httpStatus = request->responseCode();
+    outcome.contentType = request->responseHeader("Content-Type");
+    outcome.bodyBytes = request->text().size();
+    if (result != WebRequest::Result::Success) {
+        outcome.transportError = request->error();
+        if (result == WebRequest::Result::ProtocolError) outcome.failure = RequestOutcome::Failure::HttpStatus;
+        else if (outcome.transportError == "Request timeout") outcome.failure = RequestOutcome::Failure::Timeout;
+        else if (outcome.transportError == "Request aborted") outcome.failure = RequestOutcome::Failure::Cancelled;
+        else if (result == WebRequest::Result::ConnectionError) outcome.failure = RequestOutcome::Failure::Unreachable;
+        else outcome.failure = RequestOutcome::Failure::Other;
+    }
+    LogFailure(outcome);
+    if (result == WebRequest::Result::Success) Call(callComplete, 1, request->text(), &outcome);
+    else Call(callComplete, static_cast<int>(result), std::nullopt, &outcome);
 }
 
 engine::Routine VyrVideoAPI::IEQueryVideos(std::string key, int page, int pagesize, RequestCallback cb) {

@@ -3,7 +3,10 @@
 // returning a routine that the caller starts on one of its components. The
 // routine sends the request, waits across frames and calls the callback once
 // (transport code, reply text). A stopped routine calls nothing and its
-// request is cancelled. Nothing here logs or retries.
+// request is cancelled. Nothing here retries; a failed request is logged once
+// (method, address without its query, HTTP status or transport error; never
+// a header or a body), and the callback may read what became of it.
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,6 +21,21 @@ struct FormField;
 }  // namespace engine::net
 
 namespace LumoraSpace {
+
+// What became of one content request, for log lines and for the screens that
+// tell the user why a list did not load.
+struct RequestOutcome {
+    enum class Failure { None, Unreachable, Timeout, HttpStatus, Cancelled, Other };
+    std::string endpoint;  // "POST https://host/api/uc/v3/Path", query stripped
+    Failure failure = Failure::None;
+    long httpStatus = 0;         // 0 without a reply
+    std::string transportError;  // the transport's own words
+    std::string contentType;     // of the reply
+    uint64_t bodyBytes = 0;
+
+    // "HTTP 500", "could not connect (Connection refused)", "no answer within 10 s", ...
+    std::string Cause() const;
+};
 
 class VyrVideoAPI {
 public:
@@ -79,6 +97,12 @@ public:
     static engine::Routine IEGetVideoPlotById(std::string id, RequestCallback callComplete);
     static engine::Routine IEVodGetPlayInfoRequest(std::string videoid, std::string formats,
                                                    RequestCallback callComplete);
+
+    // The outcome of the request whose callback is running now; none outside
+    // a callback of this client (a replaced client, a test script).
+    static const RequestOutcome* CurrentOutcome();
+    // url without user info, query or fragment: safe for a log line.
+    static std::string UrlForLog(const std::string& url);
 
     // One content request as the endpoints describe it.
     struct ContentCall {

@@ -1,6 +1,7 @@
 #include "players/FilmPlayer.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "app/GameSceneManager.h"
 #include "app/SceneTransferStation.h"
@@ -66,6 +67,10 @@ void FilmPlayer::onCreate() {
     }
     if (engine::ui::Button* b = Button_Minimize.get()) b->onClick().subscribe(call(&FilmPlayer::HidePanel));
     if (engine::ui::Button* b = Button_Quit.get()) b->onClick().subscribe(call(&FilmPlayer::OnClickButtonQuit));
+    if (ListStateView* v = stateView.get()) {
+        v->onRetry.subscribe(call(&FilmPlayer::RetryVodLookupNow));
+        v->Hide();
+    }
 }
 
 void FilmPlayer::onStart() {
@@ -89,6 +94,7 @@ void FilmPlayer::OpenPlayer(LumoraSpace::VideoInfoRef dataVideoInfo) {
     }
     isAddVideoViewNum_ = false;
     if (engine::ui::Text* hint = Text_Hint.get()) hint->setText("");
+    if (ListStateView* v = stateView.get()) v->Hide();
     SwitchDisplayMt(m_VideoInfo->format_type == int(LumoraSpace::EnumVideoFormat::ThreeDVideo) ? 1 : 0);
     if (m_VideoInfo->vod_videoid.empty()) {
         OpenVideo(m_VideoInfo->video_url, true, false);
@@ -112,6 +118,7 @@ void FilmPlayer::Init() {
     m_VideoInfo.reset();
     CloseMP();
     if (engine::ui::Text* hint = Text_Hint.get()) hint->setText("");
+    if (ListStateView* v = stateView.get()) v->Hide();
 }
 
 void FilmPlayer::SwitchDisplayMt(int displayModeIndex) {
@@ -139,16 +146,42 @@ void FilmPlayer::GetVodVideoInfo(const std::string& vod_videoid, VodCallback don
     vodRoutine_ = startRoutine(VodLookup(vod_videoid, std::move(done)));
 }
 
+float FilmPlayer::VodRetryDelay(int failures) {
+    if (failures <= 1) return 0.0f;
+    return std::min(30.0f, std::ldexp(1.0f, std::min(failures - 2, 16)));
+}
+
+void FilmPlayer::ShowLookupFailure(LoadFailure why, long httpStatus, float retryIn) {
+    if (ListStateView* v = stateView.get())
+        v->ShowFailed(ListStateView::Text(ListStateView::kFilmFailed, "Couldn't load this film"), why, httpStatus, retryIn);
+}
+
 engine::Routine FilmPlayer::VodLookup(std::string vod_videoid, VodCallback done) {
+    vodFailures_ = 0;
     for (;;) {
         int code = 0;
         std::optional<std::string> text;
+        LoadFailure why = LoadFailure::Unreachable;
+        long status = 0;
+        std::string cause;
         co_await playInfoRequest(vod_videoid, LumoraSpace::ToString(LumoraSpace::VodFormat::m3u8),
                                  [&](int c, const std::optional<std::string>& t) {
                                      code = c;
                                      text = t;
+                                     if (const auto* o = LumoraSpace::VyrVideoAPI::CurrentOutcome()) {
+                                         status = o->httpStatus;
+                                         cause = " [" + o->endpoint + ": " + o->Cause() + "]";
+                                         if (o->failure == LumoraSpace::RequestOutcome::Failure::Timeout)
+                                             why = LoadFailure::Timeout;
+                                         else if (o->failure == LumoraSpace::RequestOutcome::Failure::HttpStatus)
+                                             why = LoadFailure::HttpStatus;
+                                     } else if (c == 3) {
+                                         why = LoadFailure::HttpStatus;
+                                     }
                                  });
         if (code == 1) {
+            vodFailures_ = 0;
+            if (ListStateView* v = stateView.get()) v->Hide();
             LumoraSpace::RootData<VodVideoInfo> root;
             bool read = text && LumoraSpace::FromJson(*text, root);
             if (read && root.code == 200) {
@@ -159,10 +192,19 @@ engine::Routine FilmPlayer::VodLookup(std::string vod_videoid, VodCallback done)
             }
             co_return;
         }
-        engine::Log::error("GetVodVideoUrl==>" + LumoraSpace::TransportCodeName(code));
-        // Asked again at once; one attempt per frame, so a transport that
-        // fails inside the call cannot spin.
+        engine::Log::error("GetVodVideoUrl==>" + LumoraSpace::TransportCodeName(code) + cause);
+        ++vodFailures_;
+        vodRetryNow_ = false;
+        // One attempt per frame at most, so a transport that fails inside the call cannot spin.
         co_await engine::NextFrame{};
+        const float due = float(engine().time().time()) + VodRetryDelay(vodFailures_);
+        for (;;) {
+            const float left = due - float(engine().time().time());
+            if (left <= 0 || vodRetryNow_) break;
+            ShowLookupFailure(why, status, left);
+            co_await engine::NextFrame{};
+        }
+        ShowLookupFailure(why, status, -1.0f);
     }
 }
 
@@ -217,7 +259,10 @@ void FilmPlayer::RefreshCanvasVideoControl() {
         if (!IsSliderPlayProgress) {
             if (!m_VideoInfo)
                 RefreshUIPlayDurationAndProgress(0, 0);
-            else if (isPlaying() && mp)
+            else if (mp && mp->isFinished())
+                RefreshUIPlayDurationAndProgress(float(mp->duration()), float(mp->duration()));
+            else if (mp && mp->isMediaReady())
+                // Paused too: a seek shows at once (the position reads the pending seek).
                 RefreshUIPlayDurationAndProgress(float(mp->currentTime()), float(mp->duration()));
         }
         if (engine::ui::Image* buffer = Image_Buffer.get()) {
@@ -270,7 +315,13 @@ void FilmPlayer::OnClickShowCanvasVideoControl() {
 
 engine::Routine FilmPlayer::PanelTimer() {
     co_await engine::WaitSeconds{kPanelSeconds};
-    HidePanel();
+    // At the end the panel stays, with its button to start over.
+    if (!isAtEnd()) HidePanel();
+}
+
+bool FilmPlayer::isAtEnd() {
+    MediaPlayer* mp = m_Player();
+    return m_VideoInfo && mp && mp->isFinished();
 }
 
 void FilmPlayer::HidePanel() {
@@ -291,10 +342,15 @@ void FilmPlayer::OnSliderUp() {
 }
 
 void FilmPlayer::OnClickButtonPlayVideo() {
-    if (isPlaying())
+    MediaPlayer* mp = m_Player();
+    if (isPlaying()) {
         PauseVideo();
-    else
+    } else if (isAtEnd()) {
+        mp->seek(0);  // from the beginning, whatever the backend does at its end
         PlayVideo();
+    } else {
+        PlayVideo();
+    }
     OnClickShowCanvasVideoControl();
 }
 
@@ -324,4 +380,10 @@ void FilmPlayer::OnVideoEvent(MediaPlayer*, VideoEventType eventType, VideoError
     }
     isLoadError = false;
     if (hint) hint->setText("");
+    // The end: the panel comes up on the last picture and stays.
+    if (eventType == VideoEventType::FinishedPlaying && m_VideoInfo) {
+        stopRoutine(panelRoutine_);
+        panelRoutine_ = {};
+        if (engine::ui::Canvas* c = Canvas_VideoControl.get()) c->object().setActive(true);
+    }
 }

@@ -10,6 +10,7 @@
 #include <optional>
 #include <vector>
 
+#include "app/ListStateView.h"
 #include "content/DataVideoInfo.h"
 #include "content/RequestCallback.h"
 #include "engine/media/VideoImage.h"
@@ -54,6 +55,9 @@ public:
     engine::Ref<engine::ui::Button> Button_Minimize;
     engine::Ref<engine::ui::Button> Button_Quit;
     engine::Ref<engine::ui::Text> Text_Hint;
+    // Says that the look-up failed, why, when it is asked again, and offers
+    // to ask at once (optional).
+    engine::Ref<ListStateView> stateView;
     // [0] flat, [1] side-by-side 3D.
     std::array<engine::render::MaterialPtr, 2> RenderMt;
     // Shown by the displays before the first picture; the shipped fallback
@@ -74,6 +78,13 @@ public:
     bool isLoadError = false;
 
     static constexpr float kPanelSeconds = 6.0f;
+    // After a failed look-up it is asked again at once; after further
+    // failures in a row the pause grows (1, 2, 4 ... 30 s), so a dead
+    // network is not hammered.
+    static float VodRetryDelay(int failures);
+    int vodFailures() const { return vodFailures_; }
+    // Ends the pause of a failed look-up: asked again on the next frame.
+    void RetryVodLookupNow() { vodRetryNow_ = true; }
 
     void OpenPlayer(LumoraSpace::VideoInfoRef dataVideoInfo);
     void Init();
@@ -89,6 +100,8 @@ public:
 
     bool isAddVideoViewNum() const { return isAddVideoViewNum_; }
     bool isPanelShown() const;
+    // The film has played to its end (its last picture stays).
+    bool isAtEnd();
     bool isVodLookupRunning() const;
 
     void OnVideoEvent(engine::media::MediaPlayer* player, engine::media::VideoEventType eventType,
@@ -110,7 +123,11 @@ private:
     void HidePanel();
     int ViewMode() const;
 
+    void ShowLookupFailure(LoadFailure why, long httpStatus, float retryIn);
+
     bool isAddVideoViewNum_ = false;
+    int vodFailures_ = 0;
+    bool vodRetryNow_ = false;
     engine::RoutineHandle panelRoutine_;
     engine::RoutineHandle vodRoutine_;
 };

@@ -3,6 +3,7 @@
 #include "app/VyrSpaceConfig.h"
 #include "browse/VideoListReply.h"
 #include "engine/core/SceneObject.h"
+#include "engine/ui/RectTransform.h"
 #include "users/UserContentClient.h"
 #include "users/UserPageController.h"
 
@@ -17,16 +18,25 @@ void ContentVideosUser::OnContentCreate() {
 
 void ContentVideosUser::OnContentStart() {
     userPageController();
-    if (!animLoading) animLoading = AnimLoading::AddAnimLoading(ParentPanel.get());
+    if (!animLoading) {
+        animLoading = AnimLoading::AddAnimLoading(ParentPanel.get());
+        // Below the tiles, where the next page will appear.
+        if (AnimLoading* a = animLoading.get())
+            engine::ui::rectOf(a->object()).place({0.5f, 0.0f}, {0.5f, 0.5f}, {0, 56}, {0.64f, 0.64f});
+    }
 }
 
 void ContentVideosUser::OnContentUpdate() {
-    if (AnimLoading* a = animLoading.get()) a->isLoading = isLoadVideoIng;
+    // The state view says "loading" itself while the list is empty.
+    const bool viewShows = stateView && stateView->state() != ListStateView::State::Hidden;
+    if (AnimLoading* a = animLoading.get()) a->isLoading = isLoadVideoIng && !viewShows;
     if (engine::ui::Text* empty = Text_Empty.get()) {
         const bool none = isLoadPageEnd && ListContentObj.empty() && QueueContentObjs.empty();
         if (empty->object().activeSelf() != none) empty->object().setActive(none);
     }
 }
+
+std::string ContentVideosUser::EmptyTitle() const { return Text_Empty ? "" : BaseContentVideos::EmptyTitle(); }
 
 UserPageController* ContentVideosUser::userPageController() {
     if (!m_UserPageController) m_UserPageController = object().getComponentInParent<UserPageController>();
@@ -113,7 +123,11 @@ void ContentVideosUser::LoadVideosData(int pageSize) {
 
 void ContentVideosUser::LoadUserVideo(int code, const std::optional<std::string>& result, const std::string& videoTag) {
     VideoListReply reply = VideoListReply::Read(object().name(), code, result);
-    if (!reply.ok) return;
+    if (!reply.ok) {
+        LoadFailed(reply.failure, reply.httpStatus);
+        return;
+    }
+    LoadSucceeded();
     if (reply.root.data.empty()) {
         isLoadPageEnd = true;
         return;

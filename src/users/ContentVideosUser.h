@@ -41,6 +41,8 @@ protected:
     void OnContentCreate() override;
     void OnContentStart() override;
     void OnContentUpdate() override;
+    // The page's own empty label says it when the scene has one.
+    std::string EmptyTitle() const override;
 
 private:
     engine::Ref<UserPageController> m_UserPageController;

@@ -95,17 +95,38 @@ INSTANTIATE_TEST_SUITE_P(
         VodCase{"Unreadable", {1, "<html>"}, {}, "GetVodVideoUrl==><html>"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(FilmTest, VodLookupRepeatsAtOnceAfterATransportFailure) {
+TEST_F(FilmTest, AFailedLookupIsAskedAgainAtOnceThenAfterGrowingPauses) {
     StartFilm(Video("f001", 2, 1, "", "vod-f001"));
-    vod.replies.push_back({2, std::nullopt});
-    vod.replies.push_back({2, std::nullopt});
-    ASSERT_TRUE(tickUntil([&] { return vod.asked.size() >= 3; }, 6)) << "asked again on the next frames, not after a pause";
+    ASSERT_TRUE(film->stateView);
+    EXPECT_EQ(film->stateView->state(), ListStateView::State::Hidden);
+    for (int i = 0; i < 5; ++i) vod.replies.push_back({2, std::nullopt});
+    // The first failure is asked again on the next frames, then after 1, 2 and 4 s.
+    ASSERT_TRUE(tickUntil([&] { return vod.asked.size() == 2; }, 6)) << "asked again at once";
     EXPECT_TRUE(log.contains(engine::LogLevel::Error, "GetVodVideoUrl==>ConnectionError"));
-    EXPECT_TRUE(film->isVodLookupRunning());
+    ASSERT_TRUE(tickUntil([&] { return vod.replies.size() == 3; }, 6));
+    frames(2);
+    EXPECT_EQ(film->stateView->state(), ListStateView::State::Failed) << "the screen says so";
+    EXPECT_NE(film->stateView->Text_Title->text().find(Text(ListStateView::kFilmFailed)), std::string::npos);
+    EXPECT_NE(film->stateView->Text_Detail->text().find("1"), std::string::npos) << film->stateView->Text_Detail->text();
+    for (float pause : {1.0f, 2.0f, 4.0f}) {
+        const size_t asked = vod.asked.size();
+        Advance(pause - 0.3);  // counted from the failure, a frame after the ask
+        EXPECT_EQ(vod.asked.size(), asked) << "not before " << pause << " s";
+        Advance(0.4);
+        EXPECT_EQ(vod.asked.size(), asked + 1) << "after " << pause << " s";
+        frames(2);
+    }
+    EXPECT_EQ(FilmPlayer::VodRetryDelay(30), 30.0f) << "capped";
+
+    // The button asks at once, whatever the pause; the answer opens the film and hides the card.
+    const size_t asked = vod.asked.size();
     vod.replies.push_back({1, PlayInfo({{"SD", "https://v/sd.m3u8"}})});
+    film->stateView->Button_Retry->press();
+    ASSERT_TRUE(tickUntil([&] { return vod.asked.size() == asked + 1; }, 3)) << "the button asks at once";
     frames(3);
     EXPECT_EQ(Loads(), std::vector<std::string>{"load https://v/sd.m3u8 playing"});
     EXPECT_FALSE(film->isVodLookupRunning());
+    EXPECT_EQ(film->stateView->state(), ListStateView::State::Hidden);
 }
 
 TEST_F(FilmTest, ALookupForAnEarlierFilmNeverOpensIt) {
