@@ -34,7 +34,8 @@ void RenderSystem::renderFrame() {
     const xr::XRDisplaySubsystem* display = xr::XRManager::activeDisplay();
     renderer_.beginFrame();
     GlyphAtlas::shared().nextFrame();
-    renderer_.setTarget(nullptr, {0, 0, screen.x, screen.y}, background_, true);
+    // Stereo clears the window when it composes the eyes: once is enough.
+    if (!display) renderer_.setTarget(nullptr, {0, 0, screen.x, screen.y}, background_, true);
 
     std::vector<Camera*> cameras = LiveList<Camera>::of(engine_);
     drawables_ = LiveList<Drawable>::of(engine_);
