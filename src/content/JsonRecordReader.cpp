@@ -229,8 +229,17 @@ error_code readValue(od::value v, const Type& type, void* out, int depth) {
                 return SUCCESS;
             }
             break;
-        case Kind::Shared:
-            return readValue(v, *type.element, type.reset(out), depth);
+        case Kind::Shared: {
+            void* made = type.reset(out);
+            const Type& record = *type.element;
+            if (record.kind != Kind::Record) return readValue(v, record, made, depth);
+            // Just made: already a default record, no second reset.
+            if (json != od::json_type::object) return skip(v, depth);
+            if (depth >= kMaxJsonDepth) return kTooDeep;
+            od::object o;
+            if (auto e = v.get_object().get(o)) return e;
+            return readRecord(o, record, made, depth + 1);
+        }
     }
     return skip(v, depth);  // the wrong type: the field keeps its default
 }
