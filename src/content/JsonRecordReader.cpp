@@ -170,17 +170,19 @@ error_code readRecord(od::object o, const Type& type, void* out, int depth) {
 }
 
 error_code readValue(od::value v, const Type& type, void* out, int depth) {
+    if (type.kind == Kind::String) {  // most fields: asked for at once, no type peek first
+        std::string_view s;
+        error_code e = v.get_string().get(s);
+        if (e == SUCCESS) {
+            static_cast<std::string*>(out)->assign(s.data(), s.size());
+            return SUCCESS;
+        }
+        return e == simdjson::INCORRECT_TYPE ? skip(v, depth) : e;
+    }
     od::json_type json;
     if (auto e = v.type().get(json)) return e;
     switch (type.kind) {
-        case Kind::String:
-            if (json == od::json_type::string) {
-                std::string_view s;
-                if (auto e = v.get_string().get(s)) return e;
-                static_cast<std::string*>(out)->assign(s.data(), s.size());
-                return SUCCESS;
-            }
-            break;
+        case Kind::String: break;
         case Kind::Bool:
             if (json == od::json_type::boolean) return v.get_bool().get(*static_cast<bool*>(out));
             break;
