@@ -1,6 +1,7 @@
 // Cost of one frame per component: 10,000 components, each with a per-frame
-// hook and a running routine that waits a frame at a time. The reference is a
-// bare loop of virtual calls over the same objects, run side by side.
+// hook and a running routine that waits a frame at a time; the same without
+// routines (the hooks' share). The reference is a bare loop of virtual calls
+// over as many objects, run side by side.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -22,26 +23,37 @@ public:
         }
     }
 
+    bool withRoutine = true;
+
 protected:
-    void onStart() override { startRoutine(Loop()); }
+    void onStart() override {
+        if (withRoutine) startRoutine(Loop());
+    }
     void onUpdate() override { ++updates; }
 };
 
-void BM_FramePump(benchmark::State& state) {
+void run(benchmark::State& state, bool withRoutine) {
     const int count = int(state.range(0));
     engine::ManualClock clock;
     engine::Engine e(clock);
     engine::FramePump pump(e);
     std::vector<Ticker*> tickers;
-    for (int i = 0; i < count; ++i)
+    for (int i = 0; i < count; ++i) {
         tickers.push_back(e.createObject("T")->addComponent<Ticker>());
+        tickers.back()->withRoutine = withRoutine;
+    }
     pump.tick(1.0 / 60.0);
     for (auto _ : state) pump.tick(1.0 / 60.0);
     state.counters["ns_per_component"] =
         benchmark::Counter(double(count), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     benchmark::DoNotOptimize(tickers.front()->updates);
 }
+void BM_FramePump(benchmark::State& state) { run(state, true); }
+// The same components without routines: what the hooks alone cost, so the
+// routines' share is the difference.
+void BM_FramePumpHooksOnly(benchmark::State& state) { run(state, false); }
 BENCHMARK(BM_FramePump)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FramePumpHooksOnly)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 struct Plain {
     virtual ~Plain() = default;

@@ -344,9 +344,11 @@ SceneObject* buildFeed(Engine& e, SceneObject* parent, const PlaybackBackendFact
     return root;
 }
 
-SceneObject* buildDanmu(Engine& e, SceneObject* parent) {
+// background: one sprite for every item, so that all of them draw from one
+// atlas copy and a screen of danmu batches into a few draw calls.
+SceneObject* buildDanmu(Engine& e, SceneObject* parent, const SpritePtr& background) {
     UiFactory f(e);
-    SceneObject* item = f.panel(parent, "Danmu", glm::vec4(0.2f, 0.2f, 0.2f, 0.6f), f.theme().pill);
+    SceneObject* item = f.panel(parent, "Danmu", glm::vec4(0.2f, 0.2f, 0.2f, 0.6f), background);
     item->getComponent<Image>()->setRaycastTarget(false);
     RectTransform& r = rectOf(*item);
     r.setPivot({0, 0.5f});
@@ -368,7 +370,10 @@ void RegisterFeedTemplates(Engine& e, PlaybackBackendFactory backends) {
     e.resources().registerTemplate(kFeed, [backends](Engine& en, SceneObject* parent) {
         return buildFeed(en, parent, backends);
     });
-    e.resources().registerTemplate("Danmu", [](Engine& en, SceneObject* parent) { return buildDanmu(en, parent); });
+    SpritePtr danmuBackground = UiFactory(e).theme().pill;
+    e.resources().registerTemplate("Danmu", [danmuBackground](Engine& en, SceneObject* parent) {
+        return buildDanmu(en, parent, danmuBackground);
+    });
     if (!e.scenes().hasScene("feed-demo")) e.scenes().registerScene({"feed-demo", BuildFeedDemo, {}});
 }
 

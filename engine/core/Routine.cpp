@@ -37,13 +37,6 @@ void suspendOn(Routine::Handle h, RoutineWait wait) {
 }
 }  // namespace detail
 
-void NextFrame::await_suspend(Routine::Handle h) const {
-    RoutineWait w;
-    w.kind = RoutineWait::Kind::Frame;
-    w.frame = h.promise().state->scheduler->frameCount();
-    detail::suspendOn(h, std::move(w));
-}
-
 void WaitSeconds::await_suspend(Routine::Handle h) const {
     RoutineWait w;
     w.kind = RoutineWait::Kind::ScaledTime;

@@ -37,6 +37,7 @@ struct RoutineWait {
 // Shared by every frame of one started routine.
 struct RoutineState {
     RoutineScheduler* scheduler = nullptr;
+    const long* frameCount = nullptr;  // the engine's frame counter, read by every NextFrame
     std::coroutine_handle<> leaf;  // innermost suspended frame: the one to resume
     RoutineWait wait;
     bool done = false;
@@ -97,10 +98,17 @@ private:
     Handle handle_;
 };
 
-// Suspends until the next frame's routine pass.
+// Suspends until the next frame's routine pass. Inline and without a
+// condition object: a routine waiting frame by frame costs about a hook.
 struct NextFrame {
     bool await_ready() const noexcept { return false; }
-    void await_suspend(Routine::Handle h) const;
+    void await_suspend(Routine::Handle h) const noexcept {
+        RoutineState* st = h.promise().state;
+        st->leaf = h;
+        st->wait.kind = RoutineWait::Kind::Frame;
+        st->wait.frame = *st->frameCount;
+        if (st->wait.ready) st->wait.ready = nullptr;  // the last WaitUntil's condition goes now, as before
+    }
     void await_resume() const noexcept {}
 };
 

@@ -22,20 +22,22 @@ RoutineHandle RoutineScheduler::start(Routine routine, Component* owner) {
     entry->id = nextId_++;
     entry->root = routine.release();
     entry->state.scheduler = this;
+    entry->state.frameCount = &time_.frameCountRef();
     entry->state.leaf = entry->root;
     entry->root.promise().state = &entry->state;
     entry->owner = owner;
     entry->hasOwner = owner != nullptr;
+    if (owner) entry->ownerLife = static_cast<const Object*>(owner)->lifeToken().get();
     Entry& e = *entry;
-    size_t slot = slots_.size();
+    e.slot = slots_.size();
     slots_.push_back(std::move(entry));
-    byId_[e.id] = slot;
+    byId_[e.id] = &e;
     uint64_t id = e.id;
     resume(e);  // runs to its first suspension, as if called directly
     auto it = byId_.find(id);
     if (it == byId_.end()) return {};
-    if (slots_[it->second]->state.done || slots_[it->second]->stopRequested) {
-        finish(it->second);
+    if (it->second->state.done || it->second->stopRequested) {
+        finish(it->second->slot);
         return {};
     }
     return RoutineHandle(id);
@@ -50,19 +52,19 @@ void RoutineScheduler::resume(Entry& entry) {
 bool RoutineScheduler::isRunning(RoutineHandle handle) const {
     if (handle.empty()) return false;
     auto it = byId_.find(handle.id());
-    return it != byId_.end() && !slots_[it->second]->stopRequested;
+    return it != byId_.end() && !it->second->stopRequested;
 }
 
 void RoutineScheduler::stop(RoutineHandle handle) {
     if (handle.empty()) return;
     auto it = byId_.find(handle.id());
     if (it == byId_.end()) return;
-    Entry& e = *slots_[it->second];
+    Entry& e = *it->second;
     if (e.executing) {
         e.stopRequested = true;  // destroyed once it suspends
         return;
     }
-    finish(it->second);
+    finish(e.slot);
 }
 
 void RoutineScheduler::finish(size_t slot) {
@@ -90,7 +92,7 @@ void RoutineScheduler::resumeReady() {
     for (size_t i = 0; i < count; ++i) {
         Entry* e = slots_[i].get();
         if (!e) continue;
-        if (e->hasOwner && !e->owner) {
+        if (e->hasOwner && !e->ownerLife->alive) {
             finish(i);
             continue;
         }
@@ -106,7 +108,7 @@ void RoutineScheduler::resumeReady() {
 
 void RoutineScheduler::compact() {
     slots_.erase(std::remove(slots_.begin(), slots_.end(), nullptr), slots_.end());
-    for (size_t i = 0; i < slots_.size(); ++i) byId_[slots_[i]->id] = i;
+    for (size_t i = 0; i < slots_.size(); ++i) slots_[i]->slot = i;
     needsCompact_ = false;
 }
 

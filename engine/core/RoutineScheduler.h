@@ -31,8 +31,9 @@ public:
     void stop(RoutineHandle handle);
     bool isRunning(RoutineHandle handle) const;
 
-    // The per-frame pass: resumes every routine whose wait is over. Routines
-    // started during the pass first resume in the next frame.
+    // The per-frame pass: resumes every routine whose wait is over, in the
+    // order they started. Routines started during the pass first resume in
+    // the next frame. No allocation or hashing per frame.
     void resumeReady();
     void stopAll();
 
@@ -45,9 +46,11 @@ public:
 private:
     struct Entry {
         uint64_t id = 0;
+        size_t slot = 0;  // index in slots_, kept by compact()
         Routine::Handle root;
         RoutineState state;
         Ref<Component> owner;
+        const LifeToken* ownerLife = nullptr;  // owner's token, held alive by owner: read without a copy
         bool hasOwner = false;
         bool executing = false;
         bool stopRequested = false;
@@ -60,8 +63,8 @@ private:
 
     const Time& time_;
     const Clock& clock_;
-    std::vector<std::unique_ptr<Entry>> slots_;
-    std::unordered_map<uint64_t, size_t> byId_;  // id -> slot
+    std::vector<std::unique_ptr<Entry>> slots_;  // in start order
+    std::unordered_map<uint64_t, Entry*> byId_;  // for handles only; the pass never looks here
     uint64_t nextId_ = 1;
     bool inPass_ = false;
     bool needsCompact_ = false;

@@ -14,6 +14,7 @@ public:
     // Real seconds since the engine started, sampled at the start of the frame.
     double realtimeSinceStartup() const { return realtime_; }
     long frameCount() const { return frameCount_; }
+    const long& frameCountRef() const { return frameCount_; }  // routines read it where they wait
     bool inFixedStep() const { return inFixedStep_; }
 
     double timeScale() const { return timeScale_; }

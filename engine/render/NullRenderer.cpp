@@ -6,11 +6,16 @@
 namespace engine::render {
 
 namespace {
+glm::u8vec4 bytes(const glm::vec4& c) {
+    return {uint8_t(std::clamp(c.r, 0.0f, 1.0f) * 255 + 0.5f), uint8_t(std::clamp(c.g, 0.0f, 1.0f) * 255 + 0.5f),
+            uint8_t(std::clamp(c.b, 0.0f, 1.0f) * 255 + 0.5f), uint8_t(std::clamp(c.a, 0.0f, 1.0f) * 255 + 0.5f)};
+}
+
 void fill(std::vector<uint8_t>& px, size_t count, const glm::vec4& c) {
     px.resize(count * 4);
     if (count == 0) return;
-    const uint8_t one[4] = {uint8_t(std::clamp(c.r, 0.0f, 1.0f) * 255 + 0.5f), uint8_t(std::clamp(c.g, 0.0f, 1.0f) * 255 + 0.5f),
-                            uint8_t(std::clamp(c.b, 0.0f, 1.0f) * 255 + 0.5f), uint8_t(std::clamp(c.a, 0.0f, 1.0f) * 255 + 0.5f)};
+    const glm::u8vec4 b = bytes(c);
+    const uint8_t one[4] = {b.r, b.g, b.b, b.a};
     // Doubling copies: a full-screen clear every frame stays cheap in tests.
     std::memcpy(px.data(), one, 4);
     for (size_t done = 4, total = count * 4; done < total;) {
@@ -24,8 +29,9 @@ void fill(std::vector<uint8_t>& px, size_t count, const glm::vec4& c) {
 void NullRenderer::setTarget(Texture* target, const glm::ivec4&, std::optional<glm::vec4> clearColor, bool) {
     if (!clearColor) return;
     if (target) {
-        fill(target->mutablePixels(), size_t(target->width()) * target->height(), *clearColor);
-        target->markChanged();
+        // Nothing draws into pixels here, so a target holds its clear colour
+        // until read: written then, if ever (eye textures never are).
+        target->fillLater(bytes(*clearColor));
     } else {
         // Filled only when read: clearing 8 MB a frame would dwarf everything measured.
         screenClear_ = *clearColor;
@@ -47,6 +53,18 @@ void NullRenderer::draw(const DrawList& list) {
 
 void NullRenderer::blit(Texture& source, Texture* destination) {
     ++stats_.blits;
+    glm::u8vec4 c;
+    if (source.pendingFill(c)) {  // a plain colour moves on without being written
+        if (!destination) {
+            screenClear_ = glm::vec4(c) / 255.0f;
+            screenPixels_.clear();
+            return;
+        }
+        if (destination->width() == source.width() && destination->height() == source.height()) {
+            destination->fillLater(c);
+            return;
+        }
+    }
     if (destination) {
         destination->setPixels(source.width(), source.height(), source.pixels());
     } else {

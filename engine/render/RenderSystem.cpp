@@ -34,12 +34,17 @@ void RenderSystem::renderFrame() {
     const xr::XRDisplaySubsystem* display = xr::XRManager::activeDisplay();
     renderer_.beginFrame();
     GlyphAtlas::shared().nextFrame();
-    renderer_.setTarget(nullptr, {0, 0, screen.x, screen.y}, background_, true);
+    // Stereo clears the window when it composes the eyes: once is enough.
+    if (!display) renderer_.setTarget(nullptr, {0, 0, screen.x, screen.y}, background_, true);
 
     std::vector<Camera*> cameras = LiveList<Camera>::of(engine_);
     drawables_ = LiveList<Drawable>::of(engine_);
     std::stable_sort(cameras.begin(), cameras.end(), [](Camera* a, Camera* b) { return a->depth() < b->depth(); });
-    if (display) prepareEyeTargets(*display);
+    if (display) {
+        auto first = std::find_if(cameras.begin(), cameras.end(), [](Camera* c) { return !c->targetTexture(); });
+        bool firstClears = first != cameras.end() && (*first)->clearFlags() == CameraClear::SolidColor;
+        prepareEyeTargets(*display, !firstClears);
+    }
     for (Camera* cam : cameras) {
         if (display && !cam->targetTexture()) {
             renderCameraStereo(*cam, *display);

@@ -54,7 +54,9 @@ private:
     // Stereo (StereoPass.cpp): the eye textures stand in for the window, so
     // they are sized and cleared first; each camera draws into both; then
     // both eyes go onto the window.
-    void prepareEyeTargets(const xr::XRDisplaySubsystem& display);
+    // clear: whether the eyes need the background here (not when the first
+    // camera drawn into them clears them itself).
+    void prepareEyeTargets(const xr::XRDisplaySubsystem& display, bool clear);
     void renderCameraStereo(Camera& camera, const xr::XRDisplaySubsystem& display);
     void composeStereo(glm::ivec2 screen);
 

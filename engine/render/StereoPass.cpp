@@ -13,12 +13,12 @@ std::optional<Eye> drawingEye;
 
 std::optional<Eye> RenderSystem::eyeBeingDrawn() { return drawingEye; }
 
-void RenderSystem::prepareEyeTargets(const xr::XRDisplaySubsystem& display) {
+void RenderSystem::prepareEyeTargets(const xr::XRDisplaySubsystem& display, bool clear) {
     const glm::ivec2 eyeSize{display.eyeTextureWidth(), display.eyeTextureHeight()};
     for (TexturePtr& target : eyeTargets_) {
         if (!target || target->width() != eyeSize.x || target->height() != eyeSize.y)
             target = Texture::createRenderTarget(eyeSize.x, eyeSize.y);
-        renderer_.setTarget(target.get(), {0, 0, eyeSize.x, eyeSize.y}, background_, true);
+        if (clear) renderer_.setTarget(target.get(), {0, 0, eyeSize.x, eyeSize.y}, background_, true);
     }
 }
 

@@ -113,8 +113,23 @@ std::shared_ptr<Texture> Texture::createRenderTarget(int width, int height) {
     return std::shared_ptr<Texture>(new Texture(width, height, true));
 }
 
+void Texture::fillNow() const {
+    fillPending_ = false;
+    const size_t total = size_t(width_) * size_t(height_) * 4;
+    pixels_.resize(total);
+    if (total == 0) return;
+    const uint8_t one[4] = {pendingFill_.r, pendingFill_.g, pendingFill_.b, pendingFill_.a};
+    std::memcpy(pixels_.data(), one, 4);
+    for (size_t done = 4; done < total;) {  // doubling copies
+        size_t n = std::min(done, total - done);
+        std::memcpy(pixels_.data() + done, pixels_.data(), n);
+        done += n;
+    }
+}
+
 glm::u8vec4 Texture::pixel(int x, int y) const {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return {0, 0, 0, 0};
+    settle();
     const uint8_t* p = &pixels_[(size_t(y) * width_ + x) * 4];
     return {p[0], p[1], p[2], p[3]};
 }
@@ -124,11 +139,13 @@ void Texture::setPixels(int width, int height, std::vector<uint8_t> rgba) {
     width_ = width;
     height_ = height;
     pixels_ = std::move(rgba);
+    fillPending_ = false;
     markChanged();
 }
 
 void Texture::resize(int width, int height) {
     if (width <= 0 || height <= 0 || (width == width_ && height == height_)) return;
+    settle();
     std::vector<uint8_t> out(size_t(width) * size_t(height) * 4, 0);
     if (!renderTarget_)
         stbir_resize_uint8(pixels_.data(), width_, height_, 0, out.data(), width, height, 0, 4);
@@ -145,6 +162,7 @@ void Texture::setRenderTarget(bool on) {
 }
 
 bool Texture::savePng(const std::string& path) const {
+    settle();
     return writePng(path, width_, height_, pixels_.data());
 }
 

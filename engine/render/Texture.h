@@ -41,11 +41,29 @@ public:
     uint64_t id() const { return id_; }
     uint64_t version() const { return version_; }
 
-    const std::vector<uint8_t>& pixels() const { return pixels_; }
+    const std::vector<uint8_t>& pixels() const {
+        settle();
+        return pixels_;
+    }
     glm::u8vec4 pixel(int x, int y) const;  // x from the left, y from the top
     void setPixels(int width, int height, std::vector<uint8_t> rgba);
     // Changed pixels in place; call markChanged afterwards.
-    std::vector<uint8_t>& mutablePixels() { return pixels_; }
+    std::vector<uint8_t>& mutablePixels() {
+        settle();
+        return pixels_;
+    }
+    // One colour everywhere, written only when the pixels are next read: the
+    // null renderer clears targets this way, most of which nobody reads back.
+    void fillLater(glm::u8vec4 color) {
+        pendingFill_ = color;
+        fillPending_ = true;
+        markChanged();
+    }
+    // The colour of a fill not yet written.
+    bool pendingFill(glm::u8vec4& color) const {
+        if (fillPending_) color = pendingFill_;
+        return fillPending_;
+    }
     void markChanged() {
         ++version_;
         rowsSince_ = 0;
@@ -81,6 +99,10 @@ public:
 
 private:
     Texture(int width, int height, bool renderTarget);
+    void settle() const {
+        if (fillPending_) fillNow();
+    }
+    void fillNow() const;
 
     int width_, height_;
     bool renderTarget_;
@@ -88,7 +110,11 @@ private:
     uint64_t version_ = 1;
     uint64_t rowsSince_ = 0;  // 0: no row range kept
     int rowsFirst_ = 0, rowsEnd_ = 0;
-    std::vector<uint8_t> pixels_;
+    // Written by settle() on a read, hence mutable; main thread, like every
+    // texture whose fill is deferred (render targets of the null renderer).
+    mutable std::vector<uint8_t> pixels_;
+    mutable bool fillPending_ = false;
+    glm::u8vec4 pendingFill_{0};
     TextureWrap wrap_ = TextureWrap::Clamp;
     TextureFilter filter_ = TextureFilter::Linear;
 };

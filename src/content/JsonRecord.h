@@ -17,6 +17,14 @@
 //   record. List elements of the wrong type read as default elements, so the
 //   list keeps its length.
 // - A string is the same whether the service sent null or nothing: "".
+// - A key given twice: the last one counts, as if the earlier were absent.
+// - Numbers: an integer beyond 64 bits is a floating-point number; a number
+//   too large for a double (1e400) fails the read. A leading byte-order mark
+//   is skipped; invalid UTF-8 fails the read; so does nesting deeper than
+//   kMaxJsonDepth (service replies are four levels deep).
+// FromJson reads with simdjson against the record's shape (JsonSchema.h);
+// FromJsonReference is the same rule on a parsed nlohmann document, kept as
+// the reference the tests and benchmarks hold it against.
 // Writing emits every field, in declaration order, without spaces.
 // Nothing here throws.
 #include <cstdint>
@@ -28,9 +36,13 @@
 #include <type_traits>
 #include <vector>
 
+#include "content/JsonSchema.h"
+
 namespace LumoraSpace {
 
 using Json = nlohmann::ordered_json;
+
+constexpr int kMaxJsonDepth = 1024;
 
 namespace json_detail {
 
@@ -147,6 +159,19 @@ Json writeValue(const T& value) {
 // Parses text; false (out untouched) unless it is a JSON object.
 template <typename T>
 bool FromJson(std::string_view text, T& out) {
+    T value{};
+    if (!json_schema::Read(text, json_schema::typeOf<T>(), &value)) return false;
+    out = std::move(value);
+    return true;
+}
+
+// Whether containers nest deeper than kMaxJsonDepth (strings skipped).
+bool NestsTooDeep(std::string_view text);
+
+// The same rule through a parsed document: the reference for FromJson.
+template <typename T>
+bool FromJsonReference(std::string_view text, T& out) {
+    if (NestsTooDeep(text)) return false;
     Json j = Json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
     if (j.is_discarded() || !j.is_object()) return false;
     T value{};

@@ -18,7 +18,7 @@ public:
     std::string getToken();
 
     // Nothing drains it yet: bounded, keeping the newest.
-    static inline VyrMessageQueue<bool> QueueASMessageAuthLogoutReceiver{16};
+    static inline VyrMessageQueue<bool> QueueASMessageAuthLogoutReceiver{16, "QueueASMessageAuthLogoutReceiver"};
 };
 
 }  // namespace VyrSDK

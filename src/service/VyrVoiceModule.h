@@ -18,9 +18,9 @@ public:
     void IsUseSystemUI(bool value);
 
     // Nothing drains these yet: bounded, keeping the newest.
-    static inline VyrMessageQueue<bool> QueueASMessageVoiceReadyReceiver{16};
-    static inline VyrMessageQueue<std::string> QueueASMessageSemanticSuccessReceiver{64};
-    static inline VyrMessageQueue<std::string> QueueASMessageSemanticFailureReceiver{64};
+    static inline VyrMessageQueue<bool> QueueASMessageVoiceReadyReceiver{16, "QueueASMessageVoiceReadyReceiver"};
+    static inline VyrMessageQueue<std::string> QueueASMessageSemanticSuccessReceiver{64, "QueueASMessageSemanticSuccessReceiver"};
+    static inline VyrMessageQueue<std::string> QueueASMessageSemanticFailureReceiver{64, "QueueASMessageSemanticFailureReceiver"};
 };
 
 }  // namespace VyrSDK
