@@ -1,4 +1,5 @@
 // vyrspace: the application's entry point on the desktop.
+#include <malloc.h>
 #include <signal.h>
 
 #include <chrono>
@@ -40,6 +41,12 @@ bool writeScreenshot(engine::render::Renderer& renderer, const std::string& path
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Decoder threads allocate frames in malloc arenas of their own (up to
+    // eight per core by default) and free them on others; with five players
+    // the arenas' free space, not the heap, grew without end. Few arenas
+    // keep it bounded.
+    mallopt(M_ARENA_MAX, 4);
+
     std::vector<std::string> args(argv + 1, argv + argc);
     app::AppSettings& settings = app::AppSettings::Current();
     app::ParseResult parsed = app::ParseCommandLine(args, settings);
