@@ -67,7 +67,15 @@ TEST(FeedCycle, OpenAndLeaveTheFeedTwoHundredTimes) {
         };
 
         Watchdog dog(30s, "start");
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+        constexpr int kCycles = 50;  // a sanitizer's run of 200 would not fit the suite's time limit
+#else
         constexpr int kCycles = 200;
+#endif
+#else
+        constexpr int kCycles = 200;
+#endif
         for (int i = 1; i <= kCycles; ++i) {
             dog.stage("open " + std::to_string(i));
             if (i > 1) manager()->OpenPlayerView("ShortVideos", nullptr);
