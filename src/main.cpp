@@ -1,5 +1,10 @@
 // vyrspace: the application's entry point on the desktop.
+#include <malloc.h>
+#include <signal.h>
+
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,7 +15,9 @@
 #include "engine/core/Engine.h"
 #include "engine/core/FramePump.h"
 #include "engine/core/Log.h"
+#include "engine/core/StopSignal.h"
 #include "engine/media/MediaSettings.h"
+#include "engine/net/WebSocketConnection.h"
 #include "engine/render/GLRenderer.h"
 #include "engine/render/NullRenderer.h"
 #include "engine/render/RenderSystem.h"
@@ -35,6 +42,12 @@ bool writeScreenshot(engine::render::Renderer& renderer, const std::string& path
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Decoder threads allocate frames in malloc arenas of their own (up to
+    // eight per core by default) and free them on others; with five players
+    // the arenas' free space, not the heap, grew without end. Few arenas
+    // keep it bounded.
+    mallopt(M_ARENA_MAX, 4);
+
     std::vector<std::string> args(argv + 1, argv + argc);
     app::AppSettings& settings = app::AppSettings::Current();
     app::ParseResult parsed = app::ParseCommandLine(args, settings, nullptr, [](const std::string& text, std::string& why) {
@@ -55,6 +68,11 @@ int main(int argc, char** argv) {
         std::printf("vyrspace %s\n", VYR_VERSION);
         return 0;
     }
+
+    // One stop path for every mode: SDL would turn the signals into a quit
+    // event only while it pumps a window; ours reach the frame loop always.
+    setenv("SDL_NO_SIGNAL_HANDLERS", "1", 1);
+    engine::StopSignal::install(std::chrono::seconds(10));
 
     // Media streams trust the same extra anchor as the content service.
     engine::media::MediaSettings::current().caFile = settings.caFile;
@@ -131,7 +149,9 @@ int main(int argc, char** argv) {
             return window->pumpEvents(engine.input());
         });
         if (device) device->setOnFinish({});  // the engine ends with this scope
-        if (!opts.screenshot.empty() && !shotTaken) {
+        if (int sig = engine::StopSignal::signalNumber())
+            engine::Log::info(std::string("vyrspace==>stopping on ") + (sig == SIGINT ? "SIGINT" : "SIGTERM"));
+        if (!opts.screenshot.empty() && !shotTaken && !engine::StopSignal::requested()) {
             engine::Log::error("vyrspace==>no frame was drawn for the screenshot");
             status = 1;
         }
@@ -139,5 +159,8 @@ int main(int argc, char** argv) {
     renderer.reset();
     window.reset();
     SkipSplash::Wait();
+    // Connections the scenes dropped finish closing in the background.
+    engine::net::WebSocketConnection::ShutdownNetwork(std::chrono::seconds(3));
+    engine::StopSignal::uninstall();
     return status;
 }

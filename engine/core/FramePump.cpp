@@ -1,5 +1,7 @@
 #include "engine/core/FramePump.h"
 
+#include "engine/core/StopSignal.h"
+
 namespace engine {
 
 void FramePump::tick(double dt) {
@@ -27,7 +29,7 @@ void FramePump::runFrame() {
 
 long FramePump::run(long maxFrames, const std::function<bool()>& between) {
     long frames = 0;
-    while ((maxFrames < 0 || frames < maxFrames) && !engine_.quitRequested()) {
+    while ((maxFrames < 0 || frames < maxFrames) && !engine_.quitRequested() && !StopSignal::requested()) {
         runFrame();
         ++frames;
         if (between && !between()) break;

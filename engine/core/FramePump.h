@@ -21,7 +21,8 @@ public:
     // frame period when a target frame rate is set.
     void runFrame();
     // Runs frames until maxFrames have run (negative: no limit), the engine
-    // asks to quit, or between() returns false. Returns the frames run.
+    // asks to quit, a stop signal arrived (StopSignal), or between() returns
+    // false. Returns the frames run.
     long run(long maxFrames, const std::function<bool()>& between = {});
 
 private:

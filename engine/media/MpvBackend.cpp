@@ -960,6 +960,12 @@ std::unique_ptr<MpvBackend> MpvBackend::create(const MediaSettings& settings) {
     // back to SDL's output on a machine without sound.
     opt("ao", audioOutputList(settings.audioOutput));
     opt("hwdec", "no");
+    // Five players in a feed: decoder threads per player add up (the default
+    // is one per core), and each holds its own frames.
+    opt("vd-lavc-threads", "2");
+    opt("load-stats-overlay", "no");
+    opt("load-osd-console", "no");
+    opt("load-auto-profiles", "no");
     opt("gpu-hwdec-interop", "no");  // decoding stays on the CPU: no interop to probe for
     // GPU pictures: the renderer resamples the picture again when it draws
     // it, and it ends in an 8-bit texture: cheap scalers, no dithering, and

@@ -1,36 +1,15 @@
-// The only translation unit of the client that includes Beast.
+// The connection object of the main thread. Beast lives in the two session
+// files; this one only picks the session kind and hands work over.
 #include "engine/net/WebSocketConnection.h"
 
-#include <boost/asio/connect.hpp>
-#include <boost/asio/ip/tcp.hpp>
-#include <boost/asio/ssl.hpp>
-#include <boost/asio/strand.hpp>
-#include <boost/beast/core.hpp>
-#include <boost/beast/ssl.hpp>
-#include <boost/beast/websocket.hpp>
-#include <boost/beast/websocket/ssl.hpp>
-#include <optional>
-#include <thread>
-#include <variant>
+#include "engine/net/WebSocketSession.h"
 
 namespace engine::net {
 
-namespace beast = boost::beast;
-namespace websocket = beast::websocket;
-namespace asio = boost::asio;
-namespace ssl = asio::ssl;
-using tcp = asio::ip::tcp;
-using TlsStream = websocket::stream<beast::ssl_stream<beast::tcp_stream>>;
-using PlainStream = websocket::stream<beast::tcp_stream>;
+namespace detail {
 
-namespace {
-struct ParsedUrl {
-    bool tls = false;
-    std::string host, port, target;
-};
-
-std::optional<ParsedUrl> parseUrl(const std::string& url) {
-    ParsedUrl p;
+std::optional<WebSocketUrl> parseWebSocketUrl(const std::string& url) {
+    WebSocketUrl p;
     std::string rest;
     if (url.rfind("wss://", 0) == 0) {
         p.tls = true;
@@ -57,189 +36,53 @@ std::optional<ParsedUrl> parseUrl(const std::string& url) {
     if (p.port.empty()) p.port = p.tls ? "443" : "80";
     return p;
 }
-}  // namespace
 
-struct WebSocketConnection::Impl : std::enable_shared_from_this<Impl> {
-    asio::io_context io;
-    asio::executor_work_guard<asio::io_context::executor_type> work{io.get_executor()};
-    ssl::context tls{ssl::context::tls_client};
-    std::variant<std::monostate, std::unique_ptr<TlsStream>, std::unique_ptr<PlainStream>> stream;
-    tcp::resolver resolver{io};
-    std::atomic<int> state{0};
-    ReceiveHandler onReceive;
-    std::vector<char> buffer;
-    MainThreadPoster poster;
-    std::thread thread;
-
-    template <typename Fn>
-    void withStream(Fn&& fn) {
-        if (auto* t = std::get_if<std::unique_ptr<TlsStream>>(&stream)) fn(**t);
-        else if (auto* p = std::get_if<std::unique_ptr<PlainStream>>(&stream)) fn(**p);
-    }
-
-    void setState(WebSocketState s) { state.store(int(s)); }
-
-    void failRead(const beast::error_code& ec) {
-        if (ec == websocket::error::closed) setState(WebSocketState::Closed);
-        else if (state.load() != int(WebSocketState::CloseSent) && state.load() != int(WebSocketState::Closed))
-            setState(WebSocketState::Aborted);
-    }
-
-    // Fills the buffer before handing it over, unless the message ends
-    // first: a long message arrives as full-buffer chunks and its tail.
-    void readLoop(size_t filled = 0) {
-        auto self = shared_from_this();
-        withStream([&](auto& ws) {
-            ws.async_read_some(asio::buffer(buffer.data() + filled, buffer.size() - filled),
-                               [self, filled, &ws](beast::error_code ec, size_t n) {
-                                   if (ec) {
-                                       self->failRead(ec);
-                                       return;
-                                   }
-                                   size_t total = filled + n;
-                                   if (total < self->buffer.size() && !ws.is_message_done()) {
-                                       self->readLoop(total);
-                                       return;
-                                   }
-                                   if (self->onReceive) self->onReceive(std::string(self->buffer.data(), total));
-                                   if (self->state.load() == int(WebSocketState::Open)) self->readLoop();
-                               });
-        });
-    }
-};
+}  // namespace detail
 
 WebSocketConnection::WebSocketConnection(MainThreadQueue& queue, std::string caFile, ReceiveHandler onReceive,
                                          size_t receiveBufferSize)
-    : queue_(queue), impl_(std::make_shared<Impl>()) {
-    impl_->onReceive = std::move(onReceive);
-    impl_->buffer.resize(receiveBufferSize ? receiveBufferSize : 1024);
-    impl_->poster = queue.poster();
-    impl_->tls.set_default_verify_paths();
-    if (!caFile.empty()) {
-        beast::error_code ec;
-        impl_->tls.load_verify_file(caFile, ec);  // an unreadable anchor adds nothing; the system's still apply
-    }
-    impl_->tls.set_verify_mode(ssl::verify_peer);
-    Impl* raw = impl_.get();
-    impl_->thread = std::thread([raw] { raw->io.run(); });
-}
+    : queue_(queue),
+      caFile_(std::move(caFile)),
+      onReceive_(std::make_shared<ReceiveHandler>(std::move(onReceive))),
+      bufferSize_(receiveBufferSize ? receiveBufferSize : 1024) {}
 
 WebSocketConnection::~WebSocketConnection() {
-    auto impl = impl_;
-    asio::post(impl->io, [impl] {
-        impl->withStream([](auto& ws) {
-            beast::error_code ec;
-            beast::get_lowest_layer(ws).socket().close(ec);
-        });
-        impl->resolver.cancel();
-        impl->work.reset();
-    });
-    impl->thread.join();
-    impl->io.stop();
+    if (session_) session_->abandon();
 }
 
-WebSocketState WebSocketConnection::state() const { return WebSocketState(impl_->state.load()); }
+WebSocketState WebSocketConnection::state() const { return session_ ? session_->state() : WebSocketState::None; }
 
 AsyncOp<WebSocketResult> WebSocketConnection::connect(const std::string& url) {
     auto [op, done] = makeAsync<WebSocketResult>(queue_);
-    auto parsed = parseUrl(url);
+    // The previous connection, if any, closes on its own in the background.
+    if (session_) session_->abandon();
+    session_.reset();
+    std::optional<detail::WebSocketUrl> parsed = detail::parseWebSocketUrl(url);
     if (!parsed) {
         done.complete({false, "not a ws:// or wss:// URL"});
         return op;
     }
-    auto impl = impl_;
-    impl->setState(WebSocketState::Connecting);
-    asio::post(impl->io, [impl, p = *parsed, done = done] {
-        // The previous connection, if any, is dropped without a close.
-        if (p.tls) {
-            auto ws = std::make_unique<TlsStream>(impl->io, impl->tls);
-            if (!SSL_set_tlsext_host_name(ws->next_layer().native_handle(), p.host.c_str())) {
-                impl->setState(WebSocketState::Aborted);
-                done.complete({false, "could not set the TLS server name"});
-                return;
-            }
-            ws->next_layer().set_verify_callback(ssl::host_name_verification(p.host));
-            impl->stream = std::move(ws);
-        } else {
-            impl->stream = std::make_unique<PlainStream>(impl->io);
-        }
-        auto fail = [impl, done](const std::string& what, const beast::error_code& ec) {
-            impl->setState(WebSocketState::Aborted);
-            done.complete({false, what + ": " + ec.message()});
-        };
-        impl->resolver.async_resolve(p.host, p.port, [impl, p, done, fail](beast::error_code ec, tcp::resolver::results_type results) {
-            if (ec) return fail("resolve", ec);
-            impl->withStream([&](auto& ws) {
-                using Stream = std::decay_t<decltype(ws)>;
-                beast::get_lowest_layer(ws).expires_after(std::chrono::seconds(10));
-                beast::get_lowest_layer(ws).async_connect(results, [impl, p, done, fail, &ws](beast::error_code ec, tcp::endpoint) {
-                    if (ec) return fail("connect", ec);
-                    auto wsHandshake = [impl, p, done, fail, &ws]() {
-                        beast::get_lowest_layer(ws).expires_never();
-                        ws.set_option(websocket::stream_base::timeout::suggested(beast::role_type::client));
-                        ws.async_handshake(p.host + ":" + p.port, p.target, [impl, done, fail](beast::error_code ec) {
-                            if (ec) return fail("handshake", ec);
-                            impl->setState(WebSocketState::Open);
-                            impl->readLoop();
-                            done.complete({true, ""});
-                        });
-                    };
-                    if constexpr (std::is_same_v<Stream, TlsStream>) {
-                        ws.next_layer().async_handshake(ssl::stream_base::client, [fail, wsHandshake](beast::error_code ec) {
-                            if (ec) return fail("tls", ec);
-                            wsHandshake();
-                        });
-                    } else {
-                        wsHandshake();
-                    }
-                });
-            });
-        });
-    });
+    detail::WebSocketSessionOptions options{*parsed, caFile_, onReceive_, bufferSize_};
+    session_ = parsed->tls ? detail::makeTlsWebSocketSession(std::move(options))
+                           : detail::makePlainWebSocketSession(std::move(options));
+    session_->connect(done);
     return op;
 }
 
 AsyncOp<WebSocketResult> WebSocketConnection::sendText(std::string message) {
     auto [op, done] = makeAsync<WebSocketResult>(queue_);
-    auto impl = impl_;
-    asio::post(impl->io, [impl, msg = std::make_shared<std::string>(std::move(message)), done = done] {
-        if (impl->state.load() != int(WebSocketState::Open)) {
-            done.complete({false, "not open"});
-            return;
-        }
-        impl->withStream([&](auto& ws) {
-            ws.text(true);
-            ws.async_write(asio::buffer(*msg), [impl, msg, done](beast::error_code ec, size_t) {
-                if (ec) {
-                    impl->setState(WebSocketState::Aborted);
-                    done.complete({false, ec.message()});
-                } else {
-                    done.complete({true, ""});
-                }
-            });
-        });
-    });
+    if (session_) session_->send(std::move(message), done);
+    else done.complete({false, "not open"});
     return op;
 }
 
 AsyncOp<WebSocketResult> WebSocketConnection::close(int code, std::string reason) {
     auto [op, done] = makeAsync<WebSocketResult>(queue_);
-    auto impl = impl_;
-    asio::post(impl->io, [impl, code, reason = std::move(reason), done = done] {
-        if (impl->state.load() != int(WebSocketState::Open)) {
-            done.complete({false, "not open"});
-            return;
-        }
-        impl->setState(WebSocketState::CloseSent);
-        impl->withStream([&](auto& ws) {
-            websocket::close_reason why(static_cast<websocket::close_code>(code), reason);
-            ws.async_close(why, [impl, done](beast::error_code ec) {
-                impl->setState(ec ? WebSocketState::Aborted : WebSocketState::Closed);
-                done.complete({!ec, ec ? ec.message() : ""});
-            });
-        });
-    });
+    if (session_) session_->close(code, std::move(reason), done);
+    else done.complete({false, "not open"});
     return op;
 }
+
+void WebSocketConnection::ShutdownNetwork(std::chrono::milliseconds bound) { detail::shutdownNetwork(bound); }
 
 }  // namespace engine::net

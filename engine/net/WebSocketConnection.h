@@ -1,16 +1,20 @@
 #pragma once
 // One client WebSocket connection over TLS (wss:) or plain TCP (ws:). All
-// network work runs on the connection's own I/O thread; connect, send and
+// network work runs on the process's one network thread; connect, send and
 // close complete on the main thread through AsyncOps. Received text is handed
-// to a callback on the I/O thread in chunks of at most the receive buffer
+// to a callback on the network thread in chunks of at most the receive buffer
 // size; fragments are not joined.
 //
 // TLS peers are always verified against the system's trust store plus an
 // optional extra anchor; verification cannot be turned off.
 //
 // Threading: state() is readable from any thread. Everything else is called
-// on the main thread. The destructor aborts the connection and joins.
+// on the main thread, and nothing here waits: a connection that is replaced
+// (connect again) or destroyed is closed politely (within a short bound) or
+// dropped, and reaped, on the network thread. ShutdownNetwork() ends that
+// thread at program exit.
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -27,9 +31,13 @@ struct WebSocketResult {
     std::string error;  // empty on success
 };
 
+namespace detail {
+class WebSocketSession;
+}
+
 class WebSocketConnection {
 public:
-    using ReceiveHandler = std::function<void(const std::string& chunk)>;  // I/O thread
+    using ReceiveHandler = std::function<void(const std::string& chunk)>;  // network thread
 
     // caFile: extra trust anchor (PEM), added to the system's; may be empty.
     WebSocketConnection(MainThreadQueue& queue, std::string caFile, ReceiveHandler onReceive,
@@ -40,16 +48,23 @@ public:
 
     WebSocketState state() const;
 
+    // A previous connection of this object is let go (closed in the background).
     AsyncOp<WebSocketResult> connect(const std::string& url);
     // Sends one text frame marked as the end of the message; fails unless open.
     AsyncOp<WebSocketResult> sendText(std::string message);
     AsyncOp<WebSocketResult> close(int code, std::string reason);
 
-    struct Impl;
+    // At program exit: lets connections still closing finish, for at most
+    // `bound`, then stops the network thread. Connections made later start it
+    // again.
+    static void ShutdownNetwork(std::chrono::milliseconds bound);
 
 private:
     MainThreadQueue& queue_;
-    std::shared_ptr<Impl> impl_;
+    std::string caFile_;
+    std::shared_ptr<ReceiveHandler> onReceive_;
+    size_t bufferSize_;
+    std::shared_ptr<detail::WebSocketSession> session_;
 };
 
 }  // namespace engine::net

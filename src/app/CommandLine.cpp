@@ -165,6 +165,8 @@ std::string UsageText() {
         if (f.env) out << " [" << f.env << "]";
         out << "\n";
     }
+    out << "\nSIGINT or SIGTERM stops the program cleanly (exit status 0); a second signal, or a\n"
+           "stop that takes longer than 10 s, ends it at once with 128 + the signal number.\n";
     return out.str();
 }
 

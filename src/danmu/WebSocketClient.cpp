@@ -12,7 +12,8 @@ WebSocketClient::~WebSocketClient() = default;
 engine::Routine WebSocketClient::OpenWebSocketClient(std::string url) {
     webSocketUrl = url;
     Log::info("WebSocketClient=>Connect……\n" + url + " ");
-    // The receive loop runs on the connection's I/O thread and only logs.
+    // The receive loop runs on the network thread and only logs. The previous
+    // connection is let go here and closes in the background.
     webSocket = std::make_unique<engine::net::WebSocketConnection>(
         engine().mainThread(), app::AppSettings::Current().caFile,
         [](const std::string& chunk) { Log::info("WebSocketClient=>Received message: " + chunk); });
@@ -39,8 +40,8 @@ engine::Routine WebSocketClient::CloseWebSocketClient() {
 
 void WebSocketClient::onDestroy() {
     // The close is started, not awaited: routines of a destroyed component do
-    // not run, so it is sent straight on the connection, which finishes it on
-    // its own thread before it is torn down.
+    // not run, so it is sent straight on the connection, which finishes it
+    // (or gives up after a short bound) on the network thread.
     if (webSocket && webSocket->state() == WebSocketState::Open) {
         (void)webSocket->close(1000, "Connection closed by client");
         Log::info("WebSocketClient=>Close ! \n" + webSocketUrl);

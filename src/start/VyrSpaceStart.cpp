@@ -128,7 +128,12 @@ void VyrSpaceStart::OpenTag(EnumVideoTag tag) const {
     }
     // The record as read, an empty one included: feeds without a loader (the
     // history, a recommend category) would otherwise open with nothing at all.
-    manager->OpenPlayerView(LumoraSpace::ToString(tag), std::make_shared<LumoraSpace::DataVideoInfo>(dataAppStart->videoInfo));
+    // The two feeds the main screen opens without a start video start from
+    // their list, as there, rather than on an entry that cannot play.
+    const LumoraSpace::DataVideoInfo& video = dataAppStart->videoInfo;
+    const bool fromList = video.id.empty() && (tag == EnumVideoTag::ShortVideos || tag == EnumVideoTag::FollowUserVideos);
+    manager->OpenPlayerView(LumoraSpace::ToString(tag),
+                            fromList ? nullptr : std::make_shared<LumoraSpace::DataVideoInfo>(video));
 }
 
 void VyrSpaceStart::LoadSceneWith(EnumSceneName scene) const {

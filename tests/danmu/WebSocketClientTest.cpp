@@ -10,6 +10,7 @@
 #include "danmu/WebSocketClient.h"
 #include "support/ChildProcess.h"
 #include "support/EngineFixture.h"
+#include "support/Watchdog.h"
 
 namespace fs = std::filesystem;
 
@@ -93,6 +94,41 @@ TEST_F(WebSocketClientTest, UnreachableHostLogsOneErrorWithTheUrl) {
     EXPECT_EQ(log.texts(engine::LogLevel::Error).size(), 1u);
     EXPECT_TRUE(log.contains(engine::LogLevel::Error, url));
     EXPECT_NE(client->m_WebSocketState(), 2);
+}
+
+// A service that declines the upgrade and keeps the socket open: letting go
+// of that connection (a new open, a close, the component's end) must not
+// hold the frame loop, and the next connection still works.
+TEST_F(WebSocketClientTest, DeclinedUpgradeIsLetGoAtOnceAndTheNextConnectionWorks) {
+    ServerProcess server;
+    ASSERT_GT(server.port(), 0);
+    std::string base = "ws://127.0.0.1:" + std::to_string(server.port());
+    std::string declined = base + "/decline/v1", accepted = base + "/connect/v1";
+    vyrtest::Watchdog dog(std::chrono::seconds(5), "opening a declined connection");
+
+    run(client->OpenWebSocketClient(declined));
+    EXPECT_NE(client->m_WebSocketState(), 2);
+    EXPECT_TRUE(log.contains(engine::LogLevel::Error, declined));
+
+    dog.stage("replacing the declined connection");
+    run(client->OpenWebSocketClient(accepted));
+    ASSERT_EQ(client->m_WebSocketState(), 2);
+    dog.stage("sending on the next connection");
+    run(client->SendMessage("after"));
+    EXPECT_EQ(server.nextReceived(), "after");
+    dog.stage("closing the next connection");
+    run(client->CloseWebSocketClient());
+    EXPECT_EQ(client->m_WebSocketState(), 5);
+
+    dog.stage("closing a declined connection");
+    run(client->OpenWebSocketClient(declined));
+    run(client->CloseWebSocketClient());
+    EXPECT_EQ(client->webSocketUrl, "");
+
+    dog.stage("destroying the component that holds a declined connection");
+    run(client->OpenWebSocketClient(declined));
+    engine.destroy(&client->object());
+    frames(3);
 }
 
 class TlsWebSocketTest : public WebSocketClientTest {

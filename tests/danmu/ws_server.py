@@ -3,7 +3,9 @@
 
 Prints "PORT <n>" once listening. Echoes text frames as "echo:<text>"; the
 text "big" is answered with one 3000-byte message; a close frame is answered
-and the connection ends. With --cert/--key it speaks TLS.
+and the connection ends. An upgrade to a path under /decline/ is declined
+with 403, and the connection is kept open until the client drops it. With
+--cert/--key it speaks TLS.
 """
 import argparse, base64, hashlib, socket, ssl, struct, sys, threading
 
@@ -37,8 +39,14 @@ def serve(conn):
             if not chunk:
                 return
             request += chunk
+        head = request.decode("latin-1")
+        if head.split(" ")[1].startswith("/decline/"):
+            conn.sendall(b"HTTP/1.1 403 Forbidden\r\nContent-Length: 0\r\n\r\n")
+            while conn.recv(4096):
+                pass
+            return
         key = ""
-        for line in request.decode("latin-1").split("\r\n"):
+        for line in head.split("\r\n"):
             if line.lower().startswith("sec-websocket-key:"):
                 key = line.split(":", 1)[1].strip()
         accept = base64.b64encode(hashlib.sha1((key + GUID).encode()).digest()).decode()

@@ -21,6 +21,8 @@ TEST_F(DanmuServiceTest, ASentDanmuComesBackInTheList) {
     manager->OnCUSTOM("danmu", R"({"danMu":"loopback danmu"})");
     ASSERT_TRUE(tickUntilReal([&] { return log.contains("SendDanmu==>消息发送成功:"); }, 20));
     EXPECT_TRUE(log.contains(R"("userid":"1001","videoid":"v0001","content":"loopback danmu")"));
+    // Sent is not yet stored: the service answers once it has the danmu.
+    ASSERT_TRUE(tickUntilReal([&] { return log.contains(R"(WebSocketClient=>Received message: {"code":200)"); }, 20));
 
     IDanmuClient::danmuSwitch = false;
     frames(2);

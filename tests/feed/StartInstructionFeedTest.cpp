@@ -46,4 +46,24 @@ INSTANTIATE_TEST_SUITE_P(
                       StartCase{"HistoryWithVideo", R"({"action":54,"videoInfo":{"id":"v-9","type":1}})", "v-9"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The feeds the main screen opens without a start video start from their list
+// instead: the first page fills them (nothing answers here, so they stay empty).
+using StartFromListTest = StartFeedTest;
+
+TEST_P(StartFromListTest, TheFeedStartsEmptyForItsLoaderToFill) {
+    app::AppSettings::Current().startInstruction = GetParam().instruction;
+    ASSERT_TRUE(engine.scenes().loadScene("VyrSpace"));
+    frames(3);
+    VyrSpacePlayerManager* manager = VyrSpacePlayerManager::instance();
+    ASSERT_NE(manager, nullptr);
+    VyrSpacePlayerSlideCtrl* feed = manager->lockPlayer.get();
+    ASSERT_NE(feed, nullptr) << "a feed opened";
+    EXPECT_TRUE(feed->playList.empty()) << "no unplayable entry at its head";
+}
+
+INSTANTIATE_TEST_SUITE_P(Start, StartFromListTest,
+                         ::testing::Values(StartCase{"ShortVideos", R"({"action":0})", ""},
+                                           StartCase{"FollowUserVideos", R"({"action":30})", ""}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
