@@ -6,6 +6,14 @@
 #include "ar/VRControllerInputModule.h"
 #include "engine/core/Engine.h"
 #include "engine/render/Camera.h"
+#include "engine/core/ProcessState.h"
+
+namespace {
+// Tests in one executable must each start from a fresh process's state.
+[[maybe_unused]] const bool kResets = engine::ProcessState::onReset("VCtrlRayCast", [] {
+    VCtrlRayCast::VRayPointer = {};
+});
+}  // namespace
 
 using VyrAR::ZorAction;
 

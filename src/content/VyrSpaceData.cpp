@@ -9,6 +9,14 @@
 #include "content/VyrVideoAPI.h"
 #include "i18n/VyrSpaceLanguage.h"
 #include "service/VyrXRManager.h"
+#include "engine/core/ProcessState.h"
+
+namespace {
+// Tests in one executable must each start from a fresh process's state.
+[[maybe_unused]] const bool kResets = engine::ProcessState::onReset("VyrSpaceData", [] {
+    VyrSpaceData::_localToken.clear();
+});
+}  // namespace
 
 namespace {
 // Timestamps come from the service: kept within the years 1000 to 9999, so

@@ -18,6 +18,14 @@
 #include "service/DataVyrPassbackVideoInfo.h"
 #include "service/VyrControllerModule.h"
 #include "service/VyrTouch.h"
+#include "engine/core/ProcessState.h"
+
+namespace {
+// Tests in one executable must each start from a fresh process's state.
+[[maybe_unused]] const bool kResets = engine::ProcessState::onReset("VyrSpacePlayerManager", [] {
+    VyrSpacePlayerManager::ResetReportedStates();
+});
+}  // namespace
 
 using LumoraSpace::EnumSceneName;
 using LumoraSpace::VideoInfoList;

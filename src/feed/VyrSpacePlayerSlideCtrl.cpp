@@ -14,6 +14,14 @@
 #include "feed/VyrSpacePlayerManager.h"
 #include "service/VyrControllerModule.h"
 #include "service/VyrTouch.h"
+#include "engine/core/ProcessState.h"
+
+namespace {
+// Tests in one executable must each start from a fresh process's state.
+[[maybe_unused]] const bool kResets = engine::ProcessState::onReset("IDanmuClient", [] {
+    IDanmuClient::danmuSwitch = false;
+});
+}  // namespace
 
 using LumoraSpace::VideoInfoRef;
 
