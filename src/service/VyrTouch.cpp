@@ -10,6 +10,15 @@
 #include "service/IVyrMenuEventCustom.h"
 #include "service/IVyrMenuEventDefault.h"
 #include "service/VyrXRManager.h"
+#include "engine/core/ProcessState.h"
+
+namespace {
+// Tests in one executable must each start from a fresh process's state.
+[[maybe_unused]] const bool kResets = engine::ProcessState::onReset("VyrTouch", [] {
+    VyrTouch::ControllerModule = nullptr;
+    VyrTouch::GlobalBack.clear();
+});
+}  // namespace
 
 using VyrSDK::VyrKeyEventData;
 using VyrSDK::VyrXRKeyEvent;
