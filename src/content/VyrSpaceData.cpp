@@ -5,9 +5,7 @@
 #include <cmath>
 #include <ctime>
 
-#include "app/VyrSpaceConfig.h"
 #include "content/VyrVideoAPI.h"
-#include "i18n/VyrSpaceLanguage.h"
 #include "service/VyrXRManager.h"
 #include "engine/core/ProcessState.h"
 
@@ -89,10 +87,13 @@ std::string VyrSpaceData::GetStrCreateTimeInfo(std::int64_t createtime) {
     } else {
         n = duration_cast<seconds>(span).count();
     }
-    std::string word;
-    if (VyrSpaceConfig* config = VyrSpaceConfig::hasInstance() ? VyrSpaceConfig::instance() : nullptr)
-        if (VyrSpaceLanguage* lang = config->m_Language.get()) word = lang->GetLanguageInfoById(wordId).value_or("");
+    const std::string word = LanguageWord() ? LanguageWord()(wordId) : std::string();
     return std::to_string(n) + " " + word;
+}
+
+std::function<std::string(int)>& VyrSpaceData::LanguageWord() {
+    static std::function<std::string(int)> word;
+    return word;
 }
 
 void VyrSpaceData::InitRequestLayer() { LumoraSpace::VyrVideoAPI::Init(); }
