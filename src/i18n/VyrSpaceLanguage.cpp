@@ -3,6 +3,7 @@
 #include "app/VyrSpaceConfig.h"
 #include "content/VyrSpaceData.h"
 #include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
 #include "i18n/LanguageData.h"
 
 namespace {
@@ -11,6 +12,11 @@ namespace {
     VyrSpaceConfig* config = VyrSpaceConfig::hasInstance() ? VyrSpaceConfig::instance() : nullptr;
     VyrSpaceLanguage* lang = config ? config->m_Language.get() : nullptr;
     return lang ? lang->GetLanguageInfoById(wordId).value_or("") : std::string();
+}, true);
+
+// The configuration adds this component when it initialises.
+[[maybe_unused]] const bool kComponent = (VyrSpaceConfig::LanguageComponent() = [](engine::SceneObject& o) {
+    return engine::Ref<VyrSpaceLanguage>(o.addComponent<VyrSpaceLanguage>());
 }, true);
 }  // namespace
 
