@@ -6,7 +6,6 @@
 #include <ctime>
 
 #include "content/VyrVideoAPI.h"
-#include "service/VyrXRManager.h"
 #include "engine/core/ProcessState.h"
 
 namespace {
@@ -31,8 +30,13 @@ long utcOffsetSeconds(std::time_t at) {
 
 std::string VyrSpaceData::localToken() {
     // The auth module answers "" while the system service is unavailable.
-    _localToken = VyrSDK::VyrXRManager::Instance().AuthModule->getToken();
+    _localToken = TokenSource() ? TokenSource()() : std::string();
     return _localToken;
+}
+
+std::function<std::string()>& VyrSpaceData::TokenSource() {
+    static std::function<std::string()> source;
+    return source;
 }
 
 std::int64_t VyrSpaceData::GetTimeLocalByTimestamp(std::int64_t t) {

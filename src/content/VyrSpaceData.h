@@ -12,6 +12,9 @@ public:
 
     // Asks the system service's auth module again on every read.
     static std::string localToken();
+    // Where localToken() asks: installed by the service manager's file, which
+    // sits above this folder.
+    static std::function<std::string()>& TokenSource();
 
     // Local date-time as milliseconds on the local wall clock since 1970-01-01.
     static std::int64_t GetTimeLocalByTimestamp(std::int64_t timestampMs);
