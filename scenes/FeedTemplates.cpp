@@ -31,7 +31,7 @@
 #include "scenes/FeedPictures.h"
 #include "scenes/SceneLayout.h"
 #include "scenes/ViewObjects.h"
-#include "users/ClassUserImg.h"
+#include "browse/ClassUserImg.h"
 
 namespace scenes {
 

@@ -37,7 +37,7 @@
 #include "feed/VyrSpacePlayerManager.h"
 #include "i18n/UIMultiLanguage.h"
 #include "start/VyrSpaceManager.h"
-#include "users/ClassUserImg.h"
+#include "browse/ClassUserImg.h"
 #include "scenes/CaptionPictures.h"
 #include "scenes/SceneLayout.h"
 #include "scenes/StateViews.h"

@@ -24,7 +24,7 @@
 #include "i18n/UIMultiLanguage.h"
 #include "scenes/MainScreen.h"
 #include "scenes/PersistentShell.h"
-#include "users/ClassUserImg.h"
+#include "browse/ClassUserImg.h"
 #include "users/ContentVideosUser.h"
 #include "users/PreVideoUser.h"
 #include "users/UserPageController.h"

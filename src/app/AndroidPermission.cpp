@@ -5,6 +5,15 @@
 
 #include "app/Debug.h"
 #include "engine/core/Log.h"
+#include "engine/core/ProcessState.h"
+
+namespace {
+// Tests in one executable must each start from a fresh process's state.
+[[maybe_unused]] const bool kResets = engine::ProcessState::onReset("AndroidPermission", [] {
+    AndroidPermission::ResetBackend();
+    AndroidPermission::permissionList.clear();
+});
+}  // namespace
 
 namespace {
 AndroidPermission::Backend desktopBackend() {

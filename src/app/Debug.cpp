@@ -1,6 +1,14 @@
 #include "app/Debug.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/ProcessState.h"
+
+namespace {
+// Tests in one executable must each start from a fresh process's state.
+[[maybe_unused]] const bool kResets = engine::ProcessState::onReset("Debug", [] {
+    Tools::Debug::isEnableLog = false;
+});
+}  // namespace
 
 namespace Tools {
 

@@ -12,8 +12,6 @@
 #include "content/VyrSpaceData.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Platform.h"
-#include "i18n/VyrSpaceLanguage.h"
-#include "service/VyrTouch.h"
 
 using engine::Log;
 
@@ -29,6 +27,16 @@ std::string ToString(VyrServerType t) {
 VyrSpaceConfig::UserInfoRequest& VyrSpaceConfig::DefaultUserInfoRequest() {
     static UserInfoRequest request;
     return request;
+}
+
+std::function<engine::Ref<VyrSpaceLanguage>(engine::SceneObject&)>& VyrSpaceConfig::LanguageComponent() {
+    static std::function<engine::Ref<VyrSpaceLanguage>(engine::SceneObject&)> add;
+    return add;
+}
+
+std::function<engine::Ref<VyrTouch>(engine::SceneObject&)>& VyrSpaceConfig::TouchComponent() {
+    static std::function<engine::Ref<VyrTouch>(engine::SceneObject&)> add;
+    return add;
 }
 
 void VyrSpaceConfig::OnSingletonCreate() {
@@ -90,8 +98,8 @@ void VyrSpaceConfig::Init() {
     Log::info("VyrSpaceConfig==>初始化成功！");
 
     // The language component reads m_VyrServerType at creation: edition first.
-    m_Language = object().addComponent<VyrSpaceLanguage>();
-    vyrTouch = object().addComponent<VyrTouch>();
+    if (LanguageComponent()) m_Language = LanguageComponent()(object());
+    if (TouchComponent()) vyrTouch = TouchComponent()(object());
 }
 
 void VyrSpaceConfig::onStart() {

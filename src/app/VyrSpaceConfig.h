@@ -56,6 +56,11 @@ public:
 
     static UserInfoRequest& DefaultUserInfoRequest();
 
+    // How Init adds the language and the touch components, which live in
+    // folders above this one: each installs its own from its file.
+    static std::function<engine::Ref<VyrSpaceLanguage>(engine::SceneObject&)>& LanguageComponent();
+    static std::function<engine::Ref<VyrTouch>(engine::SceneObject&)>& TouchComponent();
+
 protected:
     void OnSingletonCreate() override;
     void onStart() override;

@@ -10,6 +10,14 @@
 #include "engine/platform/JavaBridge.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Text.h"
+#include "engine/core/ProcessState.h"
+
+namespace {
+// Tests in one executable must each start from a fresh process's state.
+[[maybe_unused]] const bool kResets = engine::ProcessState::onReset("FovController", [] {
+    FovController::ResetShared();
+});
+}  // namespace
 
 namespace {
 std::string Number(float v) {

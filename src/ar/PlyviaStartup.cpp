@@ -7,6 +7,14 @@
 #include "engine/platform/Screen.h"
 #include "engine/render/XRDisplaySubsystem.h"
 #include "engine/render/XRManager.h"
+#include "engine/core/ProcessState.h"
+
+namespace {
+// Tests in one executable must each start from a fresh process's state.
+[[maybe_unused]] const bool kResets = engine::ProcessState::onReset("PlyviaStartup", [] {
+    PlyviaStartup::StartingXR = false;
+});
+}  // namespace
 
 using engine::xr::XRManager;
 

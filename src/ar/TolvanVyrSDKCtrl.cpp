@@ -8,6 +8,14 @@
 #include "engine/render/Camera.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/MouseKeyboardInputModule.h"
+#include "engine/core/ProcessState.h"
+
+namespace {
+// Tests in one executable must each start from a fresh process's state.
+[[maybe_unused]] const bool kResets = engine::ProcessState::onReset("TolvanVyrSDKCtrl", [] {
+    TolvanVyrSDKCtrl::IsInit = false;
+});
+}  // namespace
 
 void TolvanVyrSDKCtrl::onCreate() {
     InteractionManager = object().find("InteractionManager");

@@ -11,6 +11,14 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/ExecuteEvents.h"
 #include "service/VyrXRManager.h"
+#include "engine/core/ProcessState.h"
+
+namespace {
+// Tests in one executable must each start from a fresh process's state.
+[[maybe_unused]] const bool kResets = engine::ProcessState::onReset("VRControllerInputModule", [] {
+    VRControllerInputModule::ResetShared();
+});
+}  // namespace
 
 using VyrAR::ZorAction;
 namespace ui = engine::ui;

@@ -18,6 +18,14 @@
 #include "feed/VyrSpacePlayerManager.h"
 #include "feed/VyrSpacePlayerSlideCtrl.h"
 #include "service/VyrXRManager.h"
+#include "engine/core/ProcessState.h"
+
+namespace {
+// Tests in one executable must each start from a fresh process's state.
+[[maybe_unused]] const bool kResets = engine::ProcessState::onReset("VyrViewMode", [] {
+    VyrViewMode::LockedShortVideoPlayback = {};
+});
+}  // namespace
 
 namespace {
 

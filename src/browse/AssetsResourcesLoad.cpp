@@ -3,6 +3,14 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
+#include "engine/core/ProcessState.h"
+
+namespace {
+// Tests in one executable must each start from a fresh process's state.
+[[maybe_unused]] const bool kResets = engine::ProcessState::onReset("AssetsResourcesLoad", [] {
+    AssetsResourcesLoad::Reset();
+});
+}  // namespace
 
 using engine::render::TexturePtr;
 

@@ -25,7 +25,7 @@
 #include "browse/BaseContentPreVideo.h"
 #include "browse/PreVideo.h"
 #include "content/DataVideoInfo.h"
-#include "danmu/PoolManager.h"
+#include "engine/core/PoolManager.h"
 #include "engine/core/Component.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Object.h"
@@ -80,9 +80,9 @@ public:
                 _Content_VideoList = o->getComponent<engine::ui::GridLayoutGroup>();
         return _Content_VideoList.get();
     }
-    PoolManager& poolManager() {
+    engine::PoolManager& poolManager() {
         if (!_poolManager) {
-            _poolManager = std::make_unique<PoolManager>();
+            _poolManager = std::make_unique<engine::PoolManager>();
             _poolManager->poolMaxCount = 100;
         }
         return *_poolManager;
@@ -265,5 +265,5 @@ private:
     bool retryPressed_ = false;
     engine::Ref<engine::ui::ScrollRect> _ScrollView_VideoList;
     engine::Ref<engine::ui::GridLayoutGroup> _Content_VideoList;
-    std::unique_ptr<PoolManager> _poolManager;
+    std::unique_ptr<engine::PoolManager> _poolManager;
 };

@@ -1,21 +1,29 @@
 #include "browse/BrowseRoutes.h"
 
 #include "engine/core/Log.h"
-#include "feed/VyrSpacePlayerManager.h"
-#include "users/UserPageManager.h"
 
 namespace BrowseRoutes {
+
+std::function<void(const std::string&, const LumoraSpace::VideoInfoRef&)>& PlayerViewTarget() {
+    static std::function<void(const std::string&, const LumoraSpace::VideoInfoRef&)> target;
+    return target;
+}
+
+std::function<void(const LumoraSpace::UserInfoRef&, bool)>& UserPageTarget() {
+    static std::function<void(const LumoraSpace::UserInfoRef&, bool)> target;
+    return target;
+}
 
 void OpenPlayerView(const std::string& videoTag, const LumoraSpace::VideoInfoRef& record) {
     engine::Log::info("BrowseRoutes.OpenPlayerView==>" + videoTag + " " +
                       (record ? record->id + " type " + std::to_string(record->type) : std::string("(no video)")));
-    if (VyrSpacePlayerManager* manager = VyrSpacePlayerManager::instance()) manager->OpenPlayerView(videoTag, record);
+    if (auto& open = PlayerViewTarget()) open(videoTag, record);
 }
 
 void OpenUserPage(const LumoraSpace::UserInfoRef& userInfo, bool isLocal) {
     engine::Log::info("BrowseRoutes.OpenUserPage==>" + (userInfo ? userInfo->id : std::string("(none)")) +
                       (isLocal ? " local" : ""));
-    if (UserPageManager* manager = UserPageManager::instance()) manager->OpenUserPage(userInfo, isLocal);
+    if (auto& open = UserPageTarget()) open(userInfo, isLocal);
 }
 
 }  // namespace BrowseRoutes

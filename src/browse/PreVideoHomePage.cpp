@@ -2,7 +2,7 @@
 
 #include "content/VyrSpaceData.h"
 #include "engine/core/SceneObject.h"
-#include "users/ClassUserImg.h"
+#include "browse/ClassUserImg.h"
 
 namespace {
 void setText(const engine::Ref<engine::ui::Text>& t, const std::string& value) {

@@ -12,7 +12,7 @@
 #include "engine/ui/Tween.h"
 #include "service/VyrTouch.h"
 #include "tools/UIBehaviourExtension.h"
-#include "users/ClassUserImg.h"
+#include "browse/ClassUserImg.h"
 
 using LumoraSpace::EnumPageType;
 using engine::ui::EventTriggerType;

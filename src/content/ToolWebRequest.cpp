@@ -14,6 +14,15 @@
 #include "engine/net/HttpClient.h"
 #include "engine/net/WebRequest.h"
 #include "engine/render/Texture.h"
+#include "engine/core/ProcessState.h"
+
+namespace {
+// Tests in one executable must each start from a fresh process's state.
+[[maybe_unused]] const bool kResets = engine::ProcessState::onReset("ToolWebRequest", [] {
+    LumoraSpace::ToolWebRequest::useHttpClient = true;
+    LumoraSpace::ToolWebRequest::EnableLog = false;
+});
+}  // namespace
 
 namespace LumoraSpace {
 

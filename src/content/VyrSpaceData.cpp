@@ -5,10 +5,15 @@
 #include <cmath>
 #include <ctime>
 
-#include "app/VyrSpaceConfig.h"
 #include "content/VyrVideoAPI.h"
-#include "i18n/VyrSpaceLanguage.h"
-#include "service/VyrXRManager.h"
+#include "engine/core/ProcessState.h"
+
+namespace {
+// Tests in one executable must each start from a fresh process's state.
+[[maybe_unused]] const bool kResets = engine::ProcessState::onReset("VyrSpaceData", [] {
+    VyrSpaceData::_localToken.clear();
+});
+}  // namespace
 
 namespace {
 // Timestamps come from the service: kept within the years 1000 to 9999, so
@@ -25,8 +30,13 @@ long utcOffsetSeconds(std::time_t at) {
 
 std::string VyrSpaceData::localToken() {
     // The auth module answers "" while the system service is unavailable.
-    _localToken = VyrSDK::VyrXRManager::Instance().AuthModule->getToken();
+    _localToken = TokenSource() ? TokenSource()() : std::string();
     return _localToken;
+}
+
+std::function<std::string()>& VyrSpaceData::TokenSource() {
+    static std::function<std::string()> source;
+    return source;
 }
 
 std::int64_t VyrSpaceData::GetTimeLocalByTimestamp(std::int64_t t) {
@@ -81,10 +91,13 @@ std::string VyrSpaceData::GetStrCreateTimeInfo(std::int64_t createtime) {
     } else {
         n = duration_cast<seconds>(span).count();
     }
-    std::string word;
-    if (VyrSpaceConfig* config = VyrSpaceConfig::hasInstance() ? VyrSpaceConfig::instance() : nullptr)
-        if (VyrSpaceLanguage* lang = config->m_Language.get()) word = lang->GetLanguageInfoById(wordId).value_or("");
+    const std::string word = LanguageWord() ? LanguageWord()(wordId) : std::string();
     return std::to_string(n) + " " + word;
+}
+
+std::function<std::string(int)>& VyrSpaceData::LanguageWord() {
+    static std::function<std::string(int)> word;
+    return word;
 }
 
 void VyrSpaceData::InitRequestLayer() { LumoraSpace::VyrVideoAPI::Init(); }

@@ -10,6 +10,14 @@
 #include "engine/core/Log.h"
 #include "engine/net/HttpClient.h"
 #include "engine/net/WebRequest.h"
+#include "engine/core/ProcessState.h"
+
+namespace {
+// Tests in one executable must each start from a fresh process's state.
+[[maybe_unused]] const bool kResets = engine::ProcessState::onReset("VyrVideoAPI", [] {
+    LumoraSpace::VyrVideoAPI::Reset();
+});
+}  // namespace
 
 namespace LumoraSpace {
 

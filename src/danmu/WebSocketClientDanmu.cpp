@@ -52,7 +52,7 @@ void WebSocketClientDanmu::onStart() {
     std::string base = LumoraSpace::VyrVideoAPI::vyrServerAPI();
     webSocketUrlDanmuSend = WebSocketAddress(base) + "/connect";
     httpsUrlDanmuReceive = base;
-    PoolManagerDanmu = std::make_unique<PoolManager>();
+    PoolManagerDanmu = std::make_unique<engine::PoolManager>();
 }
 
 std::string WebSocketClientDanmu::CentreVideoId() const {
@@ -133,7 +133,7 @@ glm::vec4 WebSocketClientDanmu::GenerateRandomColor() {
 }
 
 void WebSocketClientDanmu::SendDanmu(const std::string& mesg, bool mesgToWebSocket) {
-    if (!PoolManagerDanmu) PoolManagerDanmu = std::make_unique<PoolManager>();
+    if (!PoolManagerDanmu) PoolManagerDanmu = std::make_unique<engine::PoolManager>();
     if (engine::SceneObject* item = PoolManagerDanmu->CreatObj("", "Danmu")) {
         item->setParent(&object(), true);
         if (auto* control = item->getComponent<DanMuControl>()) {

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "content/RequestCallback.h"
-#include "danmu/PoolManager.h"
+#include "engine/core/PoolManager.h"
 #include "danmu/RootDataDanmus.h"
 #include "danmu/WebSocketClient.h"
 #include "feed/IDanmuClient.h"
@@ -23,7 +23,7 @@ public:
     static constexpr int kMaxPerSecond = 20;
 
     engine::Ref<VyrSpacePlayerSlideCtrl> m_VyrSpacePlayerSlideCtrl;
-    std::unique_ptr<PoolManager> PoolManagerDanmu;
+    std::unique_ptr<engine::PoolManager> PoolManagerDanmu;
     std::string webSocketUrlDanmuSend;
     std::string httpsUrlDanmuReceive;
     std::string danmuVideoId;

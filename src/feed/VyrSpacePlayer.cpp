@@ -18,7 +18,7 @@
 #include "feed/VyrSpacePlayerManager.h"
 #include "feed/VyrSpacePlayerSlideCtrl.h"
 #include "tools/ToolFileProcess.h"
-#include "users/ClassUserImg.h"
+#include "browse/ClassUserImg.h"
 #include "tools/ToolMD5.h"
 
 using LumoraSpace::DataVideoInfo;

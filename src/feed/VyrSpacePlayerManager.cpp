@@ -7,6 +7,7 @@
 #include "app/GameSceneManager.h"
 #include "app/SceneTransferStation.h"
 #include "app/VyrSpaceConfig.h"
+#include "browse/BrowseRoutes.h"
 #include "content/Enums.h"
 #include "content/JsonRecord.h"
 #include "engine/core/Log.h"
@@ -18,6 +19,20 @@
 #include "service/DataVyrPassbackVideoInfo.h"
 #include "service/VyrControllerModule.h"
 #include "service/VyrTouch.h"
+#include "engine/core/ProcessState.h"
+
+namespace {
+// Tests in one executable must each start from a fresh process's state.
+[[maybe_unused]] const bool kResets = engine::ProcessState::onReset("VyrSpacePlayerManager", [] {
+    VyrSpacePlayerManager::ResetReportedStates();
+});
+
+// A press on a tile leads here.
+[[maybe_unused]] const bool kRoute = (BrowseRoutes::PlayerViewTarget() =
+    [](const std::string& videoTag, const LumoraSpace::VideoInfoRef& record) {
+        if (VyrSpacePlayerManager* manager = VyrSpacePlayerManager::instance()) manager->OpenPlayerView(videoTag, record);
+    }, true);
+}  // namespace
 
 using LumoraSpace::EnumSceneName;
 using LumoraSpace::VideoInfoList;

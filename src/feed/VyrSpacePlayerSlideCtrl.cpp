@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "ar/VCtrlRayCast.h"
 #include "content/JsonRecord.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -14,6 +13,14 @@
 #include "feed/VyrSpacePlayerManager.h"
 #include "service/VyrControllerModule.h"
 #include "service/VyrTouch.h"
+#include "engine/core/ProcessState.h"
+
+namespace {
+// Tests in one executable must each start from a fresh process's state.
+[[maybe_unused]] const bool kResets = engine::ProcessState::onReset("IDanmuClient", [] {
+    IDanmuClient::danmuSwitch = false;
+});
+}  // namespace
 
 using LumoraSpace::VideoInfoRef;
 
@@ -54,7 +61,12 @@ void VyrSpacePlayerSlideCtrl::onDisable() {
 void VyrSpacePlayerSlideCtrl::SendVideoMode(int mode) {
     SendToService("video_mode", "{\"video_mode\":" + std::to_string(mode) + "}");
     // The controller menu drives the feed: no ray cursor while it is shown.
-    for (VCtrlRayCast* ray : engine().findObjectsOfType<VCtrlRayCast>(true)) ray->SetVControllerShow(mode == 0);
+    if (auto& show = ControllerRaysShow()) show(engine(), mode == 0);
+}
+
+std::function<void(engine::Engine&, bool)>& VyrSpacePlayerSlideCtrl::ControllerRaysShow() {
+    static std::function<void(engine::Engine&, bool)> show;
+    return show;
 }
 
 IDanmuClient* VyrSpacePlayerSlideCtrl::DanmuClient() const {

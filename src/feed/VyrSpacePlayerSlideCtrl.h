@@ -56,6 +56,10 @@ public:
     IDanmuClient* DanmuClient() const;
     bool isRefreshing() const { return isRunning(refreshRoutine_); }
 
+    // Shows or hides the controller ray cursors of an engine; installed by the
+    // ray component's own file, so empty where there are none.
+    static std::function<void(engine::Engine&, bool show)>& ControllerRaysShow();
+
 protected:
     void OnSlideCreate() override;
     void OnSlideStart() override;

@@ -11,6 +11,14 @@
 #include "app/LumoraHelper.h"
 #include "engine/core/Log.h"
 #include "i18n/CultureTable.h"
+#include "engine/core/ProcessState.h"
+
+namespace {
+// Tests in one executable must each start from a fresh process's state.
+[[maybe_unused]] const bool kResets = engine::ProcessState::onReset("LanguageCustom", [] {
+    LanguageCustom::ResetCulture();
+});
+}  // namespace
 
 namespace CultureTable {
 

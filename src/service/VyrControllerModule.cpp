@@ -2,6 +2,15 @@
 
 #include "engine/platform/JavaObject.h"
 #include "service/VyrXRControllerReceiver.h"
+#include "engine/core/ProcessState.h"
+
+namespace {
+// Tests in one executable must each start from a fresh process's state.
+[[maybe_unused]] const bool kResets = engine::ProcessState::onReset("VyrControllerModule", [] {
+    VyrSDK::VyrControllerModule::QueueASMessageTouchEventReceiver.Clear();
+    VyrSDK::VyrControllerModule::QueueASMessageKeyEventReceiver.Clear();
+});
+}  // namespace
 
 namespace VyrSDK {
 

@@ -10,6 +10,24 @@
 #include "service/IVyrMenuEventCustom.h"
 #include "service/IVyrMenuEventDefault.h"
 #include "service/VyrXRManager.h"
+#include "app/VyrSpaceConfig.h"
+#include "engine/core/ProcessState.h"
+#include "engine/core/SceneObject.h"
+
+namespace {
+// The configuration adds this component when it initialises.
+[[maybe_unused]] const bool kComponent = (VyrSpaceConfig::TouchComponent() = [](engine::SceneObject& o) {
+    return engine::Ref<VyrTouch>(o.addComponent<VyrTouch>());
+}, true);
+}  // namespace
+
+namespace {
+// Tests in one executable must each start from a fresh process's state.
+[[maybe_unused]] const bool kResets = engine::ProcessState::onReset("VyrTouch", [] {
+    VyrTouch::ControllerModule = nullptr;
+    VyrTouch::GlobalBack.clear();
+});
+}  // namespace
 
 using VyrSDK::VyrKeyEventData;
 using VyrSDK::VyrXRKeyEvent;

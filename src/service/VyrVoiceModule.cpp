@@ -2,6 +2,16 @@
 
 #include "engine/platform/JavaObject.h"
 #include "service/VyrXRVoiceOperator.h"
+#include "engine/core/ProcessState.h"
+
+namespace {
+// Tests in one executable must each start from a fresh process's state.
+[[maybe_unused]] const bool kResets = engine::ProcessState::onReset("VyrVoiceModule", [] {
+    VyrSDK::VyrVoiceModule::QueueASMessageVoiceReadyReceiver.Clear();
+    VyrSDK::VyrVoiceModule::QueueASMessageSemanticSuccessReceiver.Clear();
+    VyrSDK::VyrVoiceModule::QueueASMessageSemanticFailureReceiver.Clear();
+});
+}  // namespace
 
 namespace VyrSDK {
 

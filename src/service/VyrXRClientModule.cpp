@@ -2,6 +2,14 @@
 
 #include "engine/platform/JavaObject.h"
 #include "service/VyrXRClientOperator.h"
+#include "engine/core/ProcessState.h"
+
+namespace {
+// Tests in one executable must each start from a fresh process's state.
+[[maybe_unused]] const bool kResets = engine::ProcessState::onReset("VyrXRClientModule", [] {
+    VyrSDK::VyrXRClientModule::QueueASMessageAppReadyReceiver.Clear();
+});
+}  // namespace
 
 namespace VyrSDK {
 

@@ -1,11 +1,17 @@
 #include "service/VyrXRManager.h"
 
+#include "content/VyrSpaceData.h"
 #include "engine/core/Log.h"
 
 namespace VyrSDK {
 
 namespace {
 const char* readiness(const VyrBaseModule& m) { return m.IsOperatorReady() ? "True" : "False"; }
+
+// The content requests read the token from the auth module.
+[[maybe_unused]] const bool kToken = (VyrSpaceData::TokenSource() = [] {
+    return VyrXRManager::Instance().AuthModule->getToken();
+}, true);
 }  // namespace
 
 VyrXRManager& VyrXRManager::Instance() {

@@ -20,6 +20,15 @@
 #include "engine/net/WebRequest.h"
 #include "tools/ToolMD5.h"
 #include "tools/ToolSafePath.h"
+#include "engine/core/ProcessState.h"
+
+namespace {
+// Tests in one executable must each start from a fresh process's state.
+[[maybe_unused]] const bool kResets = engine::ProcessState::onReset("ToolFileCache", [] {
+    ToolFileCache::ResetCachePath();
+    ToolFileCache::ResetNetworkFetch();
+});
+}  // namespace
 
 namespace fs = std::filesystem;
 

@@ -11,7 +11,7 @@
 #include "engine/ui/UiFactory.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
-#include "users/ClassUserImg.h"
+#include "browse/ClassUserImg.h"
 #include "users/ContentVideosUser.h"
 #include "users/UserContentClient.h"
 #include "users/UserPageManager.h"

@@ -4,6 +4,7 @@
 
 #include "app/Debug.h"
 #include "app/VyrSpaceConfig.h"
+#include "browse/BrowseRoutes.h"
 #include "engine/core/Resources.h"
 #include "engine/core/SceneObject.h"
 #include "feed/VyrSpacePlayerManager.h"
@@ -13,6 +14,14 @@
 #include "users/UserContentClient.h"
 #include "users/UserPageController.h"
 #include "users/UserPageLikeListener.h"
+
+namespace {
+// A press on an avatar leads here.
+[[maybe_unused]] const bool kRoute = (BrowseRoutes::UserPageTarget() =
+    [](const LumoraSpace::UserInfoRef& userInfo, bool isLocal) {
+        if (UserPageManager* manager = UserPageManager::instance()) manager->OpenUserPage(userInfo, isLocal);
+    }, true);
+}  // namespace
 
 namespace {
 

@@ -2,14 +2,14 @@
 // templates, trimming.
 #include <gtest/gtest.h>
 
-#include "danmu/PoolManager.h"
+#include "engine/core/PoolManager.h"
 #include "support/EngineFixture.h"
 
 namespace {
 
 class PoolTest : public vyrtest::EngineTest {
 protected:
-    PoolManager pool;
+    engine::PoolManager pool;
     PoolTest() {
         engine.resources().registerTemplate("Prefabs/Danmu", [](engine::Engine& e, engine::SceneObject* parent) {
             return e.createObject("Danmu", parent);

@@ -9,7 +9,7 @@
 #include "content/VyrSpaceData.h"
 #include "engine/core/SceneObject.h"
 #include "service/VyrTouch.h"
-#include "users/ClassUserImg.h"
+#include "browse/ClassUserImg.h"
 
 namespace vyrtest {
 namespace {

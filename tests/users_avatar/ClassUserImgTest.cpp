@@ -14,7 +14,7 @@
 #include "engine/ui/Image.h"
 #include "tools/TestFolder.h"
 #include "tools/ToolFileCache.h"
-#include "users/ClassUserImg.h"
+#include "browse/ClassUserImg.h"
 
 namespace fs = std::filesystem;
 using engine::render::Texture;

@@ -1,4 +1,4 @@
-#include "users/ClassUserImg.h"
+#include "browse/ClassUserImg.h"
 
 #include <filesystem>
 

@@ -9,8 +9,8 @@
 #include "engine/core/Object.h"
 
 namespace engine {
+
 class SceneObject;
-}
 
 class PoolManager {
 public:
@@ -25,3 +25,5 @@ public:
     // Deactivates everything, destroys at once all past poolMaxCount.
     void RecycleAll();
 };
+
+}  // namespace engine
