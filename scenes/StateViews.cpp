@@ -1,7 +1,7 @@
 #include "scenes/StateViews.h"
 
 #include "app/AnimLoading.h"
-#include "app/ListStateView.h"
+#include "browse/ListStateView.h"
 #include "engine/core/Engine.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"

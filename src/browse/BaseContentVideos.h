@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "app/GameHintManager.h"
-#include "app/ListStateView.h"
+#include "browse/ListStateView.h"
 #include "app/VyrSpaceConfig.h"
 #include "browse/BaseContentPreVideo.h"
 #include "browse/PreVideo.h"

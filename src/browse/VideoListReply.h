@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "app/ListStateView.h"
+#include "browse/ListStateView.h"
 #include "content/DataVideoInfo.h"
 #include "content/RootData.h"
 

@@ -10,7 +10,7 @@
 #include <optional>
 #include <vector>
 
-#include "app/ListStateView.h"
+#include "browse/ListStateView.h"
 #include "content/DataVideoInfo.h"
 #include "content/RequestCallback.h"
 #include "engine/media/VideoImage.h"

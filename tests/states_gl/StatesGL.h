@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/ListStateView.h"
+#include "browse/ListStateView.h"
 #include "engine/render/GLRenderer.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Texture.h"

@@ -5,7 +5,7 @@
 
 #include "UserFixture.h"
 #include "app/GameHintManager.h"
-#include "app/ListStateView.h"
+#include "browse/ListStateView.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "users/ContentVideosUser.h"

@@ -1,4 +1,4 @@
-#include "app/ListStateView.h"
+#include "browse/ListStateView.h"
 
 #include <cmath>
 
