@@ -407,7 +407,7 @@ void buildControls(UiFactory& f, SceneObject* canvas, VyrPlayerUIManager* ui, Vy
     built.label(layoutButton, LocalTexts::kLayoutMono);  // the manager sets the layout's ID
     Button* swap = f.button(deck, "Button_SwapEyes", "Swap eyes", false);
     swap->object().getComponent<Image>()->setSprite(th.pill);
-    rectOf(swap->object()).place({0, 1}, {0, 0.5f}, {500, -rowY}, {220, 72});
+    rectOf(swap->object()).place({0, 1}, {0, 0.5f}, {500, -rowY}, {170, 72});
     ui->Button_SwapEyes = swap;
     built.label(swap, LocalTexts::kSwapEyes);
     ui->ColorSelectRenderMode = th.accent;
