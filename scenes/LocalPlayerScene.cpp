@@ -27,6 +27,7 @@
 #include "local/EyeMeshRenderer.h"
 #include "local/EyeRawImage.h"
 #include "local/LocalResumeCtrl.h"
+#include "local/LocalTexts.h"
 #include "local/LocalTrackMenu.h"
 #include "local/LocalVideoDisplay.h"
 #include "local/PlaylistVideoInfoCtrl.h"
@@ -74,19 +75,29 @@ std::optional<std::string> Localized(int id) {
     return text;
 }
 
-// The playlist's status lines in the device's language, once the language
-// component is up; the built-in English stays where the table has no text.
+// The playlist's status lines in the UI language, once the language component
+// is up and again when it changes; the built-in English stays where the table
+// has no text.
 class PlaylistStatusCaptions : public Component {
 public:
     Ref<VyrPlaylistUI> playlist;
 
 protected:
-    void onStart() override {
-        if (VyrPlaylistUI* p = playlist.get()) {
-            if (auto text = Localized(kIdScanning)) p->statusScanning = *text;
-            if (auto text = Localized(kIdNoVideos)) p->statusEmpty = *text;
-        }
+    void onStart() override { apply(); }
+    void onLateUpdate() override { apply(); }
+
+private:
+    void apply() {
+        VyrPlaylistUI* p = playlist.get();
+        const std::string language = LocalTexts::LanguageType();
+        if (!p || language.empty() || language == shown_) return;
+        shown_ = language;
+        if (auto text = Localized(kIdScanning)) p->statusScanning = *text;
+        if (auto text = Localized(kIdNoVideos)) p->statusEmpty = *text;
+        if (auto text = Localized(LocalTexts::kLookedIn)) p->statusLookedIn = *text;
     }
+
+    std::string shown_;
 };
 
 // Video on the left taking what the playlist leaves; inactive children take no room.
@@ -176,6 +187,7 @@ struct Built {
     PlaylistStatusCaptions* captions = nullptr;
     // The label fills itself from the language table.
     void label(Text* t, int id) { t->object().addComponent<UIMultiLanguage>()->Id = id; }
+    void label(Button* b, int id) { label(b->object().find("Text")->getComponent<Text>(), id); }
 };
 
 VyrPlaylistUI* buildPlaylist(UiFactory& f, SceneObject* strip, Built& built) {
@@ -276,6 +288,7 @@ SceneObject* buildVideoArea(UiFactory& f, SceneObject* strip, media::MediaPlayer
     resumeCtrl->Button_Resume = resumeButton;
     resumeCtrl->Text_Resume = resumeButton->object().find("Text")->getComponent<Text>();
     resumeCtrl->Button_StartOver = startOver;
+    built.label(startOver, LocalTexts::kStartOver);
     ui->Panel_Idle = idle;
     auto* tracks = area->addComponent<LocalTrackMenu>();
     tracks->vyrPlayerUIManager = ui;
@@ -304,13 +317,16 @@ void buildControls(UiFactory& f, SceneObject* canvas, VyrPlayerUIManager* ui, Vy
     LocalTrackMenu* trackMenu = canvas->getComponentInChildren<LocalTrackMenu>(true);
     Button* tracksButton = f.button(controls, "Button_Tracks", "Audio & subtitles", false);
     tracksButton->object().getComponent<Image>()->setSprite(th.pill);
+    built.label(tracksButton, LocalTexts::kTracks);
     rectOf(tracksButton->object()).place({1, 1}, {1, 1}, {-96, -104}, {320, 72});
     SceneObject* tracksPanel = f.panel(controls, "Panel_Tracks", glm::vec4(glm::vec3(th.surface), 0.96f), th.card);
     rectOf(*tracksPanel).place({1, 1}, {1, 1}, {-96, -190}, {760, 700});
     Text* audioTitle = f.text(tracksPanel, "Text_Audio", "Audio", 28, th.textSecondary, TextAnchor::MiddleLeft, true);
     at(&audioTitle->object(), 28, 20, 330, 40);
+    built.label(audioTitle, LocalTexts::kAudio);
     Text* subtitleTitle = f.text(tracksPanel, "Text_Subtitles", "Subtitles", 28, th.textSecondary, TextAnchor::MiddleLeft, true);
     at(&subtitleTitle->object(), 392, 20, 330, 40);
+    built.label(subtitleTitle, LocalTexts::kSubtitles);
     SceneObject* audioList = f.engine().createObject("Content_Audio", tracksPanel);
     at(audioList, 28, 72, 330, 520);
     SceneObject* subtitleList = f.engine().createObject("Content_Subtitles", tracksPanel);
@@ -380,6 +396,7 @@ void buildControls(UiFactory& f, SceneObject* canvas, VyrPlayerUIManager* ui, Vy
         b->object().getComponent<Image>()->setSprite(th.pill);
         rectOf(b->object()).place({1, 1}, {1, 0.5f}, {-(kModes - 1 - i) * 150.0f, -rowY}, {136, 72});
         ui->Buttons_RenderModes.push_back(b);
+        if (i == VyrPlayerUIManager::kDomeRenderMode) built.label(b, LocalTexts::kDomeMode);
     }
     // The picture's stereo layout and the swap of its eyes, beside the playlist button.
     Button* layoutButton = f.button(deck, "Button_Layout", "Mono", false);
@@ -387,10 +404,12 @@ void buildControls(UiFactory& f, SceneObject* canvas, VyrPlayerUIManager* ui, Vy
     rectOf(layoutButton->object()).place({0, 1}, {0, 0.5f}, {280, -rowY}, {200, 72});
     ui->Button_Layout = layoutButton;
     ui->Text_Layout = layoutButton->object().find("Text")->getComponent<Text>();
+    built.label(layoutButton, LocalTexts::kLayoutMono);  // the manager sets the layout's ID
     Button* swap = f.button(deck, "Button_SwapEyes", "Swap eyes", false);
     swap->object().getComponent<Image>()->setSprite(th.pill);
     rectOf(swap->object()).place({0, 1}, {0, 0.5f}, {500, -rowY}, {170, 72});
     ui->Button_SwapEyes = swap;
+    built.label(swap, LocalTexts::kSwapEyes);
     ui->ColorSelectRenderMode = th.accent;
     ui->ColorNormalRenderMode = th.surfaceRaised;
 }
@@ -484,9 +503,10 @@ SceneObject* buildEntry(Engine& e, SceneObject* parent) {
     progress->getComponent<Image>()->setRaycastTarget(false);
     progress->setActive(false);
     SceneObject* watched = f.panel(frame, "Panel_Watched", glm::vec4(glm::vec3(th.accent), 0.9f), th.pill);
-    rectOf(*watched).place({0, 1}, {0, 1}, {8, -8}, {112, 32});
+    rectOf(*watched).place({0, 1}, {0, 1}, {8, -8}, {140, 32});
     watched->getComponent<Image>()->setRaycastTarget(false);
     Text* watchedText = f.text(watched, "Text", "Watched", 18, th.textPrimary, TextAnchor::MiddleCenter, true);
+    watchedText->object().addComponent<UIMultiLanguage>()->Id = LocalTexts::kWatched;
     rectOf(watchedText->object()).stretch();
     watched->setActive(false);
 

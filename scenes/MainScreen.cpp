@@ -224,7 +224,13 @@ protected:
                                                      : camera->projectionMatrix();
         if (p[0][0] == 0 || p[1][1] == 0) return;
         float halfHeight = kMainUiDistance / std::fabs(p[1][1]);
-        float halfWidth = kMainUiDistance * (1.0f - std::min(0.9f, std::fabs(p[2][0]))) / std::fabs(p[0][0]);
+        // An eye's view at the screen's distance is off the screen's centre by
+        // its frustum's shift less its own offset; the screen must fit both eyes.
+        float offCentre = 0;
+        if (xr::XRManager::activeDisplay())
+            offCentre = std::fabs(kMainUiDistance * p[2][0] / p[0][0] - camera->stereoSeparation() * 0.5f);
+        float halfWidth = std::max(0.1f * kMainUiDistance / std::fabs(p[0][0]),
+                                   kMainUiDistance / std::fabs(p[0][0]) - offCentre);
         transform().setLocalScale(glm::vec3(std::min(2 * halfHeight / kScreenH, 2 * halfWidth / kScreenW)));
     }
 };
@@ -540,6 +546,8 @@ void BuildMainScene(Engine& e) {
     auto* camera = cameraObject->addComponent<render::Camera>();
     camera->setMain(true);
     camera->setCullingMask(kMainCameraLayers);
+    // The main screen shows whole and at the same place in both eyes of a stereo display.
+    camera->setStereoConvergence(kMainUiDistance);
     camera->setBackgroundColor(f.theme().background);
     f.eventSystem();
 

@@ -38,10 +38,9 @@ glm::mat4 Camera::stereoProjectionMatrix(Eye eye) const {
     int i = eye == Eye::Left ? 0 : 1;
     if (eyeProjection_[i]) return *eyeProjection_[i];
     // Off-axis frustum: each eye's frustum is shifted towards the other so
-    // both converge at the far plane's centre-ish distance of 10 units.
+    // both meet at the convergence distance.
     glm::mat4 p = projectionMatrix();
-    float convergence = 10.0f;
-    float shift = (eye == Eye::Left ? 1.0f : -1.0f) * (separation_ * 0.5f) * p[0][0] / convergence;
+    float shift = (eye == Eye::Left ? 1.0f : -1.0f) * (separation_ * 0.5f) * p[0][0] / convergence_;
     p[2][0] += shift;
     return p;
 }

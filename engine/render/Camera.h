@@ -60,6 +60,10 @@ public:
 
     float stereoSeparation() const { return separation_; }
     void setStereoSeparation(float s) { separation_ = s; }
+    // Where the two eyes' default frusta meet: what lies at that distance is
+    // drawn at the same place in both eyes.
+    float stereoConvergence() const { return convergence_; }
+    void setStereoConvergence(float d) { convergence_ = d > 0 ? d : convergence_; }
     glm::mat4 stereoProjectionMatrix(Eye eye) const;
     void setStereoProjectionMatrix(Eye eye, const glm::mat4& m);
     void resetStereoProjectionMatrices();
@@ -79,6 +83,7 @@ private:
     TexturePtr target_;
     glm::ivec2 screen_{1920, 1080};
     float separation_ = 0.064f;
+    float convergence_ = 10.0f;
     std::optional<glm::mat4> eyeProjection_[2];
 };
 

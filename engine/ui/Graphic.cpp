@@ -1,9 +1,12 @@
 #include "engine/ui/Graphic.h"
 
 #include "engine/core/SceneObject.h"
+#include "engine/render/Material.h"
 #include "engine/ui/Canvas.h"
 
 namespace engine::ui {
+
+glm::vec4 Graphic::drawColor() const { return material_ ? color_ * tint_ * material_->color() : color_ * tint_; }
 
 void GraphicMesh::addQuad(glm::vec2 mn, glm::vec2 mx, glm::vec2 uvMin, glm::vec2 uvMax, const glm::vec4& color) {
     uint32_t b = uint32_t(vertices.size());

@@ -3,6 +3,7 @@
 // pointer hits, and the geometry it makes inside its rectangle. Widgets tint
 // a graphic through a separate multiplier, so they never overwrite the
 // colour the application set.
+#include <memory>
 #include <vector>
 
 #include <glm/vec4.hpp>
@@ -13,6 +14,7 @@
 #include "engine/ui/RectTransform.h"
 
 namespace engine::render {
+class Material;
 class Texture;
 }
 
@@ -55,7 +57,11 @@ public:
 
     glm::vec4 tint() const { return tint_; }
     void setTint(const glm::vec4& t) { tint_ = t; }
-    glm::vec4 drawColor() const { return color_ * tint_; }
+    // A material whose colour multiplies the graphic's, read when it draws, so
+    // an effect that drives its own material copy drives what shows.
+    const std::shared_ptr<render::Material>& material() const { return material_; }
+    void setMaterial(std::shared_ptr<render::Material> m) { material_ = std::move(m); }
+    glm::vec4 drawColor() const;
 
     RectTransform& rectTransform();
     // The nearest canvas up the hierarchy, or null.
@@ -76,6 +82,7 @@ public:
 private:
     glm::vec4 color_{1.0f, 1.0f, 1.0f, 1.0f};
     glm::vec4 tint_{1.0f};
+    std::shared_ptr<render::Material> material_;
     bool raycastTarget_ = true;
     Ref<RectTransform> rect_;
 };

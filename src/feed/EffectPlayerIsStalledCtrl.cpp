@@ -15,6 +15,7 @@ void EffectPlayerIsStalledCtrl::onStart() {
     if (!materialTemplate)
         engine::Log::warning("EffectPlayerIsStalledCtrl==>no pulse material on " + object().name());
     m_Mt = materialTemplate ? materialTemplate->clone() : std::make_shared<engine::render::Material>();
+    if (auto* img = getComponent<engine::ui::Image>()) img->setMaterial(m_Mt);
     Apply();
 }
 
@@ -37,9 +38,7 @@ void EffectPlayerIsStalledCtrl::Apply() {
     if (!m_Mt) return;  // not started yet
     m_Mt->setFloat("_AlphaLX", m_MtAlphaValue);
     m_Mt->setFloat("_AlphaRX", m_MtAlphaValue);
-    if (auto* img = getComponent<engine::ui::Image>()) {
-        glm::vec4 c = img->color();
-        c.a = std::clamp(0.35f + m_Mt->getFloat("_AlphaLX") / 1.5f * 0.65f, 0.0f, 1.0f);
-        img->setColor(c);
-    }
+    glm::vec4 c = m_Mt->color();
+    c.a = std::clamp(0.35f + m_Mt->getFloat("_AlphaLX") / 1.5f * 0.65f, 0.0f, 1.0f);
+    m_Mt->setColor(c);
 }

@@ -1,8 +1,8 @@
 #pragma once
 // Pulses the stall indicator: its own copy of the scene's pulse material,
 // whose "_AlphaLX" and "_AlphaRX" follow a 3-second ping-pong between 0 and
-// 1.5. UI images take no material, so the image is drawn from the copy: its
-// alpha follows the copy's "_AlphaLX".
+// 1.5. The ring's image draws through the copy: the copy's colour, whose
+// alpha follows its "_AlphaLX", multiplies the image's.
 #include "engine/render/Material.h"
 #include "engine/ui/Image.h"
 

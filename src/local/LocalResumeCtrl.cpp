@@ -8,19 +8,31 @@
 #include "engine/core/Log.h"
 #include "engine/media/MediaPlayer.h"
 #include "local/DataLocalVideos.h"
+#include "local/LocalTexts.h"
 
 bool LocalResumeCtrl::NearEnd(double position, double duration) {
     return duration > 0 && position >= duration - std::max(3.0, duration * 0.05);
 }
 
-std::string LocalResumeCtrl::ResumeText(double seconds) {
+std::string LocalResumeCtrl::ResumePosition(double seconds) {
     const long long t = std::max(0LL, static_cast<long long>(seconds));
-    char buffer[48];
+    char buffer[32];
     if (t >= 3600)
-        std::snprintf(buffer, sizeof buffer, "Resume from %lld:%02lld:%02lld", t / 3600, t / 60 % 60, t % 60);
+        std::snprintf(buffer, sizeof buffer, "%lld:%02lld:%02lld", t / 3600, t / 60 % 60, t % 60);
     else
-        std::snprintf(buffer, sizeof buffer, "Resume from %02lld:%02lld", t / 60, t % 60);
+        std::snprintf(buffer, sizeof buffer, "%02lld:%02lld", t / 60, t % 60);
     return buffer;
+}
+
+std::string LocalResumeCtrl::ResumeText(double seconds) { return "Resume from " + ResumePosition(seconds); }
+
+std::string LocalResumeCtrl::PromptText(double seconds) {
+    return LocalTexts::Format(LocalTexts::kResumeFrom, ResumeText(seconds), ResumePosition(seconds));
+}
+
+void LocalResumeCtrl::ShowPromptText() {
+    shownLanguage_ = LocalTexts::LanguageType();
+    if (engine::ui::Text* t = Text_Resume.get()) t->setText(PromptText(offered_));
 }
 
 void LocalResumeCtrl::onCreate() {
@@ -60,6 +72,7 @@ void LocalResumeCtrl::onUpdate() {
     }
     const bool playing = player->isPlaying();
     if (offered_ >= 0) {
+        if (LocalTexts::LanguageType() != shownLanguage_) ShowPromptText();
         // The prompt is a control: the bar stays while it is up.
         ui->ClickScreen();
         if (now - promptSince_ > kPromptSeconds) HidePrompt();
@@ -87,7 +100,7 @@ void LocalResumeCtrl::Opened(const std::string& url) {
     if (!state || state->position < kMinResumeSeconds || NearEnd(state->position, state->duration)) return;
     offered_ = state->position;
     promptSince_ = engine().time().unscaledTime();
-    if (engine::ui::Text* t = Text_Resume.get()) t->setText(ResumeText(offered_));
+    ShowPromptText();
     if (engine::SceneObject* p = Panel_Resume.get()) p->setActive(true);
     engine::Log::info("LocalResumeCtrl==>\"" + std::filesystem::path(url_).filename().string() + "\" offered: " +
                       ResumeText(offered_));

@@ -28,8 +28,12 @@ public:
 
     // Near enough to the end to count as watched: the last 5 %, or 3 s of a short clip.
     static bool NearEnd(double position, double duration);
-    // "Resume from 12:34" (hours shown from one hour on).
+    // "12:34" (hours shown from one hour on).
+    static std::string ResumePosition(double seconds);
+    // "Resume from 12:34", the built-in English.
     static std::string ResumeText(double seconds);
+    // The prompt's text in the current language.
+    static std::string PromptText(double seconds);
     // The position offered now, or a negative value.
     double offeredPosition() const { return offered_; }
     void OnClickResume();
@@ -45,6 +49,8 @@ protected:
 private:
     void Opened(const std::string& url);
     void HidePrompt();
+    // Writes the prompt in the current language and notes which one.
+    void ShowPromptText();
     LibraryStore* store();
 
     std::shared_ptr<LibraryStore> store_;
@@ -55,4 +61,5 @@ private:
     double time_ = 0, duration_ = 0;  // of url_, as last seen playing
     bool watchedThisOpen_ = false;
     bool wasPlaying_ = false;
+    std::string shownLanguage_;  // of the prompt's text
 };

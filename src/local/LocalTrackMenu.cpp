@@ -8,6 +8,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/UiFactory.h"
 #include "local/DataLocalVideos.h"
+#include "local/LocalTexts.h"
 
 using engine::media::MediaTrack;
 using engine::media::TrackKind;
@@ -30,7 +31,7 @@ void LocalTrackMenu::OnClickTracks() {
 std::string LocalTrackMenu::Label(const MediaTrack& t) {
     std::string label = t.title;
     if (label.empty() && !t.language.empty()) label = t.language;
-    if (label.empty()) label = "Track " + t.id;
+    if (label.empty()) label = LocalTexts::Format(LocalTexts::kTrackNumber, "Track " + t.id, t.id);
     else if (!t.language.empty() && label != t.language) label += " (" + t.language + ")";
     return label;
 }
@@ -73,7 +74,7 @@ engine::Routine LocalTrackMenu::IEAddSubtitleFiles(std::string url) {
     for (const std::string& why : scan.refused) engine::Log::warning("LocalTrackMenu==>subtitle file refused: " + why);
     if (engine::ui::Text* note = Text_TrackNote.get()) {
         std::string text;
-        for (const std::string& why : scan.refused) text += (text.empty() ? "" : "\n") + ("Not used: " + why);
+        for (const std::string& why : scan.refused) text += (text.empty() ? "" : "\n") + LocalTexts::Format(LocalTexts::kNotUsed, "Not used: " + why, why);
         note->setText(text);
     }
     // sub-add needs the file loaded.
@@ -154,7 +155,7 @@ void LocalTrackMenu::Rebuild() {
                 options.emplace_back(t.id, Label(t));
                 anySelected = anySelected || t.selected;
             }
-        if (kind == TrackKind::Subtitle) options.insert(options.begin(), {"no", "Off"});
+        if (kind == TrackKind::Subtitle) options.insert(options.begin(), {"no", LocalTexts::Get(LocalTexts::kSubtitlesOff, "Off")});
         float y = 0;
         for (const auto& [id, label] : options) {
             bool selected = false;

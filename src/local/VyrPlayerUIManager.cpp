@@ -8,7 +8,9 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
+#include "i18n/UIMultiLanguage.h"
 #include "local/DataLocalVideos.h"
+#include "local/LocalTexts.h"
 #include "local/LocalVideoDisplay.h"
 #include "tools/UIBehaviourExtension.h"
 
@@ -249,7 +251,17 @@ void VyrPlayerUIManager::RefreshFormatControls() {
             }
     if (engine::ui::Text* t = Text_Layout.get()) {
         const char* names[] = {"Mono", "Side by side", "Top-bottom"};
-        t->setText(names[int(m_Format.layout)]);
+        const int ids[] = {LocalTexts::kLayoutMono, LocalTexts::kLayoutSideBySide, LocalTexts::kLayoutTopBottom};
+        const int i = int(m_Format.layout);
+        // Through the label's language component, so the caption follows a change of language.
+        if (auto* label = t->object().getComponent<UIMultiLanguage>()) {
+            if (label->Id != ids[i]) {
+                t->setText(names[i]);
+                label->RefreshInfo(ids[i]);
+            }
+        } else {
+            t->setText(LocalTexts::Get(ids[i], names[i]));
+        }
     }
     if (engine::ui::Button* b = Button_SwapEyes.get()) {
         b->setInteractable(m_Format.layout != StereoLayout::Mono);

@@ -26,7 +26,9 @@ TEST_F(FeedTest, EveryStallRingPulsesOnItsOwnCopyOfTheScenesMaterial) {
         EXPECT_EQ(r->materialTemplate->getFloat("_AlphaLX"), 0.0f) << "the template itself never pulses";
         float pulse = r->m_Mt->getFloat("_AlphaLX");
         EXPECT_FLOAT_EQ(pulse, EffectPlayerIsStalledCtrl::PingPong(engine.time().time()));
-        EXPECT_NEAR(r->getComponent<engine::ui::Image>()->alpha(), 0.35f + pulse / 1.5f * 0.65f, 1e-5f)
+        auto* image = r->getComponent<engine::ui::Image>();
+        EXPECT_EQ(image->material(), r->m_Mt) << "the ring is drawn through its copy";
+        EXPECT_NEAR(image->drawColor().a, image->color().a * (0.35f + pulse / 1.5f * 0.65f), 1e-5f)
             << "the ring is drawn from its copy";
     }
     EXPECT_NE(rings[0]->m_Mt, rings[1]->m_Mt);

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "LocalFixtures.h"
+#include "app/VyrSpaceConfig.h"
 #include "engine/core/Engine.h"
+#include "i18n/VyrSpaceLanguage.h"
 #include "local/DataLocalVideos.h"
 #include "local/LocalResumeCtrl.h"
 #include "local/PlaylistVideoInfoCtrl.h"
@@ -25,6 +27,8 @@ protected:
         ui = engine.findObjectOfType<VyrPlayerUIManager>();
         resume = engine.findObjectOfType<LocalResumeCtrl>();
         ASSERT_TRUE(ui && resume);
+        // The prompt's texts below are the English ones, whatever the machine's language.
+        VyrSpaceConfig::instance()->m_Language->m_languageType = "en";
         tick();
     }
     void open() {

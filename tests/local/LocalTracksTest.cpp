@@ -6,7 +6,9 @@
 #include <fstream>
 
 #include "LocalFixtures.h"
+#include "app/VyrSpaceConfig.h"
 #include "engine/core/Engine.h"
+#include "i18n/VyrSpaceLanguage.h"
 #include "local/DataLocalVideos.h"
 #include "local/LocalSubtitles.h"
 #include "local/LocalTrackMenu.h"
@@ -52,6 +54,8 @@ protected:
         ui = engine.findObjectOfType<VyrPlayerUIManager>();
         menu = engine.findObjectOfType<LocalTrackMenu>();
         ASSERT_TRUE(ui && menu);
+        // The menu's texts below are the English ones, whatever the machine's language.
+        VyrSpaceConfig::instance()->m_Language->m_languageType = "en";
         tick();
     }
     // The media's own tracks are known before the files beside it are added.
