@@ -7,6 +7,7 @@
 #                      one process, shuffled and repeated, so state that leaks
 #                      from one test into the next fails (VYR_SHUFFLE_SEED fixes the order)
 # Extra arguments after the mode go to ctest (for example -R Routine).
+# VYR_WERROR=1 in the environment builds with warnings as errors (CI).
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -37,8 +38,13 @@ if [ "$mode" = tsan ]; then
   ctest_filter=(-L "^($(IFS='|'; echo "${tsan_suites[*]}"))\$")
 fi
 
+# Passed every time, so an earlier VYR_WERROR=1 run does not stay cached.
+werror=OFF
+if [ "${VYR_WERROR:-0}" = 1 ]; then werror=ON; fi
+
 jobs=$(nproc)
-cmake -S . -B "$dir" -G Ninja -DVYR_SANITIZE="$sanitize" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${extra[@]}" >/dev/null
+cmake -S . -B "$dir" -G Ninja -DVYR_SANITIZE="$sanitize" -DVYR_WERROR="$werror" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  "${extra[@]}" >/dev/null
 cmake --build "$dir" -j "$jobs" "${targets[@]}"
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1"

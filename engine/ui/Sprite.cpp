@@ -23,6 +23,7 @@ render::TexturePtr roundedTexture(int w, int h, float radius) {
             float qy = std::max(std::fabs(cy - h * 0.5f) - (h * 0.5f - radius), 0.0f);
             float d = std::sqrt(qx * qx + qy * qy) - radius;
             float a = std::clamp(0.5f - d, 0.0f, 1.0f);
+            // NOLINTNEXTLINE(bugprone-incorrect-roundings): a is in [0, 1], so + 0.5 rounds
             px[(size_t(y) * w + x) * 4 + 3] = uint8_t(a * 255 + 0.5f);
         }
     return render::Texture::fromPixels(w, h, std::move(px));

@@ -111,8 +111,9 @@ int FormFields::integer(const std::string& key, int fallback) const {
     auto v = get(key);
     if (!v || v->empty()) return fallback;
     int out = 0;
-    auto [p, ec] = std::from_chars(v->data(), v->data() + v->size(), out);
-    return ec == std::errc() && p == v->data() + v->size() ? out : fallback;
+    const char* end = v->data() + v->size();
+    auto [p, ec] = std::from_chars(v->data(), end, out);
+    return ec == std::errc() && p == end ? out : fallback;
 }
 
 std::optional<bool> FormFields::boolean(const std::string& key) const {

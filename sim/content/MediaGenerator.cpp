@@ -30,6 +30,7 @@ bool MediaGenerator::RunAll(const std::vector<std::vector<std::string>>& command
     std::vector<pid_t> pids;
     for (const auto& command : commands) {
         std::vector<char*> argv;
+        argv.reserve(command.size() + 1);
         for (const auto& a : command) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
         pid_t pid = 0;

@@ -113,7 +113,7 @@ void SimServer::Impl::serve(tcp::socket socket) {
     beast::flat_buffer buffer;
     for (;;) {
         http::request_parser<http::string_body> parser;
-        parser.body_limit(64 * 1024 * 1024);
+        parser.body_limit(std::uint64_t{64} * 1024 * 1024);
         http::read(stream, buffer, parser, ec);
         if (ec) break;
         http::request<http::string_body> req = parser.release();

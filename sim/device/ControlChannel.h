@@ -31,9 +31,9 @@ public:
     using AcceptFn = std::function<int(int listenFd)>;
     static int acceptDriver(int listenFd);
 
-    static constexpr std::size_t kMaxLine = 64 * 1024;
+    static constexpr std::size_t kMaxLine = std::size_t{64} * 1024;
     static constexpr std::size_t kHistory = 4096;
-    static constexpr std::size_t kMaxPending = 8 * 1024 * 1024;
+    static constexpr std::size_t kMaxPending = std::size_t{8} * 1024 * 1024;
 
     explicit ControlChannel(AcceptFn accept = acceptDriver) : accept_(std::move(accept)) {}
     ~ControlChannel();

@@ -76,7 +76,7 @@ std::optional<DataLocalVideos::DataVideoInfo> DataLocalVideos::GetVideoInfo(cons
 
 void DataLocalVideos::LoadVideoInfo(const std::string& url, ThumbnailCallback callComplete) {
     engine::Ref<DataLocalVideos> self(this);
-    auto done = [self, url, callComplete](engine::render::TexturePtr texture, int seconds) {
+    auto done = [self, url, callComplete = std::move(callComplete)](engine::render::TexturePtr texture, int seconds) {
         DataLocalVideos* library = self.get();
         if (!library) return;
         library->runningPaths_.erase(url);

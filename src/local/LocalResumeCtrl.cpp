@@ -76,10 +76,8 @@ void LocalResumeCtrl::onUpdate() {
         // The prompt is a control: the bar stays while it is up.
         ui->ClickScreen();
         if (now - promptSince_ > kPromptSeconds) HidePrompt();
-    } else if (wasPlaying_ && !playing) {
-        SaveNow();
-    } else if (playing && now - lastSave_ >= kSaveInterval) {
-        SaveNow();
+    } else if ((wasPlaying_ && !playing) || (playing && now - lastSave_ >= kSaveInterval)) {
+        SaveNow();  // on pause, and every interval while playing
     }
     wasPlaying_ = playing;
 }

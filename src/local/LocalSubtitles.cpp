@@ -70,12 +70,12 @@ SubtitleScan FindSubtitles(const std::string& videoPath) {
         }
         const std::uintmax_t size = fs::file_size(p, e);
         if (e || size > kMaxBytes) {
-            scan.refused.push_back(shown + ": too large (" + std::to_string(size / (1024 * 1024)) + " MB, at most " +
-                                   std::to_string(kMaxBytes / (1024 * 1024)) + " MB)");
+            scan.refused.push_back(shown + ": too large (" + std::to_string(size / kMiB) + " MB, at most " +
+                                   std::to_string(kMaxBytes / kMiB) + " MB)");
             continue;
         }
         std::ifstream in(p, std::ios::binary);
-        std::string head(std::min<std::uintmax_t>(size, 64 * 1024), '\0');
+        std::string head(std::min<std::uintmax_t>(size, 64 * std::uintmax_t{1024}), '\0');
         in.read(head.data(), std::streamsize(head.size()));
         head.resize(size_t(in.gcount()));
         if (!LooksLikeText(head)) {

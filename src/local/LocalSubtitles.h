@@ -20,7 +20,8 @@ struct SubtitleScan {
 
 namespace LocalSubtitles {
 
-constexpr std::uintmax_t kMaxBytes = 4u * 1024 * 1024;
+constexpr std::uintmax_t kMiB = std::uintmax_t{1024} * 1024;
+constexpr std::uintmax_t kMaxBytes = 4 * kMiB;
 constexpr int kMaxFiles = 32;
 
 SubtitleScan FindSubtitles(const std::string& videoPath);

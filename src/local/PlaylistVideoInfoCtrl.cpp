@@ -42,6 +42,7 @@ void PlaylistVideoInfoCtrl::onEnable() {
 void PlaylistVideoInfoCtrl::SetVideoInfo(const std::string& info) {
     videoUrl = info;
     if (engine::ui::Text* t = Text_Info.get()) {
+        // NOLINTNEXTLINE(bugprone-incorrect-roundings): font sizes are positive, so + 0.5 rounds
         const int size = int(t->fontSize() + 0.5f);
         const auto weight = t->bold() ? engine::render::FontWeight::Bold : engine::render::FontWeight::Regular;
         t->setText(BreakPathIntoLines(info, t->rectTransform().rect().width, pathLines, [size, weight](std::string_view s) {

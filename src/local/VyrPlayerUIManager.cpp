@@ -27,7 +27,7 @@ namespace {
 template <typename Fn>
 void Bind(const engine::Ref<engine::ui::Button>& button, engine::Ref<VyrPlayerUIManager> self, Fn fn) {
     if (engine::ui::Button* b = button.get())
-        b->onClick().subscribe([self, fn] {
+        b->onClick().subscribe([self = std::move(self), fn = std::move(fn)] {
             if (VyrPlayerUIManager* m = self.get()) fn(*m);
         });
 }

@@ -171,7 +171,8 @@ ToolFileProcess::Bytes ToolFileProcess::ReadFileByFileStream(const std::string& 
     Bytes out;
     // A chunk larger than this reads the same bytes with a bigger buffer only.
     Bytes chunk(std::min<size_t>(static_cast<size_t>(readLength), size_t(16) << 20));
-    while (size_t n = readSome(fd.get(), chunk.data(), chunk.size(), filePath)) out.insert(out.end(), chunk.begin(), chunk.begin() + n);
+    while (size_t n = readSome(fd.get(), chunk.data(), chunk.size(), filePath))
+        out.insert(out.end(), chunk.begin(), chunk.begin() + std::ptrdiff_t(n));  // n <= chunk.size()
     return out;
 }
 
@@ -211,7 +212,7 @@ void ToolFileProcess::WriteFileByFileStream(const std::string& filePath, std::st
 }
 
 void ToolFileProcess::SaveFileToLocal(std::span<const std::uint8_t> fileBytes, const std::string& directoryPath,
-                                      const std::string& fileName, std::function<void()> callComplete) {
+                                      const std::string& fileName, const std::function<void()>& callComplete) {
     const std::string path = directoryPath + "/" + fileName;
     try {
         if (!ToolSafePath::IsSafeName(fileName)) throw std::invalid_argument("not a file name: \"" + fileName + "\"");

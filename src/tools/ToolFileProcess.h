@@ -73,7 +73,7 @@ public:
     // Writes directoryPath/fileName (creating the folder); fileName must be a
     // single safe name. Failures are logged and skip callComplete.
     static void SaveFileToLocal(std::span<const std::uint8_t> fileBytes, const std::string& directoryPath,
-                                const std::string& fileName, std::function<void()> callComplete = {});
+                                const std::string& fileName, const std::function<void()>& callComplete = {});
 
     // Hands a file to the device's media scanner through the Java bridge, so
     // it shows in the gallery. The desktop has no gallery: there only the log

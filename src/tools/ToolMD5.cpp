@@ -28,8 +28,8 @@ public:
             return "";
         }
         static const char* digits = "0123456789abcdef";
-        std::string out(len * 2, '0');
-        for (unsigned int i = 0; i < len; ++i) {
+        std::string out(size_t(len) * 2, '0');
+        for (size_t i = 0; i < len; ++i) {
             out[2 * i] = digits[md[i] >> 4];
             out[2 * i + 1] = digits[md[i] & 0xf];
         }

@@ -57,7 +57,7 @@ TEST_F(LanguageLookup, TextsByIdAndLanguage) {
 
 TEST_F(LanguageLookup, RebuildReplacesTheOldLookup) {
     VyrSpaceLanguage* lang = make(kTable);
-    lang->m_languageInfo.language = {DataLanguage{7, "七", "seven"}};
+    lang->m_languageInfo.language = {DataLanguage{.ID = 7, .zh = "七", .en = "seven"}};
     lang->InitDicLanguageInfo();
     lang->m_languageType = "en";
     EXPECT_EQ(lang->GetLanguageInfoById(7), "seven");

@@ -60,7 +60,7 @@ TEST_F(FileProcess, JsonRoundTripIndentedWithOneLineBreak) {
 
 TEST_F(FileProcess, JsonFailuresAreLoggedAndChangeNothing) {
     const std::string missing = folder.str("missing.json");
-    ToolFileProcess::SaveJson(missing, DataSample{"x"});
+    ToolFileProcess::SaveJson(missing, DataSample{.name = "x"});
     EXPECT_FALSE(fs::exists(missing));
     EXPECT_TRUE(log.contains(LogLevel::Error, "SaveJson==>"));
 
@@ -68,7 +68,7 @@ TEST_F(FileProcess, JsonFailuresAreLoggedAndChangeNothing) {
     folder.write("array.json", "[1, 2]");
     for (const char* file : {"missing.json", "bad.json", "array.json"}) {
         log.clear();
-        DataSample data{"kept", 7};
+        DataSample data{.name = "kept", .count = 7};
         ToolFileProcess::ReadJson(folder.str(file), data);
         EXPECT_EQ(data.name, "kept") << file;
         EXPECT_EQ(data.count, 7) << file;

@@ -110,9 +110,7 @@ bool request(const std::vector<std::string>& a, nlohmann::ordered_json& j, std::
     return true;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
     if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
         std::fputs(kUsage, stdout);
         return 0;
@@ -135,7 +133,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (!watch) {
-        std::string line = (raw.empty() ? j.dump() : raw) + "\n";
+        // Replaces bytes that are not UTF-8 instead of throwing out of main.
+        const auto replace = nlohmann::json::error_handler_t::replace;
+        std::string line = (raw.empty() ? j.dump(-1, ' ', false, replace) : raw) + "\n";
         if (send(fd, line.data(), line.size(), MSG_NOSIGNAL) != ssize_t(line.size())) {
             std::fprintf(stderr, "vyr-device: send failed\n");
             return 1;
@@ -169,5 +169,19 @@ int main(int argc, char** argv) {
     close(fd);
     if (watch) return 0;
     std::fprintf(stderr, "vyr-device: the device closed the channel without answering\n");
+    return 1;
+}
+
+}  // namespace
+
+// A failure ends the tool with a line and status 1, not an abort.
+int main(int argc, char** argv) {
+    try {
+        return run(argc, argv);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "vyr-device: %s\n", e.what());
+    } catch (...) {
+        std::fprintf(stderr, "vyr-device: unknown failure\n");
+    }
     return 1;
 }
