@@ -29,7 +29,8 @@ using namespace engine::ui;
 
 namespace {
 
-const char* const kWords[] = {"好看", "哈哈哈", "太棒了", "wow", "nice shot", "前方高能", "666", "awesome!", "再来一次", "love it"};
+const char* const kWords[] = {"好看",     "哈哈哈", "太棒了",   "wow",      "nice shot",
+                              "前方高能", "666",    "awesome!", "再来一次", "love it"};
 
 struct Scene {
     ManualClock clock;
@@ -72,8 +73,8 @@ void frames(benchmark::State& state, render::Renderer& r, render::Window* window
         s.pump.tick(1.0 / 60);
         if (window) window->swap();
     }
-    state.counters["drawCalls/frame"] =
-        double(r.stats().drawCalls - calls0) / double(std::max<long>(r.stats().frames - frames0, 1));
+    state.counters["drawCalls/frame"] = double(r.stats().drawCalls - calls0) /
+                                        double(std::max<long>(r.stats().frames - frames0, 1));
 }
 
 render::Window* glWindow() {

@@ -54,7 +54,8 @@ void BM_DeviceDanmuBurst(benchmark::State& state) {
         auto& queue = VyrSDK::VyrControllerModule::QueueASMessageKeyEventReceiver;
         queue.Clear();
         for (int i = 0; i < count; ++i)
-            queue.Enqueue(VyrSDK::VyrKeyEventData(VyrSDK::VyrXRKeyEvent::CUSTOM, std::string("danmu"), std::string(R"({"danMu":"hi"})")));
+            queue.Enqueue(VyrSDK::VyrKeyEventData(VyrSDK::VyrXRKeyEvent::CUSTOM, std::string("danmu"),
+                                                  std::string(R"({"danMu":"hi"})")));
         state.ResumeTiming();
         long n = 0;
         while (shower->shown < count && n < 100000) {

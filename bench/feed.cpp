@@ -70,7 +70,8 @@ struct Service {
         }
         close(out[0]);
         size_t at = text.find("ready port=");
-        if (at != std::string::npos) url = "https://127.0.0.1:" + std::to_string(std::atoi(text.c_str() + at + 11)) + "/";
+        if (at != std::string::npos)
+            url = "https://127.0.0.1:" + std::to_string(std::atoi(text.c_str() + at + 11)) + "/";
     }
     ~Service() {
         if (pid > 0) {
@@ -109,8 +110,8 @@ struct FeedRun {
         }
         app::AppSettings::Reset();
         VyrSpaceManager::ResetRun();
-        std::vector<std::string> args = {"--headless", "--server-url", s.url, "--ca-file", s.caFile,
-                                         "--start-instruction", "{\"action\":0}"};
+        std::vector<std::string> args = {"--headless", "--server-url",        s.url,           "--ca-file",
+                                         s.caFile,     "--start-instruction", "{\"action\":0}"};
         app::ParseResult parsed = app::ParseCommandLine(args, app::AppSettings::Current());
         if (!parsed.ok) {
             error = parsed.error;

@@ -28,9 +28,10 @@ struct Fixture {
         if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
         root = pattern;
         clip = (root / "concert_SBS.mkv").string();
-        const std::string cmd = "ffmpeg -nostdin -y -loglevel error -f lavfi -i testsrc2=s=1920x1080:r=30:d=10 "
-                                "-c:v libx264 -preset ultrafast -pix_fmt yuv420p -metadata:s:v stereo_mode=left_right '" +
-                                clip + "'";
+        const std::string cmd =
+            "ffmpeg -nostdin -y -loglevel error -f lavfi -i testsrc2=s=1920x1080:r=30:d=10 "
+            "-c:v libx264 -preset ultrafast -pix_fmt yuv420p -metadata:s:v stereo_mode=left_right '" +
+            clip + "'";
         if (std::system(cmd.c_str()) != 0) throw std::runtime_error("ffmpeg failed");
     }
     ~Fixture() {
@@ -77,7 +78,10 @@ BENCHMARK(BM_StorePutFlush)->Unit(benchmark::kMicrosecond);
 
 void BM_Sqlite3CommandLineUpsert(benchmark::State& state) {
     const std::string db = (Fixture::get().root / "cli.sqlite").string();
-    std::system(("sqlite3 '" + db + "' 'PRAGMA journal_mode=WAL; CREATE TABLE IF NOT EXISTS files(key TEXT PRIMARY KEY, position REAL)' >/dev/null").c_str());
+    std::system(("sqlite3 '" + db +
+                 "' 'PRAGMA journal_mode=WAL; CREATE TABLE IF NOT EXISTS files(key TEXT PRIMARY KEY, position REAL)' "
+                 ">/dev/null")
+                    .c_str());
     double t = 0;
     for (auto _ : state) {
         const std::string cmd = "sqlite3 '" + db + "' \"INSERT INTO files VALUES('a', " + std::to_string(t += 1) +

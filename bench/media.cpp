@@ -62,9 +62,10 @@ struct Clips {
         dir = fs::temp_directory_path() / ("vyr-bench-media-" + std::to_string(getpid()));
         fs::create_directories(dir);
         playClip = (dir / "play.mp4").string();
-        ok = runQuiet({"ffmpeg", "-nostdin", "-y", "-f", "lavfi", "-i", "testsrc2=s=1280x720:r=30:d=5", "-f", "lavfi",
-                       "-i", "sine=d=5", "-c:v", "libx264", "-pix_fmt", "yuv420p", "-c:a", "aac", "-shortest",
-                       "-movflags", "+faststart", playClip}) == 0;
+        ok = runQuiet(
+                 {"ffmpeg",  "-nostdin", "-y",  "-f",        "lavfi",     "-i",         "testsrc2=s=1280x720:r=30:d=5",
+                  "-f",      "lavfi",    "-i",  "sine=d=5",  "-c:v",      "libx264",    "-pix_fmt",
+                  "yuv420p", "-c:a",     "aac", "-shortest", "-movflags", "+faststart", playClip}) == 0;
         const char* sizes[] = {"1280x720", "1920x1080", "640x360", "1280x720", "854x480"};
         for (int i = 0; i < 5 && ok; ++i) {
             std::string f = (dir / ("thumb" + std::to_string(i) + ".mp4")).string();
@@ -116,7 +117,8 @@ BENCHMARK(OpenToFirstFrame_PlaybackComponent)->Unit(benchmark::kMillisecond)->Us
 void OpenToFirstFrame_MpvCommandLine(benchmark::State& state) {
     if (!clips().ok) return state.SkipWithError("ffmpeg could not make the clip");
     for (auto _ : state) {
-        int rc = runQuiet({"mpv", "--no-config", "--really-quiet", "--vo=null", "--no-audio", "--frames=1", clips().playClip});
+        int rc = runQuiet({"mpv", "--no-config", "--really-quiet", "--vo=null", "--no-audio", "--frames=1",
+                           clips().playClip});
         if (rc != 0) state.SkipWithError("mpv failed");
     }
 }

@@ -152,7 +152,9 @@ void FreshClient(benchmark::State& state) {
             r.url = sim().url() + "api/uc/v3/GetVideosByTypeAndFormat";
             r.headers.emplace_back("access_token", kToken);
             r.bodyKind = engine::net::BodyKind::AutoForm;
-            r.form = {{"type", "1"}, {"formattype", std::to_string(i % 4)}, {"page", std::to_string(i % 8 + 1)},
+            r.form = {{"type", "1"},
+                      {"formattype", std::to_string(i % 4)},
+                      {"page", std::to_string(i % 8 + 1)},
                       {"pagesize", "20"}};
             r.timeoutSeconds = 10;
             transfers.push_back(client.start(std::move(r)));
@@ -184,8 +186,11 @@ void CurlParallel(benchmark::State& state) {
                 << "output = \"/dev/null\"\n";
         }
     }
-    std::vector<std::string> args = {"curl", "--silent", "--show-error", "--fail", "--parallel", "--parallel-immediate",
-                                     "--parallel-max", std::to_string(kRequests), "--config", config};
+    std::vector<std::string> args = {"curl",           "--silent",
+                                     "--show-error",   "--fail",
+                                     "--parallel",     "--parallel-immediate",
+                                     "--parallel-max", std::to_string(kRequests),
+                                     "--config",       config};
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);

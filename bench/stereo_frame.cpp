@@ -69,8 +69,8 @@ void frames(benchmark::State& state, render::Renderer& r, render::Window* window
         s.pump.tick(1.0 / 60);
         if (window) window->swap();
     }
-    state.counters["drawCalls/frame"] =
-        benchmark::Counter(double(r.stats().drawCalls) / double(std::max<long>(r.stats().frames, 1)));
+    state.counters["drawCalls/frame"] = benchmark::Counter(double(r.stats().drawCalls) /
+                                                           double(std::max<long>(r.stats().frames, 1)));
 }
 
 render::Window* glWindow() {

@@ -45,9 +45,10 @@ struct Clip {
         dir = fs::temp_directory_path() / ("vyr-bench-upload-" + std::to_string(getpid()));
         fs::create_directories(dir);
         path = (dir / "hd.mp4").string();
-        std::string cmd = "ffmpeg -nostdin -y -loglevel error -f lavfi -i testsrc2=s=1920x1080:r=30:d=4 "
-                          "-c:v libx264 -preset veryfast -pix_fmt yuv420p -g 30 -movflags +faststart " + path +
-                          " >/dev/null 2>&1";
+        std::string cmd =
+            "ffmpeg -nostdin -y -loglevel error -f lavfi -i testsrc2=s=1920x1080:r=30:d=4 "
+            "-c:v libx264 -preset veryfast -pix_fmt yuv420p -g 30 -movflags +faststart " +
+            path + " >/dev/null 2>&1";
         ok = std::system(cmd.c_str()) == 0;
     }
     ~Clip() {
@@ -140,8 +141,16 @@ void VideoFrame_Gpu(benchmark::State& state) { perDisplayedFrame(state, true); }
 
 BENCHMARK(VideoFrame_Software)->Unit(benchmark::kMillisecond)->Iterations(90);
 BENCHMARK(VideoFrame_Gpu)->Unit(benchmark::kMillisecond)->Iterations(90);
-BENCHMARK(VideoFrame_Software)->Name("VideoFrame_Software/process")->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond)->Iterations(90);
-BENCHMARK(VideoFrame_Gpu)->Name("VideoFrame_Gpu/process")->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond)->Iterations(90);
+BENCHMARK(VideoFrame_Software)
+    ->Name("VideoFrame_Software/process")
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(90);
+BENCHMARK(VideoFrame_Gpu)
+    ->Name("VideoFrame_Gpu/process")
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(90);
 
 }  // namespace
 

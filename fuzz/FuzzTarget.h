@@ -46,16 +46,16 @@ inline std::string_view Text(const std::uint8_t* data, std::size_t size) {
 
 }  // namespace vyrfuzz
 
-#define VYR_FUZZ_CHECK(cond, what)                                  \
-    do {                                                            \
-        if (!(cond)) ::vyrfuzz::Fail(__FILE__, __LINE__, (what));   \
+#define VYR_FUZZ_CHECK(cond, what)                                \
+    do {                                                          \
+        if (!(cond)) ::vyrfuzz::Fail(__FILE__, __LINE__, (what)); \
     } while (0)
 
 #ifdef VYR_FUZZ_LIBFUZZER
 #define VYR_FUZZ_TARGET(name) extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 #else
-#define VYR_FUZZ_TARGET(name)                                                                     \
-    static int vyr_fuzz_##name(const std::uint8_t* data, std::size_t size);                       \
-    static const ::vyrfuzz::Registration vyr_fuzz_registration_##name{#name, &vyr_fuzz_##name};   \
+#define VYR_FUZZ_TARGET(name)                                                                   \
+    static int vyr_fuzz_##name(const std::uint8_t* data, std::size_t size);                     \
+    static const ::vyrfuzz::Registration vyr_fuzz_registration_##name{#name, &vyr_fuzz_##name}; \
     static int vyr_fuzz_##name(const std::uint8_t* data, std::size_t size)
 #endif

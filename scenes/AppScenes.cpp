@@ -78,7 +78,12 @@ void RegisterAppScenes(engine::Engine& e) {
     RegisterViewTemplates(e);
     auto& scenes = e.scenes();
     scenes.registerScene({"VyrSpace", BuildVyrSpace, {}});
-    scenes.registerScene({"VyrPlayerLocal", WithViewObjects([](engine::Engine& e) { BuildPlayerScene(e); BuildLocalPlayerScene(e); }), {}});
+    scenes.registerScene({"VyrPlayerLocal",
+                          WithViewObjects([](engine::Engine& e) {
+                              BuildPlayerScene(e);
+                              BuildLocalPlayerScene(e);
+                          }),
+                          {}});
     scenes.registerScene({"VyrFilm", WithViewObjects(BuildFilmScene), {}});
     scenes.registerScene({"VyrInteractiveVideo", WithViewObjects(BuildInteractiveScene), {}});
     scenes.registerScene({"gallery", WithViewObjects(BuildGallery), {}});

@@ -48,7 +48,8 @@ engine::ui::SpritePtr PlayIcon() {
 }
 
 engine::ui::SpritePtr PauseIcon() {
-    return Paint(64, [](float x, float y) { return std::fabs(y) < 0.55f && std::fabs(x) > 0.14f && std::fabs(x) < 0.44f; });
+    return Paint(64,
+                 [](float x, float y) { return std::fabs(y) < 0.55f && std::fabs(x) > 0.14f && std::fabs(x) < 0.44f; });
 }
 
 engine::ui::SpritePtr HeartOutline() {
@@ -69,11 +70,13 @@ engine::ui::SpritePtr DownloadIcon() {
 }
 
 engine::ui::SpritePtr AvatarSilhouette() {
-    return Paint(96, [](float x, float y) {
-        bool head = x * x + (y - 0.25f) * (y - 0.25f) < 0.1f;
-        bool body = y < -0.2f && (x * x) / 0.36f + (y + 0.75f) * (y + 0.75f) / 0.3f < 1;
-        return head || body;
-    }, {0.80f, 0.84f, 0.92f, 1.0f});
+    return Paint(96,
+                 [](float x, float y) {
+                     bool head = x * x + (y - 0.25f) * (y - 0.25f) < 0.1f;
+                     bool body = y < -0.2f && (x * x) / 0.36f + (y + 0.75f) * (y + 0.75f) / 0.3f < 1;
+                     return head || body;
+                 },
+                 {0.80f, 0.84f, 0.92f, 1.0f});
 }
 
 engine::ui::SpritePtr Badge(const char* label, glm::vec4 color) {

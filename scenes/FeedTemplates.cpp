@@ -197,14 +197,16 @@ SceneObject* buildPage(Engine& e, SceneObject* parent, const PlaybackBackendFact
         r.setSizeDelta({0, 10});
         r.setAnchoredPosition({0, 0});
     }
-    Text* time = f.text(viewUI, "Text_PlayTimeDuration", "00:00 / 00:00", 24, th.textSecondary, TextAnchor::MiddleRight);
+    Text* time = f.text(viewUI, "Text_PlayTimeDuration", "00:00 / 00:00", 24, th.textSecondary,
+                        TextAnchor::MiddleRight);
     at(&time->object(), fx + fw - 232, fy + fh - 60, 200, 40);
 
     const float cx = fx + fw + 44;
     Button* like = iconButton(f, viewUI, "Button_VideoLikes", pics::HeartOutline(), cx, 500, 96, th.surfaceRaised);
     Text* likes = f.text(viewUI, "Text_VideoLikes", "0", 26, th.textPrimary, TextAnchor::MiddleCenter, true);
     at(&likes->object(), cx - 30, 604, 156, 36);
-    Button* download = iconButton(f, viewUI, "Button_VideoDownload", pics::DownloadIcon(), cx, 672, 96, th.surfaceRaised);
+    Button* download = iconButton(f, viewUI, "Button_VideoDownload", pics::DownloadIcon(), cx, 672, 96,
+                                  th.surfaceRaised);
     SceneObject* progress = f.panel(viewUI, "Image_DownloadProgress", th.accent);
     Image* progressImg = progress->getComponent<Image>();
     progressImg->setSprite(th.disc);
@@ -279,7 +281,8 @@ SceneObject* buildFeed(Engine& e, SceneObject* parent, const PlaybackBackendFact
     SceneObject* danmuArea = e.createObject("DanmuArea", canvasObject);
     RectTransform& danmuRect = at(danmuArea, kPictureX, kPictureY, kPictureW, kPictureH);
     danmuRect.setPivot({(kPictureW - 960) / kPictureW, (kPictureH - kDanmuOriginDepth) / kPictureH});
-    danmuRect.setAnchoredPosition({kPictureX + kPictureW * danmuRect.pivot().x, -kPictureY - kPictureH * (1 - danmuRect.pivot().y)});
+    danmuRect.setAnchoredPosition({kPictureX + kPictureW * danmuRect.pivot().x,
+                                   -kPictureY - kPictureH * (1 - danmuRect.pivot().y)});
     danmuArea->addComponent<RectMask>();
     auto* danmu = danmuArea->addComponent<WebSocketClientDanmu>();
 
@@ -337,9 +340,15 @@ SceneObject* buildFeed(Engine& e, SceneObject* parent, const PlaybackBackendFact
     feed->RenderMt = {flat, sideBySide};
     feed->PlayerDefaultTextures = {pics::DefaultPicture(false), pics::DefaultPicture(true)};
     Ref<VyrSpacePlayerSlideCtrl> feedRef(feed);
-    adapter->beginDrag = [feedRef](glm::vec2 p) { if (auto* s = feedRef.get()) s->OnBeginDrag(p); };
-    adapter->drag = [feedRef](glm::vec2 p) { if (auto* s = feedRef.get()) s->OnDrag(p); };
-    adapter->endDrag = [feedRef](glm::vec2 p) { if (auto* s = feedRef.get()) s->OnEndDrag(p); };
+    adapter->beginDrag = [feedRef](glm::vec2 p) {
+        if (auto* s = feedRef.get()) s->OnBeginDrag(p);
+    };
+    adapter->drag = [feedRef](glm::vec2 p) {
+        if (auto* s = feedRef.get()) s->OnDrag(p);
+    };
+    adapter->endDrag = [feedRef](glm::vec2 p) {
+        if (auto* s = feedRef.get()) s->OnEndDrag(p);
+    };
     AttachFeedKeys(*feed, sv.scrollRect);
     return root;
 }

@@ -77,7 +77,8 @@ void BuildPanel(UiFactory& f, SceneObject* canvas, FilmPlayer* player) {
     Slider* slider = f.slider(card, "Slider_PlayProgress", 0.0f);
     PlaceTopLeft(&slider->object(), 152, 120, 870, 48);
     // The buffered part sits between the track and the played part.
-    SceneObject* buffer = f.panel(&slider->object(), "Image_Buffer", glm::vec4(glm::vec3(th.textSecondary), 0.45f), th.pill);
+    SceneObject* buffer = f.panel(&slider->object(), "Image_Buffer", glm::vec4(glm::vec3(th.textSecondary), 0.45f),
+                                  th.pill);
     rectOf(*buffer).stretch({0, 16, 0, 16});
     buffer->setSiblingIndex(1);
     auto* bufferImage = buffer->getComponent<Image>();

@@ -103,7 +103,8 @@ void buildButtons(UiFactory& f, SceneObject* col) {
     Ref<SceneObject> playObject(&play->object());
     play->onClick().subscribe([statusRef, clicks, playObject] {
         ++*clicks;
-        if (Text* s = statusRef.get()) s->setText("Play pressed " + std::to_string(*clicks) + (*clicks == 1 ? " time" : " times"));
+        if (Text* s = statusRef.get())
+            s->setText("Play pressed " + std::to_string(*clicks) + (*clicks == 1 ? " time" : " times"));
         if (SceneObject* p = playObject.get()) {
             tween::killAll(*p, false);
             p->transform().setLocalScale(glm::vec3(0.9f));
@@ -202,16 +203,16 @@ void buildGrid(UiFactory& f, SceneObject* col) {
     grid->padding = {8, 8, 8, 8};
     grid->constraintCount = 3;
     grid->fitHeight = true;
-    const glm::vec3 hues[6] = {{0.93f, 0.42f, 0.36f}, {0.30f, 0.55f, 1.0f}, {0.36f, 0.78f, 0.56f},
+    const glm::vec3 hues[6] = {{0.93f, 0.42f, 0.36f}, {0.30f, 0.55f, 1.0f},  {0.36f, 0.78f, 0.56f},
                                {0.98f, 0.72f, 0.30f}, {0.66f, 0.45f, 0.95f}, {0.25f, 0.78f, 0.86f}};
-    const char* titles[12] = {"Neon city", "Ocean drift", "Alpine run", "Night market", "Desert sky",
-                              "Coral reef", "Rooftops", "Aurora", "Old harbour", "Rainforest",
-                              "Snow train", "Lanterns"};
-    const char* lengths[12] = {"3:12", "12:40", "0:58", "5:05", "7:31", "2:26",
-                               "9:17", "4:44", "1:36", "6:02", "11:20", "3:49"};
+    const char* titles[12] = {"Neon city", "Ocean drift", "Alpine run",  "Night market", "Desert sky", "Coral reef",
+                              "Rooftops",  "Aurora",      "Old harbour", "Rainforest",   "Snow train", "Lanterns"};
+    const char* lengths[12] = {"3:12", "12:40", "0:58", "5:05", "7:31",  "2:26",
+                               "9:17", "4:44",  "1:36", "6:02", "11:20", "3:49"};
     for (int i = 0; i < 12; ++i) {
         glm::vec3 h = hues[i % 6];
-        SceneObject* tile = f.panel(&sv.content->object(), "Tile " + std::to_string(i + 1), glm::vec4(h * 0.55f, 1.0f), th.rounded);
+        SceneObject* tile = f.panel(&sv.content->object(), "Tile " + std::to_string(i + 1), glm::vec4(h * 0.55f, 1.0f),
+                                    th.rounded);
         auto* b = tile->addComponent<Button>();
         b->setTargetGraphic(tile->getComponent<Image>());
         SceneObject* glow = f.panel(tile, "Cover", glm::vec4(h, 0.85f), th.rounded);
@@ -306,8 +307,7 @@ void BuildGallery(Engine& e) {
 
     Text* title = f.text(canvas, "Title", "Widget gallery", 44, th.textPrimary, TextAnchor::MiddleLeft, true);
     at(&title->object(), 48, 28, 800, 56);
-    Text* sub = f.text(canvas, "Subtitle", "Every control of the UI toolkit in the house theme", 24,
-                       th.textSecondary);
+    Text* sub = f.text(canvas, "Subtitle", "Every control of the UI toolkit in the house theme", 24, th.textSecondary);
     at(&sub->object(), 48, 88, 900, 32);
     SceneObject* badge = f.panel(canvas, "Badge", th.accentSoft, th.pill);
     rectOf(*badge).place({1, 1}, {1, 1}, {-48, -40}, {200, 44});

@@ -51,9 +51,11 @@ float shape(LocalIcon icon, vec2 p) {
             return std::min(roundedBox(p, {0.36f, 0.5f}, {0.08f, 0.29f}, 0.04f),
                             roundedBox(p, {0.64f, 0.5f}, {0.08f, 0.29f}, 0.04f));
         case LocalIcon::SeekBack:
-            return std::min(triangleLeft(0.12f, 0.50f, 0.26f, 0.74f), triangleLeft(0.48f, 0.86f, 0.26f, 0.74f)) - 0.015f;
+            return std::min(triangleLeft(0.12f, 0.50f, 0.26f, 0.74f), triangleLeft(0.48f, 0.86f, 0.26f, 0.74f)) -
+                   0.015f;
         case LocalIcon::SeekForward:
-            return std::min(triangleRight(0.14f, 0.52f, 0.26f, 0.74f), triangleRight(0.50f, 0.88f, 0.26f, 0.74f)) - 0.015f;
+            return std::min(triangleRight(0.14f, 0.52f, 0.26f, 0.74f), triangleRight(0.50f, 0.88f, 0.26f, 0.74f)) -
+                   0.015f;
         case LocalIcon::Playlist: {
             float d = 1e9f;
             for (float y : {0.28f, 0.50f, 0.72f}) d = std::min(d, segment(p, {0.34f, y}, {0.84f, y}) - 0.045f);
@@ -61,9 +63,11 @@ float shape(LocalIcon icon, vec2 p) {
             return d;
         }
         case LocalIcon::Back:
-            return std::min(segment(p, {0.62f, 0.18f}, {0.32f, 0.5f}), segment(p, {0.32f, 0.5f}, {0.62f, 0.82f})) - 0.06f;
+            return std::min(segment(p, {0.62f, 0.18f}, {0.32f, 0.5f}), segment(p, {0.32f, 0.5f}, {0.62f, 0.82f})) -
+                   0.06f;
         case LocalIcon::Close:
-            return std::min(segment(p, {0.26f, 0.26f}, {0.74f, 0.74f}), segment(p, {0.74f, 0.26f}, {0.26f, 0.74f})) - 0.05f;
+            return std::min(segment(p, {0.26f, 0.26f}, {0.74f, 0.74f}), segment(p, {0.74f, 0.26f}, {0.26f, 0.74f})) -
+                   0.05f;
         case LocalIcon::Film: {
             float frame = std::abs(roundedBox(p, {0.5f, 0.5f}, {0.36f, 0.26f}, 0.06f)) - 0.035f;
             return std::min(frame, triangleRight(0.43f, 0.63f, 0.38f, 0.62f));

@@ -121,7 +121,8 @@ public:
             SceneObject* c = object().child(i);
             if (!c->activeSelf()) continue;
             RectTransform& cr = rectOf(*c);
-            float w = c == flexible.get() ? std::max(0.0f, r.width - fixed - gap * float(active - 1)) : cr.sizeDelta().x;
+            float w = c == flexible.get() ? std::max(0.0f, r.width - fixed - gap * float(active - 1))
+                                          : cr.sizeDelta().x;
             cr.setAnchors({0, 0}, {0, 1});
             cr.setPivot({0, 0.5f});
             cr.setAnchoredPosition({x, 0});
@@ -324,7 +325,8 @@ void buildControls(UiFactory& f, SceneObject* canvas, VyrPlayerUIManager* ui, Vy
     Text* audioTitle = f.text(tracksPanel, "Text_Audio", "Audio", 28, th.textSecondary, TextAnchor::MiddleLeft, true);
     at(&audioTitle->object(), 28, 20, 330, 40);
     built.label(audioTitle, LocalTexts::kAudio);
-    Text* subtitleTitle = f.text(tracksPanel, "Text_Subtitles", "Subtitles", 28, th.textSecondary, TextAnchor::MiddleLeft, true);
+    Text* subtitleTitle = f.text(tracksPanel, "Text_Subtitles", "Subtitles", 28, th.textSecondary,
+                                 TextAnchor::MiddleLeft, true);
     at(&subtitleTitle->object(), 392, 20, 330, 40);
     built.label(subtitleTitle, LocalTexts::kSubtitles);
     SceneObject* audioList = f.engine().createObject("Content_Audio", tracksPanel);
@@ -576,7 +578,8 @@ void BuildLocalPlayerScene(Engine& e, const LocalPlayerSceneOptions& options) {
 
     SceneObject* strip = e.createObject("VyrPlayerHorizontal", canvas);
     RectTransform& stripRect = rectOf(*strip);
-    stripRect.place({0.5f, 1}, {0.5f, 1}, {0, -kStripTop}, {VyrPlayerUIManager::kFlatWidth, VyrPlayerUIManager::kHeight});
+    stripRect.place({0.5f, 1}, {0.5f, 1}, {0, -kStripTop},
+                    {VyrPlayerUIManager::kFlatWidth, VyrPlayerUIManager::kHeight});
     auto* layout = strip->addComponent<VideoAndPlaylistLayout>();
     ui->VyrPlayerHorizontal = &stripRect;
     SceneObject* area = buildVideoArea(f, strip, player, ui, built);

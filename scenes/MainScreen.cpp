@@ -56,16 +56,16 @@ constexpr glm::vec2 kCell{560, 420};
 constexpr float kCoverH = 315;
 
 // A label that fills itself from the language table.
-Text* label(UiFactory& f, SceneObject* parent, const std::string& name, int id, const std::string& fallback,
-            float size, glm::vec4 color, TextAnchor align = TextAnchor::MiddleCenter, bool bold = false) {
+Text* label(UiFactory& f, SceneObject* parent, const std::string& name, int id, const std::string& fallback, float size,
+            glm::vec4 color, TextAnchor align = TextAnchor::MiddleCenter, bool bold = false) {
     Text* t = f.text(parent, name, fallback, size, color, align, bold);
     t->object().addComponent<UIMultiLanguage>()->Id = id;
     return t;
 }
 
 // A flat tab: its own image is the flash, the label sits on top.
-Button* tab(UiFactory& f, SceneObject* parent, const std::string& name, int id, const std::string& fallback,
-            float x, float w, float h, float size) {
+Button* tab(UiFactory& f, SceneObject* parent, const std::string& name, int id, const std::string& fallback, float x,
+            float w, float h, float size) {
     SceneObject* o = f.panel(parent, name, glm::vec4(f.theme().accent.r, f.theme().accent.g, f.theme().accent.b, 0),
                              f.theme().pill);
     at(o, x, 0, w, h);
@@ -87,7 +87,9 @@ std::string languageText(int id, const std::string& fallback) {
 }
 
 // A coloured pill with a white caption.
-SpritePtr makeBadgeSprite(const std::string& caption, glm::vec4 color) { return CaptionPill(caption, color, 40, 22, 18); }
+SpritePtr makeBadgeSprite(const std::string& caption, glm::vec4 color) {
+    return CaptionPill(caption, color, 40, 22, 18);
+}
 
 // Keeps a badge as wide as the picture it shows.
 class BadgeFit : public Component {
@@ -303,8 +305,9 @@ SceneObject* buildRecommendTile(UiFactory& f, SceneObject* parent) {
     SceneObject* body = nullptr;
     auto* tile = tileCard<PreVideoRecommendPage>(f, parent, "PreVideoRecommendPage", body);
     tile->Text_VideoTitle = titleText(f, body, 22);
-    tile->SpritesVideoType = {makeBadgeSprite(languageText(300, "Films"), th.accent),
-                              makeBadgeSprite(languageText(406, "Interactive video"), glm::vec4(0.66f, 0.45f, 0.95f, 1.0f))};
+    tile->SpritesVideoType = {
+        makeBadgeSprite(languageText(300, "Films"), th.accent),
+        makeBadgeSprite(languageText(406, "Interactive video"), glm::vec4(0.66f, 0.45f, 0.95f, 1.0f))};
     SceneObject* badge = f.panel(&tile->object(), "Image_VideoType", glm::vec4(1.0f));
     auto* badgeImage = badge->getComponent<Image>();
     badgeImage->setRaycastTarget(false);
@@ -340,7 +343,8 @@ SceneObject* pagePanel(UiFactory& f, SceneObject* parent, const std::string& nam
     return panel;
 }
 
-std::vector<Ref<Button>> subTabs(UiFactory& f, SceneObject* panel, const std::vector<std::pair<int, std::string>>& tabs) {
+std::vector<Ref<Button>> subTabs(UiFactory& f, SceneObject* panel,
+                                 const std::vector<std::pair<int, std::string>>& tabs) {
     SceneObject* row = f.engine().createObject("SubTabs", panel);
     at(row, 0, 0, kContentW, 52);
     std::vector<Ref<Button>> out;
@@ -350,7 +354,8 @@ std::vector<Ref<Button>> subTabs(UiFactory& f, SceneObject* panel, const std::ve
         auto* b = chip->addComponent<Button>();
         b->setTargetGraphic(chip->getComponent<Image>());
         Text* t = tabs[i].first > 0
-                      ? label(f, chip, "Text", tabs[i].first, tabs[i].second, 22, glm::vec4(1.0f), TextAnchor::MiddleCenter, true)
+                      ? label(f, chip, "Text", tabs[i].first, tabs[i].second, 22, glm::vec4(1.0f),
+                              TextAnchor::MiddleCenter, true)
                       : f.text(chip, "Text", tabs[i].second, 22, glm::vec4(1.0f), TextAnchor::MiddleCenter, true);
         rectOf(t->object()).stretch();
         float w = std::max(120.0f, t->preferredWidth() + 56);
@@ -378,7 +383,8 @@ void RegisterBrowseTemplates(Engine& e) {
                        [factory](Engine&, SceneObject* parent) { return buildRecommendTile(*factory, parent); });
     r.registerTemplate("Prefabs/PreVideoSearchPage",
                        [factory](Engine&, SceneObject* parent) { return buildSearchTile(*factory, parent); });
-    r.registerTemplate(kMainUiTemplate, [](Engine& engine, SceneObject* parent) { return BuildMainUiRoot(engine, parent); });
+    r.registerTemplate(kMainUiTemplate,
+                       [](Engine& engine, SceneObject* parent) { return BuildMainUiRoot(engine, parent); });
 }
 
 SceneObject* BuildMainUiRoot(Engine& e, SceneObject* parent) {
@@ -423,11 +429,11 @@ SceneObject* BuildMainUiRoot(Engine& e, SceneObject* parent) {
     at(marker, 0, 0, 170, 64);
     marker->getComponent<Image>()->setRaycastTarget(false);
     ui->RawImage_MainButtonSelect = marker;
-    const std::pair<int, const char*> mainTabs[] = {{1, "Home"}, {2, "Recommended"}, {3, "Short videos"},
-                                                    {5, "Following"}, {6, "Live"}, {7, "Local"}};
+    const std::pair<int, const char*> mainTabs[] = {{1, "Home"},      {2, "Recommended"}, {3, "Short videos"},
+                                                    {5, "Following"}, {6, "Live"},        {7, "Local"}};
     for (int i = 0; i < 6; ++i) {
-        Button* b = tab(f, tabs, "MainButton_" + std::to_string(i), mainTabs[i].first, mainTabs[i].second,
-                        i * 178.0f, 170, 64, 26);
+        Button* b = tab(f, tabs, "MainButton_" + std::to_string(i), mainTabs[i].first, mainTabs[i].second, i * 178.0f,
+                        170, 64, 26);
         ui->MainButtons.emplace_back(b);
     }
     auto* tabRow = tabs->addComponent<TabRow>();
@@ -471,9 +477,14 @@ SceneObject* BuildMainUiRoot(Engine& e, SceneObject* parent) {
     SceneObject* recommendPanel = pagePanel(f, managerObject, "Panel_RecommendPage", 76);
     auto* recommend = recommendPanel->parent()->addComponent<ContentVideosRecommendPage>();
     recommend->ParentPanel = recommendPanel;
-    recommend->ButtonsPageChildSwitch =
-        subTabs(f, recommendPanel, {{40, "All"}, {300, "Films"}, {406, "Interactive video"}, {49, "Health"},
-                                    {50, "Food"}, {51, "Fitness"}, {52, "Learning"}});
+    recommend->ButtonsPageChildSwitch = subTabs(f, recommendPanel,
+                                                {{40, "All"},
+                                                 {300, "Films"},
+                                                 {406, "Interactive video"},
+                                                 {49, "Health"},
+                                                 {50, "Food"},
+                                                 {51, "Fitness"},
+                                                 {52, "Learning"}});
     recommend->stateView = BuildStateView(f, recommendPanel, {0, 38});
 
     SceneObject* liveHolder = f.engine().createObject("Panel_LivePage_Holder", managerObject);

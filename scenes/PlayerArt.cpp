@@ -36,9 +36,11 @@ std::vector<uint8_t> Rasterize(int size, const Inside& inside) {
 }
 
 bool InTriangle(glm::vec2 p, glm::vec2 a, glm::vec2 b, glm::vec2 c) {
-    auto side = [](glm::vec2 p, glm::vec2 a, glm::vec2 b) { return (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x); };
+    auto side = [](glm::vec2 p, glm::vec2 a, glm::vec2 b) {
+        return (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x);
+    };
     float d1 = side(p, a, b), d2 = side(p, b, c), d3 = side(p, c, a);
-    bool neg = d1 < 0 || d2 < 0 || d3 < 0, pos = d1 > 0 || d2 > 0 || d3 > 0;
+    bool neg = d1 < 0 || d2 < 0 || d3<0, pos = d1> 0 || d2 > 0 || d3 > 0;
     return !(neg && pos);
 }
 
@@ -57,7 +59,9 @@ Inside IconShape(PlayerIcon icon) {
     switch (icon) {
         case PlayerIcon::Play:
             // Nudged right so the triangle looks centred.
-            return [](float x, float y) { return InTriangle({x, y}, {-0.42f, -0.62f}, {-0.42f, 0.62f}, {0.66f, 0.0f}); };
+            return [](float x, float y) {
+                return InTriangle({x, y}, {-0.42f, -0.62f}, {-0.42f, 0.62f}, {0.66f, 0.0f});
+            };
         case PlayerIcon::Pause:
             return [](float x, float y) {
                 return InRoundedBox({x, y}, {-0.3f, 0}, {0.17f, 0.6f}, 0.08f) ||
@@ -93,8 +97,7 @@ Inside IconShape(PlayerIcon icon) {
                              SegmentDistance(p, fork, {0.55f, 0.45f}) < 0.07f;
                 bool dots = glm::length(p - glm::vec2(-0.55f, 0.55f)) < 0.16f ||
                             glm::length(p - glm::vec2(0.0f, 0.62f)) < 0.16f ||
-                            glm::length(p - glm::vec2(0.55f, 0.55f)) < 0.16f ||
-                            glm::length(p - root) < 0.14f;
+                            glm::length(p - glm::vec2(0.55f, 0.55f)) < 0.16f || glm::length(p - root) < 0.14f;
                 return lines || dots;
             };
     }
@@ -138,7 +141,8 @@ void FillBackdrop(std::vector<uint8_t>& px, int w, int h, glm::vec3 glow, float 
 }  // namespace
 
 engine::ui::SpritePtr MakePlayerIcon(PlayerIcon icon, int size) {
-    return engine::ui::Sprite::fromTexture(engine::render::Texture::fromPixels(size, size, Rasterize(size, IconShape(icon))));
+    return engine::ui::Sprite::fromTexture(engine::render::Texture::fromPixels(size, size,
+                                                                               Rasterize(size, IconShape(icon))));
 }
 
 engine::ui::SpritePtr MakeRing(int size, float thickness) {
@@ -150,8 +154,11 @@ engine::ui::SpritePtr MakeRing(int size, float thickness) {
 }
 
 engine::render::TexturePtr MakeEndingPicture(int index, const std::string& title, int width, int height) {
-    static const glm::vec3 hues[5] = {{0.95f, 0.55f, 0.25f}, {0.55f, 0.45f, 0.95f}, {0.90f, 0.32f, 0.42f},
-                                      {0.30f, 0.62f, 1.00f}, {0.35f, 0.80f, 0.70f}};
+    static const glm::vec3 hues[5] = {{0.95f, 0.55f, 0.25f},
+                                      {0.55f, 0.45f, 0.95f},
+                                      {0.90f, 0.32f, 0.42f},
+                                      {0.30f, 0.62f, 1.00f},
+                                      {0.35f, 0.80f, 0.70f}};
     glm::vec3 hue = hues[std::clamp(index, 0, 4)];
     std::vector<uint8_t> px(size_t(width) * height * 4);
     FillBackdrop(px, width, height, hue, 0.42f, 0.5f, 0.46f);

@@ -51,7 +51,8 @@ engine::ui::Text* CreateHint(engine::ui::UiFactory& f, engine::SceneObject* pare
 
 // A square button showing an icon.
 engine::ui::Button* CreateIconButton(engine::ui::UiFactory& f, engine::SceneObject* parent, const std::string& name,
-                                     engine::ui::SpritePtr icon, float size, bool primary, engine::ui::Image** iconOut = nullptr);
+                                     engine::ui::SpritePtr icon, float size, bool primary,
+                                     engine::ui::Image** iconOut = nullptr);
 
 // A fixed-size rectangle from the parent's top-left corner.
 engine::ui::RectTransform& PlaceTopLeft(engine::SceneObject* o, float x, float y, float w, float h);

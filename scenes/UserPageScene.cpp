@@ -49,8 +49,8 @@ constexpr float kTabsY = 396, kGridY = 468;
 constexpr glm::vec2 kCell{560, 400};
 constexpr float kCoverH = 301;
 
-Text* label(UiFactory& f, SceneObject* parent, const std::string& name, int id, const std::string& fallback,
-            float size, glm::vec4 color, TextAnchor align = TextAnchor::MiddleLeft, bool bold = false) {
+Text* label(UiFactory& f, SceneObject* parent, const std::string& name, int id, const std::string& fallback, float size,
+            glm::vec4 color, TextAnchor align = TextAnchor::MiddleLeft, bool bold = false) {
     Text* t = f.text(parent, name, UserTexts::Get(id, fallback), size, color, align, bold);
     t->object().addComponent<UIMultiLanguage>()->Id = id;
     return t;
@@ -213,7 +213,8 @@ SceneObject* buildPage(UiFactory& f, SceneObject* parent) {
     // Tabs.
     SceneObject* tabs = e.createObject("UserVideoButtons", body);
     at(tabs, kX, kTabsY, kW, 56);
-    const std::pair<int, const char*> tabTexts[] = {{15, "作品"}, {16, "私密"}, {17, "收藏"}, {18, "喜欢"}, {19, "观看历史"}};
+    const std::pair<int, const char*> tabTexts[] = {
+        {15, "作品"}, {16, "私密"}, {17, "收藏"}, {18, "喜欢"}, {19, "观看历史"}};
     std::vector<Ref<Button>> tabButtons;
     float x = 0;
     for (int i = 0; i < UserPageController::kTabCount; ++i) {
@@ -271,7 +272,8 @@ SceneObject* buildPage(UiFactory& f, SceneObject* parent) {
     page->Text_IpAddress = ip;
     page->Text_Profile = profile;
     page->Image_Sex = sexIcon->getComponent<Image>();
-    page->Image_SexImgSprite = {glyphDisc("♂", th.accent, 28, 20), glyphDisc("♀", glm::vec4(0.93f, 0.42f, 0.66f, 1), 28, 20)};
+    page->Image_SexImgSprite = {glyphDisc("♂", th.accent, 28, 20),
+                                glyphDisc("♀", glm::vec4(0.93f, 0.42f, 0.66f, 1), 28, 20)};
     page->Image_IpAddress = ipChip->getComponent<Image>();
     page->Text_likes = likes;
     page->Text_followers_num = followers;
@@ -311,10 +313,10 @@ private:
             co_return;
         }
         std::optional<std::string> reply;
-        co_await LumoraSpace::VyrVideoAPI::IEGetUserInfoById(
-            c->m_localToken(), other, [&](int code, const std::optional<std::string>& text) {
-                if (code == 1) reply = text;
-            });
+        co_await LumoraSpace::VyrVideoAPI::IEGetUserInfoById(c->m_localToken(), other,
+                                                             [&](int code, const std::optional<std::string>& text) {
+                                                                 if (code == 1) reply = text;
+                                                             });
         LumoraSpace::RootData<LumoraSpace::DataUserInfo> root;
         if (reply && LumoraSpace::FromJson(*reply, root) && root.code == 200)
             m->OpenUserPage(std::make_shared<LumoraSpace::DataUserInfo>(root.data), false);

@@ -50,12 +50,14 @@ int main(int argc, char** argv) {
 
     std::vector<std::string> args(argv + 1, argv + argc);
     app::AppSettings& settings = app::AppSettings::Current();
-    app::ParseResult parsed = app::ParseCommandLine(args, settings, nullptr, [](const std::string& text, std::string& why) {
-        LumoraSpace::DataAppStart instruction;
-        return LumoraSpace::ReadAppStart(text, instruction, why);
-    });
+    app::ParseResult parsed = app::ParseCommandLine(args, settings, nullptr,
+                                                    [](const std::string& text, std::string& why) {
+                                                        LumoraSpace::DataAppStart instruction;
+                                                        return LumoraSpace::ReadAppStart(text, instruction, why);
+                                                    });
     if (!parsed.ok) {
-        if (parsed.showUsage) std::fprintf(stderr, "vyrspace: %s\n\n%s", parsed.error.c_str(), app::UsageText().c_str());
+        if (parsed.showUsage)
+            std::fprintf(stderr, "vyrspace: %s\n\n%s", parsed.error.c_str(), app::UsageText().c_str());
         else std::fprintf(stderr, "vyrspace: %s (see vyrspace --help)\n", parsed.error.c_str());
         return 2;
     }
@@ -98,8 +100,8 @@ int main(int argc, char** argv) {
     // Headless with no picture asked for: nothing is seen, so the frames run
     // on the null renderer instead of software GL.
     const bool draw = !opts.headless || !opts.screenshot.empty();
-    std::unique_ptr<engine::render::Window> window =
-        draw ? engine::render::Window::open(windowOptions, &windowError) : nullptr;
+    std::unique_ptr<engine::render::Window> window = draw ? engine::render::Window::open(windowOptions, &windowError)
+                                                          : nullptr;
     std::unique_ptr<engine::render::Renderer> renderer;
     if (!draw) {
         renderer = std::make_unique<engine::render::NullRenderer>();

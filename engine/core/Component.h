@@ -64,13 +64,13 @@ private:
     friend class SceneObject;
 
     SceneObject* object_ = nullptr;
-    size_t slot_ = 0;          // index in the engine's component table
+    size_t slot_ = 0;  // index in the engine's component table
     bool enabled_ = true;
-    bool created_ = false;     // onCreate ran
-    bool started_ = false;     // onStart ran
-    bool live_ = false;        // onEnable ran without a matching onDisable
+    bool created_ = false;  // onCreate ran
+    bool started_ = false;  // onStart ran
+    bool live_ = false;     // onEnable ran without a matching onDisable
     bool destroyPending_ = false;
-    bool destroyed_ = false;   // onDestroy ran
+    bool destroyed_ = false;  // onDestroy ran
     std::vector<RoutineHandle> routines_;
 };
 

@@ -59,10 +59,10 @@ void Engine::teardownScenes(std::initializer_list<Scene*> scenes) {
                 if (!r->tornDown_) fresh.push_back(r.get());
         if (fresh.empty()) break;
         if (round == kTeardownRounds) {
-            VYR_CHECK(false,
-                      "Engine: onDestroy hooks keep making objects while a scene is torn down (\"" + fresh.front()->name() +
-                          "\" and others); they are no longer started. In onDestroy, test hasInstance() before "
-                          "reading a singleton, and make nothing new");
+            VYR_CHECK(false, "Engine: onDestroy hooks keep making objects while a scene is torn down (\"" +
+                                 fresh.front()->name() +
+                                 "\" and others); they are no longer started. In onDestroy, test hasInstance() before "
+                                 "reading a singleton, and make nothing new");
             startRefused_ = true;
         }
         for (SceneObject* o : fresh) teardownObject(o);

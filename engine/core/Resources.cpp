@@ -44,9 +44,7 @@ SceneObject* Resources::instantiate(std::string_view path, SceneObject* parent) 
 
 void Resources::registerText(std::string path, std::string text) { texts_[std::move(path)] = std::move(text); }
 
-std::string Resources::assetPath(std::string_view relative) const {
-    return assetDir_ + "/" + std::string(relative);
-}
+std::string Resources::assetPath(std::string_view relative) const { return assetDir_ + "/" + std::string(relative); }
 
 std::optional<std::string> Resources::loadText(std::string_view path) const {
     if (auto it = texts_.find(path); it != texts_.end()) return it->second;

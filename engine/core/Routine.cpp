@@ -22,8 +22,7 @@ void Routine::promise_type::unhandled_exception() {
         throw;
     } catch (const std::exception& e) {
         what = e.what();
-    } catch (...) {
-    }
+    } catch (...) {}
     Log::error("Routine==>ended by an unhandled exception: " + what);
     // Ends the whole routine, outer frames included: they never resume.
     if (state) state->done = true;

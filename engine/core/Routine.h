@@ -29,8 +29,8 @@ class RoutineScheduler;
 struct RoutineWait {
     enum class Kind { Frame, ScaledTime, RealTime, Until };
     Kind kind = Kind::Frame;
-    long frame = 0;      // Frame: resume once the frame count is past this
-    double until = 0;    // ScaledTime / RealTime: resume once the clock reaches this
+    long frame = 0;               // Frame: resume once the frame count is past this
+    double until = 0;             // ScaledTime / RealTime: resume once the clock reaches this
     std::function<bool()> ready;  // Until: resume once this returns true
 };
 
@@ -38,7 +38,7 @@ struct RoutineWait {
 struct RoutineState {
     RoutineScheduler* scheduler = nullptr;
     const long* frameCount = nullptr;  // the engine's frame counter, read by every NextFrame
-    std::coroutine_handle<> leaf;  // innermost suspended frame: the one to resume
+    std::coroutine_handle<> leaf;      // innermost suspended frame: the one to resume
     RoutineWait wait;
     bool done = false;
 };

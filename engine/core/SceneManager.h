@@ -30,8 +30,8 @@ private:
 
 struct SceneDefinition {
     std::string name;
-    std::function<void(Engine&)> build;                 // main thread, inside a construction scope
-    std::function<void(ScenePreparation&)> prepare;     // worker thread, optional
+    std::function<void(Engine&)> build;              // main thread, inside a construction scope
+    std::function<void(ScenePreparation&)> prepare;  // worker thread, optional
 };
 
 class SceneLoadOperation {

@@ -45,8 +45,7 @@ void onSignal(int sig) {
 
 void watch(int readFd, std::chrono::seconds bound) {
     char byte = 0;
-    while (read(readFd, &byte, 1) < 0 && errno == EINTR) {
-    }
+    while (read(readFd, &byte, 1) < 0 && errno == EINTR) {}
     if (byte != 's') return;  // uninstalled
     pollfd p{readFd, POLLIN, 0};
     int waited = 0;
@@ -57,7 +56,10 @@ void watch(int readFd, std::chrono::seconds bound) {
     char text[160];
     int sig = stopSignal.load();
     std::snprintf(text, sizeof text, "vyrspace: stopping (%s) did not finish within %lld s; ending now\n",
-                  sig == SIGINT ? "SIGINT" : sig == SIGTERM ? "SIGTERM" : "signal", (long long)bound.count());
+                  sig == SIGINT    ? "SIGINT"
+                  : sig == SIGTERM ? "SIGTERM"
+                                   : "signal",
+                  (long long)bound.count());
     writeAll(STDERR_FILENO, text);
     _exit(128 + (sig ? sig : SIGTERM));
 }

@@ -34,7 +34,7 @@ struct FrameGrabber::Impl {
     SwsContext* sws = nullptr;
     AVPacket* packet = nullptr;
     AVFrame* decoded = nullptr;
-    AVFrame* last = nullptr;     // latest picture, for files shorter than the frame asked for
+    AVFrame* last = nullptr;  // latest picture, for files shorter than the frame asked for
     int stream = -1;
     long framesDecoded = 0;
     bool drained = false;
@@ -46,9 +46,8 @@ struct FrameGrabber::Impl {
         return std::chrono::steady_clock::now() > static_cast<Impl*>(self)->deadline ? 1 : 0;
     }
     void arm() {
-        deadline = std::chrono::steady_clock::now() +
-                   std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                       std::chrono::duration<double>(limits.deadlineSeconds));
+        deadline = std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                                          std::chrono::duration<double>(limits.deadlineSeconds));
     }
     bool expired() const { return std::chrono::steady_clock::now() > deadline; }
     bool tooLarge(int w, int h) const {
@@ -110,7 +109,9 @@ bool FrameGrabber::open(const std::string& path, const GrabLimits& limits) {
         m->format = nullptr;
         // The format whitelist refuses with EINVAL, the only invalid argument left here.
         error_ = "cannot open " + path + ": " +
-                 (m->expired() ? "timed out" : rc == AVERROR(EINVAL) ? "not a known video format" : avError(rc));
+                 (m->expired()            ? "timed out"
+                  : rc == AVERROR(EINVAL) ? "not a known video format"
+                                          : avError(rc));
         return false;
     }
     // A declared size past the limit is refused before anything is decoded;
@@ -142,8 +143,10 @@ bool FrameGrabber::open(const std::string& path, const GrabLimits& limits) {
     for (unsigned i = 0; i < m->format->nb_streams; ++i)
         if (int(i) != m->stream) m->format->streams[i]->discard = AVDISCARD_ALL;
     AVStream* st = m->format->streams[m->stream];
-    if (st->codecpar->width <= 0 || st->codecpar->height <= 0 || m->tooLarge(st->codecpar->width, st->codecpar->height)) {
-        error_ = "unsupported picture size " + std::to_string(st->codecpar->width) + "x" + std::to_string(st->codecpar->height);
+    if (st->codecpar->width <= 0 || st->codecpar->height <= 0 ||
+        m->tooLarge(st->codecpar->width, st->codecpar->height)) {
+        error_ = "unsupported picture size " + std::to_string(st->codecpar->width) + "x" +
+                 std::to_string(st->codecpar->height);
         return false;
     }
     m->codec = avcodec_alloc_context3(decoder);

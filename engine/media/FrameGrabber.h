@@ -21,10 +21,10 @@
 namespace engine::media {
 
 struct GrabLimits {
-    double deadlineSeconds = 5.0;        // per open() and per grab
+    double deadlineSeconds = 5.0;  // per open() and per grab
     std::int64_t probeBytes = 5'000'000;
     double analyzeSeconds = 5.0;
-    int maxPackets = 3000;               // read per grab before giving up
+    int maxPackets = 3000;  // read per grab before giving up
     int maxPictureSide = 8192;
     std::int64_t maxPixels = 8192LL * 4096;  // declared width x height
 };
@@ -45,7 +45,7 @@ public:
     int width() const;
     int height() const;
     double frameRate() const;
-    double duration() const;   // seconds
+    double duration() const;  // seconds
     // From the container when it says, else duration x rate.
     std::int64_t frameCount() const;
 

@@ -5,7 +5,8 @@
 namespace engine::media {
 
 namespace {
-constexpr GLenum kCaps[] = {GL_BLEND, GL_DEPTH_TEST, GL_SCISSOR_TEST, GL_CULL_FACE, GL_STENCIL_TEST, GL_FRAMEBUFFER_SRGB};
+constexpr GLenum kCaps[] = {GL_BLEND,     GL_DEPTH_TEST,   GL_SCISSOR_TEST,
+                            GL_CULL_FACE, GL_STENCIL_TEST, GL_FRAMEBUFFER_SRGB};
 constexpr int kCapCount = int(sizeof kCaps / sizeof kCaps[0]);
 
 GLint getInt(GLenum name) {

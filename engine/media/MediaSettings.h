@@ -53,7 +53,9 @@ struct MediaSettings {
 
 class ScopedMediaSettings {
 public:
-    explicit ScopedMediaSettings(MediaSettings s) : previous_(MediaSettings::current()) { MediaSettings::current() = std::move(s); }
+    explicit ScopedMediaSettings(MediaSettings s) : previous_(MediaSettings::current()) {
+        MediaSettings::current() = std::move(s);
+    }
     ~ScopedMediaSettings() { MediaSettings::current() = previous_; }
     ScopedMediaSettings(const ScopedMediaSettings&) = delete;
     ScopedMediaSettings& operator=(const ScopedMediaSettings&) = delete;

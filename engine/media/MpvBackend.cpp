@@ -35,23 +35,33 @@ namespace engine::media {
 namespace {
 
 enum PropertyId : uint64_t {
-    kTimePos = 1, kDuration, kPause, kPausedForCache, kEofReached, kFps, kWidth, kHeight, kCacheState, kCurrentAo,
+    kTimePos = 1,
+    kDuration,
+    kPause,
+    kPausedForCache,
+    kEofReached,
+    kFps,
+    kWidth,
+    kHeight,
+    kCacheState,
+    kCurrentAo,
     // Tracks and subtitles (see the tracks section of Impl).
-    kTrackList = 100, kSubText,
+    kTrackList = 100,
+    kSubText,
 };
 
 // reply_userdata of asynchronous commands and gets: the kind in the low
 // byte, the generation (of the load, or of the seek) above it, so a reply
 // that comes after a newer load or seek is recognised as stale and dropped.
 enum class ReplyKind : uint64_t {
-    None = 0,    // fire and forget (set, stop, seek)
-    Load,        // loadfile: its playlist entry id
-    Duration,    // the metadata read when a file has loaded ...
+    None = 0,  // fire and forget (set, stop, seek)
+    Load,      // loadfile: its playlist entry id
+    Duration,  // the metadata read when a file has loaded ...
     FrameRate,
     Width,
     Height,
-    Tracks,      // ... up to here
-    SeekTime,    // the position once a seek has finished
+    Tracks,    // ... up to here
+    SeekTime,  // the position once a seek has finished
 };
 constexpr int kMetadataReplies = 5;  // Duration .. Tracks
 uint64_t replyTag(ReplyKind kind, uint64_t generation) { return (generation << 8) | uint64_t(kind); }
@@ -170,7 +180,8 @@ private:
         source_ = caFile;
         anchor_ = anchor;
         std::ostringstream all;
-        for (const char* system : {"/etc/ssl/certs/ca-certificates.crt", "/etc/pki/tls/certs/ca-bundle.crt", "/etc/ssl/cert.pem"}) {
+        for (const char* system :
+             {"/etc/ssl/certs/ca-certificates.crt", "/etc/pki/tls/certs/ca-bundle.crt", "/etc/ssl/cert.pem"}) {
             std::ifstream in(system, std::ios::binary);
             if (in) {
                 all << in.rdbuf() << "\n";
@@ -200,10 +211,8 @@ VideoErrorCode mapEndFileError(int mpvError) {
         case MPV_ERROR_LOADING_FAILED:
         case MPV_ERROR_UNKNOWN_FORMAT:
         case MPV_ERROR_NOTHING_TO_PLAY:
-        case MPV_ERROR_UNSUPPORTED:
-            return VideoErrorCode::LoadFailed;
-        default:
-            return VideoErrorCode::DecodeFailed;
+        case MPV_ERROR_UNSUPPORTED: return VideoErrorCode::LoadFailed;
+        default: return VideoErrorCode::DecodeFailed;
     }
 }
 
@@ -264,13 +273,13 @@ struct MpvBackend::Impl {
     int64_t currentEntry = -1;  // playlist entry of the last load; events of older ones are ignored
     int64_t lastStartedEntry = -1;
     bool entryStarted = false;
-    int metadataPending = 0;    // replies still due before the file counts as loaded
+    int metadataPending = 0;             // replies still due before the file counts as loaded
     bool restartBeforeMetadata = false;  // the file's start came while they were due
     uint64_t seekGeneration = 0;
     std::vector<std::string> refused;  // options libmpv did not accept
     std::string currentAo;
-    bool rejected = false;      // the last load was refused before reaching mpv
-    bool restarted = false;     // first playback restart of the file seen: seeks may go out
+    bool rejected = false;   // the last load was refused before reaching mpv
+    bool restarted = false;  // first playback restart of the file seen: seeks may go out
     double deferredSeek = -1;
     int seeksRequested = 0;     // sent, not yet started by mpv
     bool seekInFlight = false;  // started, waiting for playback to restart
@@ -324,7 +333,8 @@ struct MpvBackend::Impl {
 
     bool createGpuRender() {
         if (!render::GLRenderer::hasCurrentContext()) {
-            Log::warning("MediaPlayer==>GPU pictures unavailable (no current GL context), drawing pictures in software");
+            Log::warning(
+                "MediaPlayer==>GPU pictures unavailable (no current GL context), drawing pictures in software");
             return false;
         }
         mpv_opengl_init_params init{glProcAddress, nullptr};
@@ -372,7 +382,7 @@ struct MpvBackend::Impl {
         unsigned fbo = gl->framebufferOf(t);
         if (!fbo) return false;
         mpv_opengl_fbo target{int(fbo), w, h, kGlRgba8};
-        int flip = 1;  // render targets hold their top row last, as the renderer draws them
+        int flip = 1;   // render targets hold their top row last, as the renderer draws them
         int block = 0;  // the main thread does not wait for the picture's display time
         mpv_render_param params[] = {
             {MPV_RENDER_PARAM_OPENGL_FBO, &target},
@@ -515,7 +525,8 @@ struct MpvBackend::Impl {
                 if (has && p->format == MPV_FORMAT_INT64) state.height = int(*static_cast<int64_t*>(p->data));
                 break;
             case ReplyKind::Tracks:
-                hasVideoTrack = has && p->format == MPV_FORMAT_NODE && hasPlayableVideo(*static_cast<mpv_node*>(p->data));
+                hasVideoTrack = has && p->format == MPV_FORMAT_NODE &&
+                                hasPlayableVideo(*static_cast<mpv_node*>(p->data));
                 break;
             default: return;
         }
@@ -624,9 +635,7 @@ struct MpvBackend::Impl {
             case MPV_EVENT_COMMAND_REPLY:
                 if (replyKind(ev.reply_userdata) == ReplyKind::Load) handleLoadReply(ev, out);
                 break;
-            case MPV_EVENT_GET_PROPERTY_REPLY:
-                handleGetReply(ev, out);
-                break;
+            case MPV_EVENT_GET_PROPERTY_REPLY: handleGetReply(ev, out); break;
             case MPV_EVENT_START_FILE: {
                 auto* s = static_cast<mpv_event_start_file*>(ev.data);
                 if (!s) break;
@@ -660,7 +669,8 @@ struct MpvBackend::Impl {
                     VideoErrorCode code = mapEndFileError(e->error);
                     // A stream that opened but then failed is a decoding failure.
                     if (wasLoaded && code == VideoErrorCode::LoadFailed) code = VideoErrorCode::DecodeFailed;
-                    Log::warning(std::string("MediaPlayer==>playback ended with an error: ") + mpv_error_string(e->error));
+                    Log::warning(std::string("MediaPlayer==>playback ended with an error: ") +
+                                 mpv_error_string(e->error));
                     resetMedia();
                     currentEntry = -1;
                     out.push_back({VideoEventType::Error, code});
@@ -766,9 +776,9 @@ struct MpvBackend::Impl {
 
     void selectTrack(TrackKind kind, const std::string& trackId) {
         // A track id is a number or "no": nothing else reaches the core.
-        const bool valid = trackId == "no" || (!trackId.empty() && std::all_of(trackId.begin(), trackId.end(), [](unsigned char c) {
-                                                   return std::isdigit(c);
-                                               }));
+        const bool valid = trackId == "no" ||
+                           (!trackId.empty() && std::all_of(trackId.begin(), trackId.end(),
+                                                            [](unsigned char c) { return std::isdigit(c); }));
         if (!valid) return;
         setAsync(mpv, kind == TrackKind::Audio ? "aid" : "sid", trackId.c_str());
     }
@@ -1068,9 +1078,7 @@ void MpvBackend::unload() {
     stopAsync(impl_->mpv);
 }
 
-void MpvBackend::setPaused(bool paused) {
-    setAsync(impl_->mpv, "pause", paused ? "yes" : "no");
-}
+void MpvBackend::setPaused(bool paused) { setAsync(impl_->mpv, "pause", paused ? "yes" : "no"); }
 
 void MpvBackend::setLoop(bool loop) {
     impl_->loop = loop;

@@ -49,7 +49,7 @@ struct BackendEvent {
 
 // Snapshot of the backend's view of the current media.
 struct PlaybackState {
-    bool loaded = false;   // metadata known
+    bool loaded = false;  // metadata known
     bool paused = true;
     bool atEnd = false;    // stopped on the last frame
     bool stalled = false;  // waiting for data

@@ -1,7 +1,8 @@
 #pragma once
 // A display surface's target that is a renderer texture: each new picture
 // replaces the texture's pixels, which the renderer uploads when it next
-// draws it, or a player drawing on the GPU draws into it directly. The texture is shared with whatever material or image shows it.
+// draws it, or a player drawing on the GPU draws into it directly. The texture is shared with whatever material or
+// image shows it.
 #include "engine/media/VideoTextureSink.h"
 #include "engine/render/Texture.h"
 

@@ -26,7 +26,8 @@ void ScriptedBackend::setBuffered(std::vector<TimeRange> ranges) {
 }
 
 int ScriptedBackend::loadCount() const {
-    return int(std::count_if(calls_.begin(), calls_.end(), [](const std::string& c) { return c.rfind("load ", 0) == 0; }));
+    return int(std::count_if(calls_.begin(), calls_.end(),
+                             [](const std::string& c) { return c.rfind("load ", 0) == 0; }));
 }
 
 bool ScriptedBackend::load(const std::string& pathOrUrl, bool paused) {
@@ -78,7 +79,8 @@ void ScriptedBackend::seek(double seconds) {
 void ScriptedBackend::refreshBuffered() {
     if (manualBuffered_) return;
     state_.buffered.clear();
-    double end = script_.bufferAhead < 0 ? script_.duration : std::min(script_.duration, state_.time + script_.bufferAhead);
+    double end = script_.bufferAhead < 0 ? script_.duration
+                                         : std::min(script_.duration, state_.time + script_.bufferAhead);
     if (end > 0) state_.buffered.push_back({0, end});
 }
 

@@ -20,7 +20,7 @@ struct MediaScript {
     double frameRate = 30;
     int width = 16;
     int height = 9;
-    double loadDelay = 0;        // seconds from load to Opened
+    double loadDelay = 0;  // seconds from load to Opened
     // Failing media: the error is reported after loadDelay instead of Opened.
     VideoErrorCode failWith = VideoErrorCode::None;
     // Seconds buffered ahead of the current time; negative buffers the whole media.

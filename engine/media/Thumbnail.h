@@ -18,6 +18,7 @@ struct Thumbnail {
 };
 
 // frameIndex 1 skips a first picture that is often black or a fade-in.
-Thumbnail makeThumbnail(const std::string& path, int width, int height, int frameIndex = 1, const GrabLimits& limits = {});
+Thumbnail makeThumbnail(const std::string& path, int width, int height, int frameIndex = 1,
+                        const GrabLimits& limits = {});
 
 }  // namespace engine::media

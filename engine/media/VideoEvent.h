@@ -12,7 +12,7 @@ enum class VideoEventType {
     FinishedPlaying = 4,  // reached the end without looping
     Closed = 5,
     Error = 6,
-    Stalled = 7,          // waiting for data
+    Stalled = 7,  // waiting for data
     Unstalled = 8,
     SeekDone = 9,
 };

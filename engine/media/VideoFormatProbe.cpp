@@ -176,10 +176,8 @@ PartialFormat VideoFormatProbe::fromAspect(int width, int height, const PartialF
     if (near(r, 2.0)) {
         if (known.projection == VideoProjection::Dome180 || known.layout == StereoLayout::SideBySide)
             fill(VideoProjection::Dome180, StereoLayout::SideBySide);
-        else if (known.projection == VideoProjection::Flat || known.layout == StereoLayout::TopBottom)
-            return out;
-        else
-            fill(VideoProjection::Sphere360, StereoLayout::Mono);
+        else if (known.projection == VideoProjection::Flat || known.layout == StereoLayout::TopBottom) return out;
+        else fill(VideoProjection::Sphere360, StereoLayout::Mono);
     } else if (near(r, 1.0)) {
         if (known.projection == VideoProjection::Sphere360 || known.layout == StereoLayout::TopBottom ||
             (!known.projection && !known.layout))
@@ -190,7 +188,8 @@ PartialFormat VideoFormatProbe::fromAspect(int width, int height, const PartialF
     return out;
 }
 
-FormatVerdict VideoFormatProbe::combine(const PartialFormat& metadata, const PartialFormat& name, int width, int height) {
+FormatVerdict VideoFormatProbe::combine(const PartialFormat& metadata, const PartialFormat& name, int width,
+                                        int height) {
     FormatVerdict v;
     v.width = width;
     v.height = height;
@@ -251,9 +250,8 @@ FormatVerdict VideoFormatProbe::probe(const std::string& path, const ProbeLimits
         return finish();
     }
     Reader r;
-    r.deadline = std::chrono::steady_clock::now() +
-                 std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                     std::chrono::duration<double>(limits.grab.deadlineSeconds));
+    r.deadline = std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                                        std::chrono::duration<double>(limits.grab.deadlineSeconds));
     r.format = avformat_alloc_context();
     if (!r.format) {
         error = "out of memory";
@@ -291,7 +289,8 @@ FormatVerdict VideoFormatProbe::probe(const std::string& path, const ProbeLimits
         width = int(std::lround(double(width) * av_q2d(st->codecpar->sample_aspect_ratio)));
 
     size_t size = 0;
-    if (auto* s = reinterpret_cast<const AVSphericalMapping*>(av_stream_get_side_data(st, AV_PKT_DATA_SPHERICAL, &size));
+    if (auto* s = reinterpret_cast<const AVSphericalMapping*>(av_stream_get_side_data(st, AV_PKT_DATA_SPHERICAL,
+                                                                                      &size));
         s && size >= sizeof(AVSphericalMapping))
         readSpherical(*s, meta);
     if (auto* s = reinterpret_cast<const AVStereo3D*>(av_stream_get_side_data(st, AV_PKT_DATA_STEREO3D, &size));

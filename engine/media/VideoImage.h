@@ -15,7 +15,8 @@ struct VideoImage {
     size_t stride() const { return size_t(width) * 4; }
     const std::uint8_t* pixel(int x, int y) const { return rgba.data() + size_t(y) * stride() + size_t(x) * 4; }
 
-    static VideoImage filled(int width, int height, std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a = 255);
+    static VideoImage filled(int width, int height, std::uint8_t r, std::uint8_t g, std::uint8_t b,
+                             std::uint8_t a = 255);
 };
 
 }  // namespace engine::media

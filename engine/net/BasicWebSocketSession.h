@@ -121,8 +121,8 @@ private:
         deadline_.cancel();
         resolver_.cancel();
         if (!ws_) return;
-        ws_->set_option(websocket::stream_base::timeout{websocket::stream_base::none(),
-                                                        websocket::stream_base::none(), false});
+        ws_->set_option(websocket::stream_base::timeout{websocket::stream_base::none(), websocket::stream_base::none(),
+                                                        false});
         beast::error_code ec;
         beast::get_lowest_layer(*ws_).socket().close(ec);
     }

@@ -52,7 +52,8 @@ std::string systemCaBundle() {
         curl_easy_cleanup(probe);
     }
     if (!path.empty() && access(path.c_str(), R_OK) == 0) return path;
-    for (const char* p : {"/etc/ssl/certs/ca-certificates.crt", "/etc/pki/tls/certs/ca-bundle.crt", "/etc/ssl/cert.pem"})
+    for (const char* p :
+         {"/etc/ssl/certs/ca-certificates.crt", "/etc/pki/tls/certs/ca-bundle.crt", "/etc/ssl/cert.pem"})
         if (access(p, R_OK) == 0) return p;
     return "";
 }
@@ -121,8 +122,8 @@ struct HttpClient::Impl {
     bool stopping = false;
     long maxPerHost = 0;
     bool maxPerHostChanged = false;
-    std::string caFile;       // combined bundle, "" for the system's alone
-    std::string extraCaSource;  // the anchor file caFile was made from
+    std::string caFile;                     // combined bundle, "" for the system's alone
+    std::string extraCaSource;              // the anchor file caFile was made from
     std::vector<std::string> ownedCaFiles;  // bundles we wrote; transfers may still read them
     size_t active = 0;
 
@@ -200,7 +201,8 @@ struct HttpClient::Impl {
 
     static int onProgress(void* user, curl_off_t dltotal, curl_off_t, curl_off_t, curl_off_t) {
         Job& job = *static_cast<Job*>(user);
-        if (!job.discardBody && dltotal > 0) job.transfer->expected_.store(uint64_t(dltotal), std::memory_order_relaxed);
+        if (!job.discardBody && dltotal > 0)
+            job.transfer->expected_.store(uint64_t(dltotal), std::memory_order_relaxed);
         return job.transfer->cancelRequested() ? 1 : 0;
     }
 
@@ -271,7 +273,8 @@ struct HttpClient::Impl {
                 if (kind == BodyKind::UrlEncoded) {
                     job.formBody = UrlEncodeForm(r.form);
                     body = &job.formBody;
-                    job.headerList = curl_slist_append(job.headerList, "Content-Type: application/x-www-form-urlencoded");
+                    job.headerList = curl_slist_append(job.headerList,
+                                                       "Content-Type: application/x-www-form-urlencoded");
                 }
                 static const char empty[] = "";
                 curl_easy_setopt(e, CURLOPT_POST, 1L);
@@ -298,8 +301,9 @@ struct HttpClient::Impl {
         job->response.finalUrl = job->request.url;
         if (job->request.timeoutSeconds > 0) {
             job->hasDeadline = true;
-            job->deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(
-                                               std::chrono::duration<double>(job->request.timeoutSeconds));
+            job->deadline =
+                Clock::now() +
+                std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(job->request.timeoutSeconds));
         }
         if (!job->easy) return complete(job, HttpError::Other, "cannot create a transfer");
         if (!configure(*job)) return complete(job, HttpError::Timeout, "timed out");
@@ -341,7 +345,7 @@ struct HttpClient::Impl {
                 case CURLE_OPERATION_TIMEDOUT: error = HttpError::Timeout; break;
                 case CURLE_ABORTED_BY_CALLBACK: error = HttpError::Cancelled; break;
                 case CURLE_WRITE_ERROR:
-                    error = job->fileFailed ? HttpError::Write
+                    error = job->fileFailed      ? HttpError::Write
                             : job->rangeMismatch ? HttpError::RangeMismatch
                                                  : HttpError::Other;
                     break;
@@ -349,8 +353,9 @@ struct HttpClient::Impl {
             }
             if (job->transfer->cancelRequested()) error = HttpError::Cancelled;
             if (error == HttpError::RangeMismatch)
-                return complete(job, error, "HTTP/1.1 " + std::to_string(status) + " does not continue the file at " +
-                                                std::to_string(*job->request.appendAt));
+                return complete(job, error,
+                                "HTTP/1.1 " + std::to_string(status) + " does not continue the file at " +
+                                    std::to_string(*job->request.appendAt));
             std::string text = job->errorBuffer[0] ? job->errorBuffer : curl_easy_strerror(code);
             job->response.status = 0;
             return complete(job, error, text);

@@ -18,20 +18,20 @@ struct FormField {
 
 enum class BodyKind {
     None,
-    Raw,        // body as given; the caller sets Content-Type
-    UrlEncoded, // form, application/x-www-form-urlencoded
-    Multipart,  // form, multipart/form-data
-    AutoForm,   // URL-encoded unless a value is longer than 256 UTF-16 units
+    Raw,         // body as given; the caller sets Content-Type
+    UrlEncoded,  // form, application/x-www-form-urlencoded
+    Multipart,   // form, multipart/form-data
+    AutoForm,    // URL-encoded unless a value is longer than 256 UTF-16 units
 };
 
 struct HttpRequest {
     std::string method = "GET";  // GET, POST or HEAD
     std::string url;
-    Headers headers;             // sent in this order
+    Headers headers;  // sent in this order
     BodyKind bodyKind = BodyKind::None;
-    std::string body;            // Raw
-    std::vector<FormField> form; // the form kinds, in order
-    double timeoutSeconds = 0;   // whole exchange, redirects included; 0: none
+    std::string body;             // Raw
+    std::vector<FormField> form;  // the form kinds, in order
+    double timeoutSeconds = 0;    // whole exchange, redirects included; 0: none
     bool keepAlive = true;
     bool followRedirects = true;
     // Headers that carry credentials: dropped for good once a redirect leads
@@ -46,21 +46,21 @@ struct HttpRequest {
 };
 
 enum class HttpError {
-    None,       // a response arrived (any status)
-    Connect,    // resolve, connect, TLS handshake or certificate check failed
+    None,     // a response arrived (any status)
+    Connect,  // resolve, connect, TLS handshake or certificate check failed
     Timeout,
     Cancelled,
-    Write,      // the body could not be written to the file
+    Write,          // the body could not be written to the file
     RangeMismatch,  // the reply does not continue the file at appendAt (status and headers kept)
-    Other,      // the transfer broke off or the reply was not HTTP
+    Other,          // the transfer broke off or the reply was not HTTP
 };
 
 struct HttpResponse {
     HttpError error = HttpError::Cancelled;
     std::string errorText;
     long status = 0;
-    Headers headers;     // of the final response
-    std::string body;    // in memory (unless appended to a file)
+    Headers headers;   // of the final response
+    std::string body;  // in memory (unless appended to a file)
     uint64_t bodyBytes = 0;
     std::string finalUrl;
     int redirects = 0;

@@ -98,8 +98,7 @@ std::string WebRequest::error() const {
     if (aborted_ && !(transfer_ && transfer_->done())) return "Request aborted";
     if (!transfer_ || !transfer_->done()) return "";
     const HttpResponse& r = transfer_->response();
-    if (r.error == HttpError::None)
-        return r.status >= 400 ? "HTTP/1.1 " + std::to_string(r.status) : std::string();
+    if (r.error == HttpError::None) return r.status >= 400 ? "HTTP/1.1 " + std::to_string(r.status) : std::string();
     if (r.error == HttpError::Timeout) return "Request timeout";
     if (r.error == HttpError::Cancelled) return "Request aborted";
     return r.errorText;

@@ -24,7 +24,15 @@
 namespace engine::net {
 
 // Numbering of the connection states as callers store them.
-enum class WebSocketState { None = 0, Connecting = 1, Open = 2, CloseSent = 3, CloseReceived = 4, Closed = 5, Aborted = 6 };
+enum class WebSocketState {
+    None = 0,
+    Connecting = 1,
+    Open = 2,
+    CloseSent = 3,
+    CloseReceived = 4,
+    Closed = 5,
+    Aborted = 6
+};
 
 struct WebSocketResult {
     bool ok = false;

@@ -27,8 +27,7 @@ bool isNull(const Value& v) {
 
 namespace {
 [[noreturn]] void mismatch(const Value& v, std::string_view what, std::string_view wanted) {
-    throw JavaError("ClassCastException: " + std::string(what) + " is " + typeName(v) + ", not " +
-                    std::string(wanted));
+    throw JavaError("ClassCastException: " + std::string(what) + " is " + typeName(v) + ", not " + std::string(wanted));
 }
 }  // namespace
 

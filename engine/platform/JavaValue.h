@@ -16,8 +16,8 @@ class JavaObject;
 using JavaRef = std::shared_ptr<JavaObject>;
 using StringArray = std::vector<std::string>;
 
-using Value = std::variant<std::monostate, bool, std::int32_t, std::int64_t, float, double, std::string,
-                           StringArray, JavaRef>;
+using Value =
+    std::variant<std::monostate, bool, std::int32_t, std::int64_t, float, double, std::string, StringArray, JavaRef>;
 using Args = std::vector<Value>;
 
 class JavaError : public std::runtime_error {

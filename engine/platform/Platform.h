@@ -35,7 +35,9 @@ private:
 
 class ScopedSdcardRoot {
 public:
-    explicit ScopedSdcardRoot(std::string dir) : previous_(Platform::sdcardRoot()) { Platform::setSdcardRoot(std::move(dir)); }
+    explicit ScopedSdcardRoot(std::string dir) : previous_(Platform::sdcardRoot()) {
+        Platform::setSdcardRoot(std::move(dir));
+    }
     ~ScopedSdcardRoot() { Platform::setSdcardRoot(previous_); }
 
 private:

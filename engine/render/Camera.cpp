@@ -30,9 +30,7 @@ glm::mat4 Camera::viewMatrix() const {
     return glm::scale(glm::mat4(1.0f), {1.0f, 1.0f, -1.0f}) * glm::inverse(world);
 }
 
-glm::mat4 Camera::projectionMatrix() const {
-    return glm::perspective(glm::radians(fov_), aspect(), near_, far_);
-}
+glm::mat4 Camera::projectionMatrix() const { return glm::perspective(glm::radians(fov_), aspect(), near_, far_); }
 
 glm::mat4 Camera::stereoProjectionMatrix(Eye eye) const {
     int i = eye == Eye::Left ? 0 : 1;

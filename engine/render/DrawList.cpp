@@ -6,10 +6,8 @@ void DrawList::batches(std::vector<DrawCommand>& out) const {
     out.clear();
     for (const DrawCommand& c : commands) {
         if (c.indexCount == 0) continue;
-        if (!out.empty() && out.back().continuedBy(c))
-            out.back().indexCount += c.indexCount;
-        else
-            out.push_back(c);
+        if (!out.empty() && out.back().continuedBy(c)) out.back().indexCount += c.indexCount;
+        else out.push_back(c);
     }
 }
 

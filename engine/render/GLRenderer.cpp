@@ -71,7 +71,8 @@ struct GLRenderer::State {
 
     GpuTexture& upload(const Texture& t) {
         GpuTexture& g = textures[t.id()];
-        if (g.texture && g.version == t.version() && (!t.isRenderTarget() || (g.width == t.width() && g.height == t.height())))
+        if (g.texture && g.version == t.version() &&
+            (!t.isRenderTarget() || (g.width == t.width() && g.height == t.height())))
             return g;
         bool fresh = !g.texture;
         if (fresh) glGenTextures(1, &g.texture);

@@ -31,7 +31,8 @@ void GlyphAtlas::reset() {
     startedOver_ = 0;
 }
 
-GlyphAtlas::GlyphAtlas(int pageSize, int keepPages) : pageSize_(std::max(pageSize, 16)), keepPages_(std::max(keepPages, 1)) {}
+GlyphAtlas::GlyphAtlas(int pageSize, int keepPages)
+    : pageSize_(std::max(pageSize, 16)), keepPages_(std::max(keepPages, 1)) {}
 
 GlyphAtlas::~GlyphAtlas() = default;
 
@@ -158,7 +159,7 @@ const AtlasGlyph& GlyphAtlas::image(const Texture& t) {
     if (seen.version != t.version()) seen = {t.version(), frame_};
     if (seen.frame == frame_) return blank_;
     if (seen_.size() > 4096) seen_.clear();  // ids of textures long gone
-    key_.assign(1, '\xFF');  // no cluster key starts so: weights are 0 and 1
+    key_.assign(1, '\xFF');                  // no cluster key starts so: weights are 0 and 1
     uint64_t id = t.id(), version = t.version();
     key_.append(reinterpret_cast<const char*>(&id), sizeof id);
     key_.append(reinterpret_cast<const char*>(&version), sizeof version);
@@ -228,7 +229,8 @@ const AtlasGlyph& GlyphAtlas::glyph(std::string_view cluster, int font, int pixe
         std::vector<uint8_t>& px = p.texture->mutablePixels();
         for (int row = 0; row < bmp.height; ++row)
             for (int col = 0; col < bmp.width; ++col)
-                px[(size_t(y + kPad + row) * pageSize_ + (x + kPad + col)) * 4 + 3] = bmp.alpha[size_t(row) * bmp.width + col];
+                px[(size_t(y + kPad + row) * pageSize_ + (x + kPad + col)) * 4 + 3] =
+                    bmp.alpha[size_t(row) * bmp.width + col];
         p.texture->markRowsChanged(y, y + cellH);
         p.keys.push_back(key_);
         p.lastFrame = frame_;

@@ -23,7 +23,8 @@ public:
     static std::vector<T*> of(const Engine& engine) {
         std::vector<T*> out;
         for (T* t : items())
-            if (t->isActiveAndEnabled() && &t->engine() == &engine) out.push_back(t);  // live first: a dead one may have lost its object
+            if (t->isActiveAndEnabled() && &t->engine() == &engine)
+                out.push_back(t);  // live first: a dead one may have lost its object
         return out;
     }
 

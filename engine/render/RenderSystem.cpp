@@ -110,10 +110,8 @@ void RenderSystem::renderView(Camera& cam, Texture* finalTarget, glm::ivec2 size
     std::vector<Drawable*> transparent;
     for (Drawable* d : drawables_) {
         if (!d->isActiveAndEnabled() || d->drawQueue() == DrawQueue::Overlay || !d->drawsFor(cam)) continue;
-        if (d->drawQueue() == DrawQueue::Geometry)
-            d->collect(view, list_);
-        else
-            transparent.push_back(d);
+        if (d->drawQueue() == DrawQueue::Geometry) d->collect(view, list_);
+        else transparent.push_back(d);
     }
     std::stable_sort(transparent.begin(), transparent.end(),
                      [](Drawable* a, Drawable* b) { return a->sortingOrder() < b->sortingOrder(); });

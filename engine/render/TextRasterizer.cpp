@@ -25,13 +25,12 @@ std::vector<FontFace> makeChain(FontWeight w) {
     std::string noto = cjkDir ? std::string(cjkDir) + "/" : "/usr/share/fonts/opentype/noto/";
     std::string dejavu = cjkDir ? std::string(cjkDir) + "/" : "/usr/share/fonts/truetype/dejavu/";
     // Face 2 of the collection is the Simplified Chinese one.
-    std::vector<FontFace> all = w == FontWeight::Bold
-                                    ? std::vector<FontFace>{{noto + "NotoSansCJK-Bold.ttc", 2},
-                                                            {noto + "NotoSansCJK-Regular.ttc", 2},
-                                                            {dejavu + "DejaVuSans-Bold.ttf", 0},
-                                                            {dejavu + "DejaVuSans.ttf", 0}}
-                                    : std::vector<FontFace>{{noto + "NotoSansCJK-Regular.ttc", 2},
-                                                            {dejavu + "DejaVuSans.ttf", 0}};
+    std::vector<FontFace> all = w == FontWeight::Bold ? std::vector<FontFace>{{noto + "NotoSansCJK-Bold.ttc", 2},
+                                                                              {noto + "NotoSansCJK-Regular.ttc", 2},
+                                                                              {dejavu + "DejaVuSans-Bold.ttf", 0},
+                                                                              {dejavu + "DejaVuSans.ttf", 0}}
+                                                      : std::vector<FontFace>{{noto + "NotoSansCJK-Regular.ttc", 2},
+                                                                              {dejavu + "DejaVuSans.ttf", 0}};
     std::vector<FontFace> out;
     for (auto& f : all)
         if (fileExists(f.path)) out.push_back(f);
@@ -124,7 +123,7 @@ std::string repeated(const std::string& s, int n) {
 
 struct Metrics {
     int advance = 0;  // 1/64 pixel
-    int shift = 0;  // SDL moves a glyph with a negative left bearing right by this much
+    int shift = 0;    // SDL moves a glyph with a negative left bearing right by this much
 };
 
 }  // namespace
@@ -133,7 +132,7 @@ struct TextRasterizer::State {
     bool initTried = false, initOk = false;
     std::vector<FontFace> chains[2];
     std::map<std::tuple<int, int, int>, TTF_Font*> fonts;  // weight, chain index, size
-    std::unordered_map<uint64_t, int> coverage;             // (weight, code point) -> chain index
+    std::unordered_map<uint64_t, int> coverage;            // (weight, code point) -> chain index
     std::unordered_map<uint64_t, Metrics> metrics;
     std::unordered_map<uint64_t, int> kerning;  // (glyph key of the first, second code point)
 
@@ -229,7 +228,8 @@ struct TextRasterizer::State {
         if (metrics.size() > kCacheLimit) metrics.clear();
         Metrics m;
         int minx = 0, maxx = 0, miny = 0, maxy = 0, adv = 0;
-        if (TTF_Font* f = font(weight, fontIndex, size); f && TTF_GlyphMetrics32(f, cp, &minx, &maxx, &miny, &maxy, &adv) == 0) {
+        if (TTF_Font* f = font(weight, fontIndex, size);
+            f && TTF_GlyphMetrics32(f, cp, &minx, &maxx, &miny, &maxy, &adv) == 0) {
             // The shaper's advance to 1/64 pixel: the width of 64 in a row.
             m.advance = runWidth(f, repeated(utf8Of(cp), kRepeat));
             m.shift = std::max(0, -minx);
@@ -258,7 +258,8 @@ struct TextRasterizer::State {
         if (TTF_Font* f = font(weight, a.font, size)) {
             std::string as = utf8Of(a.base), bs = utf8Of(b.base);
             const int half = kRepeat / 2;
-            int sum = half * (metricsOf(weight, a.font, size, a.base).advance + metricsOf(weight, b.font, size, b.base).advance);
+            int sum = half * (metricsOf(weight, a.font, size, a.base).advance +
+                              metricsOf(weight, b.font, size, b.base).advance);
             int p = 64 * runWidth(f, repeated(as + bs, half)) - sum;
             int q = 64 * runWidth(f, repeated(bs + as, half)) - sum;
             k = (half * p - (half - 1) * q) / (2 * half - 1);
@@ -431,7 +432,8 @@ GlyphBitmap TextRasterizer::rasterize(std::string_view cluster, int fontIndex, i
     if (!conv) return out;
     SDL_LockSurface(conv);
     auto alphaAt = [conv](int x, int y) {
-        return uint8_t(reinterpret_cast<const uint32_t*>(static_cast<uint8_t*>(conv->pixels) + y * conv->pitch)[x] >> 24);
+        return uint8_t(reinterpret_cast<const uint32_t*>(static_cast<uint8_t*>(conv->pixels) + y * conv->pitch)[x] >>
+                       24);
     };
     int x0 = conv->w, y0 = conv->h, x1 = -1, y1 = -1;
     for (int y = 0; y < conv->h; ++y)

@@ -68,12 +68,10 @@ public:
     int measureWidth(std::string_view utf8, int pixelSize, FontWeight weight = FontWeight::Regular);
     int lineHeight(int pixelSize, FontWeight weight = FontWeight::Regular);
     // wrapWidth 0: lines break only at '\n'.
-    TextLayout layout(std::string_view utf8, int pixelSize, int wrapWidth = 0,
-                      FontWeight weight = FontWeight::Regular);
+    TextLayout layout(std::string_view utf8, int pixelSize, int wrapWidth = 0, FontWeight weight = FontWeight::Regular);
     GlyphBitmap rasterize(std::string_view cluster, int font, int pixelSize, FontWeight weight = FontWeight::Regular);
     // The whole text as one image (layout plus every cluster's bitmap).
-    RasterText render(std::string_view utf8, int pixelSize, int wrapWidth = 0,
-                      FontWeight weight = FontWeight::Regular);
+    RasterText render(std::string_view utf8, int pixelSize, int wrapWidth = 0, FontWeight weight = FontWeight::Regular);
     // Code points of text that no font of the chain has.
     std::vector<uint32_t> uncovered(std::string_view utf8, FontWeight weight = FontWeight::Regular);
 

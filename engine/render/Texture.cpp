@@ -21,8 +21,8 @@ std::atomic<uint64_t> g_nextTextureId{1};
 // Never destroyed: textures held by statics die after every other static.
 struct ReleaseLog {
     std::mutex lock;
-    int watchers = 0;             // guarded by lock
-    std::vector<uint64_t> ids;    // guarded by lock
+    int watchers = 0;           // guarded by lock
+    std::vector<uint64_t> ids;  // guarded by lock
 };
 ReleaseLog& releaseLog() {
     static ReleaseLog* log = new ReleaseLog;
@@ -147,8 +147,7 @@ void Texture::resize(int width, int height) {
     if (width <= 0 || height <= 0 || (width == width_ && height == height_)) return;
     settle();
     std::vector<uint8_t> out(size_t(width) * size_t(height) * 4, 0);
-    if (!renderTarget_)
-        stbir_resize_uint8(pixels_.data(), width_, height_, 0, out.data(), width, height, 0, 4);
+    if (!renderTarget_) stbir_resize_uint8(pixels_.data(), width_, height_, 0, out.data(), width, height, 0, 4);
     width_ = width;
     height_ = height;
     pixels_ = std::move(out);

@@ -90,9 +90,15 @@ public:
     void setRenderTarget(bool on);
 
     TextureWrap wrap() const { return wrap_; }
-    void setWrap(TextureWrap w) { wrap_ = w; markChanged(); }
+    void setWrap(TextureWrap w) {
+        wrap_ = w;
+        markChanged();
+    }
     TextureFilter filter() const { return filter_; }
-    void setFilter(TextureFilter f) { filter_ = f; markChanged(); }
+    void setFilter(TextureFilter f) {
+        filter_ = f;
+        markChanged();
+    }
 
     // Writes the CPU pixels as PNG; false on an unwritable path.
     bool savePng(const std::string& path) const;

@@ -53,7 +53,8 @@ void BaseInputModule::handlePointerExitAndEnter(PointerEventData& data, SceneObj
             Ref<SceneObject> keep(t);
             events::execute<PointerExitHandler>(t, [&](PointerExitHandler& x) { x.onPointerExit(data); });
             auto& hv = data.hovered;
-            hv.erase(std::remove_if(hv.begin(), hv.end(), [&](const Ref<SceneObject>& r) { return r.get() == t || !r; }),
+            hv.erase(std::remove_if(hv.begin(), hv.end(),
+                                    [&](const Ref<SceneObject>& r) { return r.get() == t || !r; }),
                      hv.end());
             if (!keep) break;
         }
@@ -93,21 +94,21 @@ void BaseInputModule::processPress(PointerEventData& data, bool pressed, bool re
         deselectIfSelectionChanged(current, data);
         if (data.pointerEnter.get() != current) handlePointerExitAndEnter(data, current);
 
-        SceneObject* newPressed = events::executeHierarchy<PointerDownHandler>(
-            current, [&](PointerDownHandler& h) { h.onPointerDown(data); });
+        SceneObject* newPressed = events::executeHierarchy<PointerDownHandler>(current, [&](PointerDownHandler& h) {
+            h.onPointerDown(data);
+        });
         if (!newPressed) newPressed = events::getEventHandler<PointerClickHandler>(current);
         double now = engine().time().unscaledTime();
-        if (newPressed && newPressed == data.lastPress.get() && now - data.clickTime < 0.3)
-            ++data.clickCount;
-        else
-            data.clickCount = 1;
+        if (newPressed && newPressed == data.lastPress.get() && now - data.clickTime < 0.3) ++data.clickCount;
+        else data.clickCount = 1;
         data.clickTime = now;
         data.pointerPress = newPressed;
         data.rawPointerPress = current;
         data.pointerDrag = events::getEventHandler<DragHandler>(current);
         if (SceneObject* drag = data.pointerDrag.get())
-            events::execute<InitializePotentialDragHandler>(
-                drag, [&](InitializePotentialDragHandler& h) { h.onInitializePotentialDrag(data); });
+            events::execute<InitializePotentialDragHandler>(drag, [&](InitializePotentialDragHandler& h) {
+                h.onInitializePotentialDrag(data);
+            });
     }
     if (released) {
         events::execute<PointerUpHandler>(data.pointerPress.get(), [&](PointerUpHandler& h) { h.onPointerUp(data); });
@@ -144,13 +145,15 @@ void BaseInputModule::processDrag(PointerEventData& data) {
         float threshold = es ? float(es->pixelDragThreshold()) : 10.0f;
         glm::vec2 d = data.position - data.pressPosition;
         if (!data.useDragThreshold || glm::dot(d, d) >= threshold * threshold) {
-            events::execute<BeginDragHandler>(data.pointerDrag.get(), [&](BeginDragHandler& h) { h.onBeginDrag(data); });
+            events::execute<BeginDragHandler>(data.pointerDrag.get(),
+                                              [&](BeginDragHandler& h) { h.onBeginDrag(data); });
             data.dragging = true;
         }
     }
     if (data.dragging) {
         if (data.pointerPress.get() != data.pointerDrag.get()) {
-            events::execute<PointerUpHandler>(data.pointerPress.get(), [&](PointerUpHandler& h) { h.onPointerUp(data); });
+            events::execute<PointerUpHandler>(data.pointerPress.get(),
+                                              [&](PointerUpHandler& h) { h.onPointerUp(data); });
             data.eligibleForClick = false;
             data.pointerPress = nullptr;
             data.rawPointerPress = nullptr;

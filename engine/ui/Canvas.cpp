@@ -20,7 +20,9 @@ render::Camera* Canvas::eventCamera() const {
     return c;
 }
 
-bool Canvas::isOverlay() const { return mode_ == RenderMode::ScreenSpaceOverlay || (mode_ == RenderMode::ScreenSpaceCamera && !eventCamera()); }
+bool Canvas::isOverlay() const {
+    return mode_ == RenderMode::ScreenSpaceOverlay || (mode_ == RenderMode::ScreenSpaceCamera && !eventCamera());
+}
 
 glm::ivec2 Canvas::screenSize() const {
     if (!isOverlay() && mode_ == RenderMode::ScreenSpaceCamera) return eventCamera()->pixelSize();
@@ -142,8 +144,8 @@ bool Canvas::rayToPlane(const glm::mat4& m, const render::Ray& ray, glm::vec2& l
 bool Canvas::pointerToLocal(const RectTransform& rect, const PointerEventData& data, glm::vec2& local) {
     Canvas* canvas = rect.object().getComponentInParent<Canvas>();
     if (!canvas) return false;
-    std::optional<render::Ray> ray =
-        data.worldRay && !canvas->isOverlay() ? data.worldRay : canvas->rayThrough(data.position);
+    std::optional<render::Ray> ray = data.worldRay && !canvas->isOverlay() ? data.worldRay
+                                                                           : canvas->rayThrough(data.position);
     return ray && rayToLocal(rect, *ray, local);
 }
 
@@ -153,8 +155,8 @@ void Canvas::raycast(const render::Ray& ray, std::vector<UiHit>& out) {
     for (size_t i = 0; i < object().childCount(); ++i) raycastNode(*object().child(i), world, ray, out, depth);
 }
 
-void Canvas::raycastNode(SceneObject& o, const glm::mat4& parentWorld, const render::Ray& ray,
-                         std::vector<UiHit>& out, int& depth) {
+void Canvas::raycastNode(SceneObject& o, const glm::mat4& parentWorld, const render::Ray& ray, std::vector<UiHit>& out,
+                         int& depth) {
     if (!o.activeSelf()) return;
     const Node& n = node(o);
     if (n.canvas) return;

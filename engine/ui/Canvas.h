@@ -63,7 +63,8 @@ public:
     // Local point in rect's plane hit by the ray; false when it misses the plane.
     // The pointer's point in rect's plane, through rect's canvas.
     static bool pointerToLocal(const RectTransform& rect, const class PointerEventData& data, glm::vec2& local);
-    static bool rayToLocal(const RectTransform& rect, const render::Ray& ray, glm::vec2& local, float* distance = nullptr);
+    static bool rayToLocal(const RectTransform& rect, const render::Ray& ray, glm::vec2& local,
+                           float* distance = nullptr);
 
     render::DrawQueue drawQueue() const override;
     bool drawsFor(const render::Camera& camera) const override;

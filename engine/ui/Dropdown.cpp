@@ -62,7 +62,8 @@ void Dropdown::highlight(int index) {
     keyIndex_ = index;
     // The accent colour marks the item Return would choose.
     for (size_t i = 0; i < itemLabels_.size(); ++i)
-        if (Text* t = itemLabels_[i].get()) t->setColor(int(i) == index ? style_.selectedTextColor : style_.itemTextColor);
+        if (Text* t = itemLabels_[i].get())
+            t->setColor(int(i) == index ? style_.selectedTextColor : style_.itemTextColor);
 }
 
 void Dropdown::show() {

@@ -33,7 +33,10 @@ public:
     void setValue(int v) { set(v, true); }
     void setValueWithoutNotify(int v) { set(v, false); }
     Text* captionText() const { return caption_.get(); }
-    void setCaptionText(Text* t) { caption_ = t; refreshCaption(); }
+    void setCaptionText(Text* t) {
+        caption_ = t;
+        refreshCaption();
+    }
     DropdownStyle& style() { return style_; }
     Event<int>& onValueChanged() { return onValueChanged_; }
 

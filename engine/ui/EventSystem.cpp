@@ -39,10 +39,8 @@ void EventSystem::raycastAll(const PointerEventData& data, std::vector<RaycastRe
         ++canvasIndex;
         if (const auto* gate = canvas->object().getComponent<GraphicRaycaster>(); gate && !gate->enabled()) continue;
         std::optional<render::Ray> ray;
-        if (data.worldRay && !canvas->isOverlay())
-            ray = data.worldRay;
-        else
-            ray = canvas->rayThrough(data.position);
+        if (data.worldRay && !canvas->isOverlay()) ray = data.worldRay;
+        else ray = canvas->rayThrough(data.position);
         if (!ray) continue;
         hits.clear();
         canvas->raycast(*ray, hits);

@@ -18,7 +18,9 @@ void EventTrigger::onPointerClick(PointerEventData& e) { fire(EventTriggerType::
 void EventTrigger::onDrag(PointerEventData& e) { fire(EventTriggerType::Drag, e); }
 void EventTrigger::onDrop(PointerEventData& e) { fire(EventTriggerType::Drop, e); }
 void EventTrigger::onScroll(PointerEventData& e) { fire(EventTriggerType::Scroll, e); }
-void EventTrigger::onInitializePotentialDrag(PointerEventData& e) { fire(EventTriggerType::InitializePotentialDrag, e); }
+void EventTrigger::onInitializePotentialDrag(PointerEventData& e) {
+    fire(EventTriggerType::InitializePotentialDrag, e);
+}
 void EventTrigger::onBeginDrag(PointerEventData& e) { fire(EventTriggerType::BeginDrag, e); }
 void EventTrigger::onEndDrag(PointerEventData& e) { fire(EventTriggerType::EndDrag, e); }
 

@@ -10,16 +10,41 @@
 namespace engine::ui {
 
 enum class EventTriggerType {
-    PointerEnter, PointerExit, PointerDown, PointerUp, PointerClick, Drag, Drop, Scroll,
-    UpdateSelected, Select, Deselect, InitializePotentialDrag, BeginDrag, EndDrag, Submit, Cancel
+    PointerEnter,
+    PointerExit,
+    PointerDown,
+    PointerUp,
+    PointerClick,
+    Drag,
+    Drop,
+    Scroll,
+    UpdateSelected,
+    Select,
+    Deselect,
+    InitializePotentialDrag,
+    BeginDrag,
+    EndDrag,
+    Submit,
+    Cancel
 };
 
 class EventTrigger : public Component,
-                     public PointerEnterHandler, public PointerExitHandler, public PointerDownHandler,
-                     public PointerUpHandler, public PointerClickHandler, public DragHandler, public DropHandler,
-                     public ScrollHandler, public UpdateSelectedHandler, public SelectHandler,
-                     public DeselectHandler, public InitializePotentialDragHandler, public BeginDragHandler,
-                     public EndDragHandler, public SubmitHandler, public CancelHandler {
+                     public PointerEnterHandler,
+                     public PointerExitHandler,
+                     public PointerDownHandler,
+                     public PointerUpHandler,
+                     public PointerClickHandler,
+                     public DragHandler,
+                     public DropHandler,
+                     public ScrollHandler,
+                     public UpdateSelectedHandler,
+                     public SelectHandler,
+                     public DeselectHandler,
+                     public InitializePotentialDragHandler,
+                     public BeginDragHandler,
+                     public EndDragHandler,
+                     public SubmitHandler,
+                     public CancelHandler {
 public:
     using Listener = std::function<void(BaseEventData&)>;
     void addListener(EventTriggerType type, Listener listener) { entries_.push_back({type, std::move(listener)}); }

@@ -16,7 +16,7 @@
 namespace engine::render {
 class Material;
 class Texture;
-}
+}  // namespace engine::render
 
 namespace engine::ui {
 

@@ -53,7 +53,10 @@ public:
     // Writes the pivot's place into the local position (layout pass).
     void applyLayout();
     // A root rectangle (a canvas) takes its size from outside.
-    void setRootSize(glm::vec2 size) { rootSize_ = size; isRoot_ = true; }
+    void setRootSize(glm::vec2 size) {
+        rootSize_ = size;
+        isRoot_ = true;
+    }
 
 private:
     void readBackPosition();

@@ -76,9 +76,9 @@ void Selectable::applyState(bool instant) {
     if (!g) return;
     SelectionState s = currentState();
     if (transition_ == Transition::ColorTint) {
-        glm::vec4 c = s == SelectionState::Disabled    ? colors_.disabled
-                      : s == SelectionState::Pressed   ? colors_.pressed
-                      : s == SelectionState::Selected  ? colors_.selected
+        glm::vec4 c = s == SelectionState::Disabled      ? colors_.disabled
+                      : s == SelectionState::Pressed     ? colors_.pressed
+                      : s == SelectionState::Selected    ? colors_.selected
                       : s == SelectionState::Highlighted ? colors_.highlighted
                                                          : colors_.normal;
         if (instant || colors_.fadeDuration <= 0) {
@@ -91,9 +91,9 @@ void Selectable::applyState(bool instant) {
             fadeLength_ = colors_.fadeDuration;
         }
     } else if (transition_ == Transition::Scale) {
-        float k = s == SelectionState::Disabled    ? scales_.disabled
-                  : s == SelectionState::Pressed   ? scales_.pressed
-                  : s == SelectionState::Selected  ? scales_.selected
+        float k = s == SelectionState::Disabled      ? scales_.disabled
+                  : s == SelectionState::Pressed     ? scales_.pressed
+                  : s == SelectionState::Selected    ? scales_.selected
                   : s == SelectionState::Highlighted ? scales_.highlighted
                                                      : scales_.normal;
         g->transform().setLocalScale(glm::vec3(k));

@@ -20,9 +20,15 @@ public:
     void setWholeNumbers(bool w) { whole_ = w; }
 
     RectTransform* fillRect() const { return fill_.get(); }
-    void setFillRect(RectTransform* r) { fill_ = r; updateVisuals(); }
+    void setFillRect(RectTransform* r) {
+        fill_ = r;
+        updateVisuals();
+    }
     RectTransform* handleRect() const { return handle_.get(); }
-    void setHandleRect(RectTransform* r) { handle_ = r; updateVisuals(); }
+    void setHandleRect(RectTransform* r) {
+        handle_ = r;
+        updateVisuals();
+    }
     Event<float>& onValueChanged() { return onValueChanged_; }
 
     void onSelectablePointerDown(PointerEventData& e) override;

@@ -57,7 +57,8 @@ void Text::relayout(int pixels, int wrapPx) {
         if (!known) pages_.push_back({g.page, g.generation});
     }
     // Grouped by page so a label spanning pages draws in one run per page.
-    std::stable_sort(quads_.begin(), quads_.end(), [](const GlyphQuad& a, const GlyphQuad& b) { return a.page < b.page; });
+    std::stable_sort(quads_.begin(), quads_.end(),
+                     [](const GlyphQuad& a, const GlyphQuad& b) { return a.page < b.page; });
     layoutWidth_ = lay.lineCount ? std::max(lay.width, 1) : 0;
     layoutHeight_ = std::max(lay.height, 1);
     laidOut_ = true;

@@ -50,7 +50,10 @@ float applyEase(Ease e, float t) {
         case Ease::InQuad: return t * t;
         case Ease::OutQuad: return t * (2 - t);
         case Ease::InOutQuad: return t < 0.5f ? 2 * t * t : -1 + (4 - 2 * t) * t;
-        case Ease::OutCubic: { float u = t - 1; return u * u * u + 1; }
+        case Ease::OutCubic: {
+            float u = t - 1;
+            return u * u * u + 1;
+        }
     }
     return t;
 }

@@ -12,7 +12,7 @@
 namespace engine {
 class SceneObject;
 class Engine;
-}
+}  // namespace engine
 
 namespace engine::ui {
 

@@ -23,8 +23,7 @@ UiFactory::UiFactory(Engine& engine) : engine_(engine) {
     theme_.disc = Sprite::circle(64);
 }
 
-SceneObject* UiFactory::canvas(const std::string& name, render::Camera* camera, int sortingOrder,
-                               float planeDistance) {
+SceneObject* UiFactory::canvas(const std::string& name, render::Camera* camera, int sortingOrder, float planeDistance) {
     SceneObject* o = engine_.createObject(name);
     rectOf(*o);
     auto* c = o->addComponent<Canvas>();

@@ -65,8 +65,8 @@ public:
     SceneObject* eventSystem();
 
     SceneObject* panel(SceneObject* parent, const std::string& name, glm::vec4 color, SpritePtr sprite = nullptr);
-    Text* text(SceneObject* parent, const std::string& name, const std::string& value, float size,
-               glm::vec4 color, TextAnchor align = TextAnchor::MiddleLeft, bool bold = false);
+    Text* text(SceneObject* parent, const std::string& name, const std::string& value, float size, glm::vec4 color,
+               TextAnchor align = TextAnchor::MiddleLeft, bool bold = false);
     Button* button(SceneObject* parent, const std::string& name, const std::string& label, bool primary = true);
     Slider* slider(SceneObject* parent, const std::string& name, float value = 0.5f);
     InputField* inputField(SceneObject* parent, const std::string& name, const std::string& placeholder);

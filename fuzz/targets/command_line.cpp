@@ -24,7 +24,8 @@ VYR_FUZZ_TARGET(command_line) {
         std::string line(text.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start));
         start = nl == std::string_view::npos ? text.size() + 1 : nl + 1;
         size_t eq = line.find('=');
-        if (line.size() > 1 && line[0] == '@' && eq != std::string::npos) env[line.substr(1, eq - 1)] = line.substr(eq + 1);
+        if (line.size() > 1 && line[0] == '@' && eq != std::string::npos)
+            env[line.substr(1, eq - 1)] = line.substr(eq + 1);
         else args.push_back(std::move(line));
     }
 

@@ -18,7 +18,8 @@ void CheckVideo(const DataVideoInfo& v) {
     CheckCount(v.num_views);
     CheckCount(v.likes);
     if (!v.createtime_ts.empty())
-        VYR_FUZZ_CHECK(!VyrSpaceData::GetStrCreateTimeInfo(v.CreateTimeMs()).empty(), "an upload time shows as nothing");
+        VYR_FUZZ_CHECK(!VyrSpaceData::GetStrCreateTimeInfo(v.CreateTimeMs()).empty(),
+                       "an upload time shows as nothing");
 }
 }  // namespace
 

@@ -52,7 +52,8 @@ VYR_FUZZ_TARGET(device_line) {
         const std::string reply = device.handleDriverLine(line);
         VYR_FUZZ_CHECK(reply.find('\n') == std::string::npos, "a reply spans more than one line");
         auto j = nlohmann::json::parse(reply, nullptr, false);
-        VYR_FUZZ_CHECK(j.is_object() && j.contains("op") && j["op"].is_string(), "a reply is not a JSON object with op");
+        VYR_FUZZ_CHECK(j.is_object() && j.contains("op") && j["op"].is_string(),
+                       "a reply is not a JSON object with op");
         if (!j.is_object()) continue;
         const std::string op = j.value("op", "");
         VYR_FUZZ_CHECK(op == "ack" || op == "error", "a reply is neither ack nor error");

@@ -26,10 +26,16 @@ struct Topic {
 };
 // Per recommend category (food, fitness, health care, learning).
 const Topic kTopics[4][4] = {
-    {{"麻辣火锅", "Spicy Hotpot"}, {"手工饺子", "Handmade Dumplings"}, {"清晨咖啡", "Morning Coffee"}, {"街头烧烤", "Street Barbecue"}},
+    {{"麻辣火锅", "Spicy Hotpot"},
+     {"手工饺子", "Handmade Dumplings"},
+     {"清晨咖啡", "Morning Coffee"},
+     {"街头烧烤", "Street Barbecue"}},
     {{"晨跑", "Morning Run"}, {"瑜伽", "Yoga Flow"}, {"燃脂训练", "Fat Burn Workout"}, {"攀岩", "Rock Climbing"}},
     {{"太极", "Tai Chi Basics"}, {"养生茶", "Herbal Tea"}, {"冥想", "Guided Meditation"}, {"八段锦", "Eight Brocades"}},
-    {{"英语口语", "Spoken English"}, {"编程入门", "Learn Programming"}, {"天文课", "Star Gazing"}, {"书法", "Calligraphy"}},
+    {{"英语口语", "Spoken English"},
+     {"编程入门", "Learn Programming"},
+     {"天文课", "Star Gazing"},
+     {"书法", "Calligraphy"}},
 };
 const char* kFormatLabel[4] = {"", "2D", "3D", "VR"};
 
@@ -53,8 +59,8 @@ const std::vector<Catalogue::Clip>& Catalogue::Clips() {
 
 Catalogue::Catalogue() {
     users_ = {
-        {"1001", "880001", "lin_xiao", "林晓", "喜欢拍美食和旅行的VR创作者。", "上海", "631152000000",
-         kDevToken, 1, 5230, 0, 12},
+        {"1001", "880001", "lin_xiao", "林晓", "喜欢拍美食和旅行的VR创作者。", "上海", "631152000000", kDevToken, 1,
+         5230, 0, 12},
         {"1002", "880002", "alex_carter", "Alex Carter", "Climber, runner and 3D filmmaker.", "Vancouver",
          "694224000000", "6d1f0b52-3c7e-4f9a-8b21-0e4d7c9a1f35", 0, 812, 0, 4},
         {"1003", "880003", "wang_fang", "王芳", "养生、太极和书法。", "", "410227200000",
@@ -76,7 +82,11 @@ Catalogue::Catalogue() {
         int episode = i / 48 + 1;
         v.title = i % 2 == 0 ? std::string(t.zh) + " 第" + std::to_string(episode) + "集 " + kFormatLabel[v.format_type]
                              : std::string(t.en) + " #" + std::to_string(episode) + " " + kFormatLabel[v.format_type];
-        v.clip = v.format_type == 2 ? "sbs" : v.format_type == 3 ? "pano" : (i % 9 == 0 ? "flat_a" : i % 9 == 3 ? "flat_b" : "flat_c");
+        v.clip = v.format_type == 2   ? "sbs"
+                 : v.format_type == 3 ? "pano"
+                                      : (i % 9 == 0   ? "flat_a"
+                                         : i % 9 == 3 ? "flat_b"
+                                                      : "flat_c");
         v.user_id = uploaders[i % 4];
         v.createtime_ts = std::to_string(kEpochMs - (long long)i * 3600 * 1000);
         v.num_views = 100 + (i * 7919) % 20000;
@@ -100,9 +110,14 @@ Catalogue::Catalogue() {
         v.createtime_ts = std::to_string(kEpochMs - (long long)i * 600 * 1000);
         videos_.push_back(v);
     }
-    const char* films[8][2] = {{"星际归途", "Journey Home"}, {"长安夜话", "Night Tales"}, {"The Last Lighthouse", "灯塔"},
-                               {"Deep Blue", "深蓝"}, {"山海经", "Mountains and Seas"}, {"Neon Rain", "霓虹雨"},
-                               {"极地", "Polar"}, {"Paper Moon", "纸月亮"}};
+    const char* films[8][2] = {{"星际归途", "Journey Home"},
+                               {"长安夜话", "Night Tales"},
+                               {"The Last Lighthouse", "灯塔"},
+                               {"Deep Blue", "深蓝"},
+                               {"山海经", "Mountains and Seas"},
+                               {"Neon Rain", "霓虹雨"},
+                               {"极地", "Polar"},
+                               {"Paper Moon", "纸月亮"}};
     for (int i = 0; i < 8; ++i) {
         Video v;
         v.id = "f" + pad(i + 1, 3);
@@ -158,11 +173,11 @@ Catalogue::Catalogue() {
         danmus_[video].push_back(d);
     };
     for (int i = 0; i < 25; ++i)
-        addDanmu("v0001", uploaders[i % 4], i % 2 ? "Wow #" + std::to_string(i + 1) : "太好看了 " + std::to_string(i + 1), 3);
+        addDanmu("v0001", uploaders[i % 4],
+                 i % 2 ? "Wow #" + std::to_string(i + 1) : "太好看了 " + std::to_string(i + 1), 3);
     for (int s = 1; s <= 8; ++s) addDanmu("v0001", "1002", "second " + std::to_string(s), s == 3 ? 4 : s);
     for (int v = 2; v <= 12; ++v)
-        for (int s = 0; s < 3; ++s)
-            addDanmu("v" + pad(v, 4), uploaders[(v + s) % 4], s % 2 ? "nice" : "好看", 1 + s);
+        for (int s = 0; s < 3; ++s) addDanmu("v" + pad(v, 4), uploaders[(v + s) % 4], s % 2 ? "nice" : "好看", 1 + s);
 
     follows_ = {{"1001", "1002"}, {"1003", "1001"}, {"1004", "1001"}, {"1002", "1003"}};
     likes_ = {{"1001", "v0003"}, {"1001", "v0010"}, {"1001", "f001"}};
@@ -277,7 +292,8 @@ Json Catalogue::Page(const std::string& base, const std::vector<const Video*>& a
     size = std::min(size, 100);
     Json data = Json::array();
     size_t from = size_t(page - 1) * size_t(size);
-    for (size_t i = from; i < all.size() && i < from + size_t(size); ++i) data.push_back(VideoJson(base, *all[i], viewer));
+    for (size_t i = from; i < all.size() && i < from + size_t(size); ++i)
+        data.push_back(VideoJson(base, *all[i], viewer));
     return Envelope(200, std::move(data), "success", int(all.size()));
 }
 
@@ -296,7 +312,8 @@ Json Catalogue::VideosByTypeAndFormat(const std::string& base, const std::string
     std::lock_guard lock(mutex_);
     std::vector<const Video*> hits;
     for (const Video& v : videos_)
-        if (v.is_public && (type == 0 || v.type == type) && (format == 0 || v.format_type == format)) hits.push_back(&v);
+        if (v.is_public && (type == 0 || v.type == type) && (format == 0 || v.format_type == format))
+            hits.push_back(&v);
     return Page(base, hits, viewer, page, size);
 }
 

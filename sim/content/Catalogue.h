@@ -95,9 +95,9 @@ private:
     std::vector<Plot> plots_;
     std::map<std::string, std::vector<Danmu>> danmus_;
     int nextDanmuId_ = 1;
-    std::set<std::pair<std::string, std::string>> likes_;    // (user, video)
-    std::set<std::pair<std::string, std::string>> follows_;  // (follower, followed)
-    std::set<std::pair<std::string, std::string>> collects_; // (user, video)
+    std::set<std::pair<std::string, std::string>> likes_;      // (user, video)
+    std::set<std::pair<std::string, std::string>> follows_;    // (follower, followed)
+    std::set<std::pair<std::string, std::string>> collects_;   // (user, video)
     std::map<std::string, std::vector<std::string>> history_;  // user -> videos, latest first
     std::set<std::pair<std::string, int>> readMessages_;
 };

@@ -28,7 +28,8 @@ std::string contentTypeOf(const std::string& path) {
 bool safeRelative(const std::string& rel) {
     if (rel.empty() || rel.front() == '/') return false;
     for (char c : rel)
-        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '/' || c == '.' || c == '_' || c == '-')) return false;
+        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '/' || c == '.' || c == '_' || c == '-'))
+            return false;
     std::stringstream parts(rel);
     std::string part;
     while (std::getline(parts, part, '/'))
@@ -77,7 +78,8 @@ std::string ContentService::Base(const SimRequest& request) const {
     std::string host = request.header("Host").value_or("");
     bool ok = !host.empty();
     for (char c : host)
-        ok = ok && (std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == ':' || c == '-' || c == '[' || c == ']');
+        ok = ok &&
+             (std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == ':' || c == '-' || c == '[' || c == ']');
     if (!ok) host = "127.0.0.1:" + std::to_string(port_);
     return "https://" + host + "/";
 }
@@ -172,10 +174,12 @@ SimResponse ContentService::Api(const SimRequest& request, const std::string& en
         return envelope(catalogue_.PlayInfo(base, f.text("videoid"), f.text("formats")));
 
     if (auto refused = needUser()) {
-        static const char* known[] = {"GetUserInfo",        "LikeVideo",           "SetVideoPublic",
-                                      "GetUserVideos",      "GetMyPrivateVideos",  "GetUserCollectHistory",
-                                      "GetUserLikeHistory", "GetUserBrowseHistory", "GetFollowVideosList",
-                                      "AddUserFollow",      "GetMsgList",          "ReadMsg"};
+        static const char* known[] = {"GetUserInfo",         "LikeVideo",
+                                      "SetVideoPublic",      "GetUserVideos",
+                                      "GetMyPrivateVideos",  "GetUserCollectHistory",
+                                      "GetUserLikeHistory",  "GetUserBrowseHistory",
+                                      "GetFollowVideosList", "AddUserFollow",
+                                      "GetMsgList",          "ReadMsg"};
         for (const char* k : known)
             if (endpoint == k) return *refused;
         return SimResponse::json("{\"error\":\"unknown endpoint\"}", 404);
@@ -202,10 +206,12 @@ SimResponse ContentService::Api(const SimRequest& request, const std::string& en
         if (!body.is_object() || !body.contains("targetUsers") || !body["targetUsers"].is_string() ||
             !body.contains("state") || !body["state"].is_number_integer())
             return envelope(Catalogue::Envelope(400, 0, "expected {\"targetUsers\":string,\"state\":int}", 0, false));
-        return envelope(catalogue_.AddUserFollow(viewer, body["targetUsers"].get<std::string>(), body["state"].get<int>()));
+        return envelope(catalogue_.AddUserFollow(viewer, body["targetUsers"].get<std::string>(),
+                                                 body["state"].get<int>()));
     }
     if (endpoint == "GetMsgList") return envelope(catalogue_.MsgList(viewer, f.integer("type", 0), page, size));
-    if (endpoint == "ReadMsg") return envelope(catalogue_.ReadMsg(viewer, f.integer("type", 0), f.integer("pagesize", 0)));
+    if (endpoint == "ReadMsg")
+        return envelope(catalogue_.ReadMsg(viewer, f.integer("type", 0), f.integer("pagesize", 0)));
     return SimResponse::json("{\"error\":\"unknown endpoint\"}", 404);
 }
 
@@ -265,7 +271,8 @@ std::optional<SimResponse> ContentService::OpenSocket(const SimRequest& upgrade)
     std::string path = upgrade.path();
     if (EndpointOf(path) != "connect" || path.size() <= kApi.size() + 8)
         return SimResponse::json("{\"error\":\"no socket here\"}", 404);
-    if (std::optional<SimResponse> failure = Failure(upgrade, "connect")) return failure->stallSeconds > 0 ? std::nullopt : failure;
+    if (std::optional<SimResponse> failure = Failure(upgrade, "connect"))
+        return failure->stallSeconds > 0 ? std::nullopt : failure;
     return std::nullopt;
 }
 

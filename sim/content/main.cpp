@@ -147,7 +147,9 @@ int main(int argc, char** argv) {
     options.keyFile = key;
     options.onHttp = [&](const sim::SimRequest& r) { return service.Handle(r); };
     options.onSocketOpen = [&](const sim::SimRequest& r) { return service.OpenSocket(r); };
-    options.onSocketMessage = [&](const sim::SimRequest& r, const std::string& m) { return service.SocketMessage(r, m); };
+    options.onSocketMessage = [&](const sim::SimRequest& r, const std::string& m) {
+        return service.SocketMessage(r, m);
+    };
     sim::SimServer server(options);
     if (!server.listen(error)) {
         std::fprintf(stderr, "vyr-content-sim: %s\n", error.c_str());

@@ -85,7 +85,8 @@ bool ControlChannel::start(const std::string& path, Handler handler, std::string
     mode_t old = umask(0177);  // 0600 from the start: no window where others may connect
     int bound = bind(listenFd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
     umask(old);
-    if (bound != 0 || listen(listenFd_, 8) != 0 || !setNonBlocking(listenFd_) || pipe2(wakeFds_, O_CLOEXEC | O_NONBLOCK) != 0) {
+    if (bound != 0 || listen(listenFd_, 8) != 0 || !setNonBlocking(listenFd_) ||
+        pipe2(wakeFds_, O_CLOEXEC | O_NONBLOCK) != 0) {
         error = "cannot serve " + path + ": " + std::strerror(errno);
         if (bound == 0) unlink(path.c_str());
         close(listenFd_);
@@ -177,8 +178,7 @@ void ControlChannel::serve() {
 
         if (fds[1].revents & POLLIN) {
             char buf[256];
-            while (read(wakeFds_[0], buf, sizeof buf) > 0) {
-            }
+            while (read(wakeFds_[0], buf, sizeof buf) > 0) {}
         }
         if (fds[0].revents & POLLIN) {
             for (;;) {

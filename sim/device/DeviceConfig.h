@@ -16,8 +16,7 @@ struct DeviceConfig {
 
     // From the --device-* options (keys without the prefix). False with a
     // message on a bad value.
-    static bool FromOptions(const std::map<std::string, std::string>& options, DeviceConfig& out,
-                            std::string& error);
+    static bool FromOptions(const std::map<std::string, std::string>& options, DeviceConfig& out, std::string& error);
 };
 
 }  // namespace vyrsim

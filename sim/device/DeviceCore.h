@@ -51,14 +51,14 @@ private:
     bool deliver(const std::string& role, const std::string& method, const engine::java::Args& args);
 
     mutable std::mutex mutex_;
-    DeviceConfig config_;           // guarded
-    bool appReady_ = false;         // guarded
-    int headLock_ = -1;             // guarded: -1 power-on (unlocked), 0, 1
-    std::string controllerTag_ = "default";  // guarded
+    DeviceConfig config_;                                     // guarded
+    bool appReady_ = false;                                   // guarded
+    int headLock_ = -1;                                       // guarded: -1 power-on (unlocked), 0, 1
+    std::string controllerTag_ = "default";                   // guarded
     std::map<std::string, engine::java::JavaRef> operators_;  // guarded
     std::function<void(const std::string&)> sink_;            // guarded
     std::function<void()> onFinish_;                          // guarded
-    engine::java::JavaRef activity_;  // set once before use
+    engine::java::JavaRef activity_;                          // set once before use
 };
 
 }  // namespace vyrsim

@@ -200,7 +200,9 @@ public:
     using Static = std::function<Value(const std::string&, const Args&)>;
 
     DeviceClass(std::string path, JavaRef companion, Factory factory = nullptr, Static statics = nullptr)
-        : path_(std::move(path)), companion_(std::move(companion)), factory_(std::move(factory)),
+        : path_(std::move(path)),
+          companion_(std::move(companion)),
+          factory_(std::move(factory)),
           statics_(std::move(statics)) {}
 
     Value staticField(const std::string& name) override {
@@ -249,7 +251,8 @@ SimJavaBackend::SimJavaBackend(std::shared_ptr<DeviceCore> deviceCore) : core_(s
 
     const std::string toolPath = "com.vyr.lumoraspace.LumoraOvrinTool";
     auto tool = std::make_shared<LumoraTool>(toolPath, core_);
-    classes_[toolPath] = std::make_shared<DeviceClass>(toolPath, std::make_shared<Companion>(toolPath + "$Companion", tool));
+    classes_[toolPath] = std::make_shared<DeviceClass>(toolPath,
+                                                       std::make_shared<Companion>(toolPath + "$Companion", tool));
 
     const std::string arPath = "com.vyr.ar.client.ARClient";
     auto core = core_;

@@ -16,7 +16,8 @@ std::unique_ptr<SimulatedDevice> SimulatedDevice::Start(const std::string& socke
     ControlChannel* channel = device->channel_.get();
     device->core_->setSink([channel](const std::string& line) { channel->broadcast(line); });
     DeviceCore* core = device->core_.get();
-    if (!channel->start(socketPath, [core](const std::string& line) { return core->handleDriverLine(line); }, error))
+    if (!channel->start(
+            socketPath, [core](const std::string& line) { return core->handleDriverLine(line); }, error))
         return nullptr;
     engine::java::JavaBridge::setBackend(std::make_shared<SimJavaBackend>(device->core_));
     engine::Platform::setRuntime(engine::RuntimePlatform::Android);

@@ -22,17 +22,17 @@ struct AppSettings {
     Edition edition = Edition::China;
     // Development token, 8-4-4-4-12 hexadecimal.
     std::string devToken = "3f6c2a1e-8b4d-4c7a-9e2f-5d1b7a0c4e93";
-    std::string saveDir;               // downloaded videos
-    std::vector<std::string> scanDirs; // local videos
-    std::string startInstruction;      // JSON, the development start instruction
+    std::string saveDir;                 // downloaded videos
+    std::vector<std::string> scanDirs;   // local videos
+    std::string startInstruction;        // JSON, the development start instruction
     std::vector<std::string> playFiles;  // files given to play (absolute), the first opened at start
     // Off the device nothing signals app-ready: the program does it itself at
     // start unless told to wait for the Enter key.
     bool waitAppReady = false;
-    std::string caFile;                // extra trust anchor, added to the system's
-    bool logEnabled = false;           // the switchable application log
-    std::string deviceSimSocket;       // run as on the device, through this socket
-    std::string sdcardRoot;            // where "/sdcard/..." maps with the device sim
+    std::string caFile;           // extra trust anchor, added to the system's
+    bool logEnabled = false;      // the switchable application log
+    std::string deviceSimSocket;  // run as on the device, through this socket
+    std::string sdcardRoot;       // where "/sdcard/..." maps with the device sim
 
     // Folders under the user's data and cache folders.
     static std::string UserDataDir();

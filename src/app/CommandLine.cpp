@@ -110,8 +110,7 @@ std::string apply(const Flag& f, const std::string& value, AppSettings& s, RunOp
         if (value.empty() || !in || std::filesystem::is_directory(value, ec))
             return "--ca-file cannot read \"" + value + "\": " + (errno ? std::strerror(errno) : "not a file");
         s.caFile = value;
-    }
-    else if (n == "--device-sim") s.deviceSimSocket = value;
+    } else if (n == "--device-sim") s.deviceSimSocket = value;
     else if (n == "--sdcard-root") s.sdcardRoot = value;
     else if (n.rfind("--device-", 0) == 0) o.device[n.substr(9)] = value;
     return "";
@@ -134,7 +133,8 @@ std::string applyFiles(const std::vector<std::string>& files, AppSettings& s, Ru
     for (const std::string& f : files) {
         std::error_code ec;
         fs::path p = fs::absolute(f, ec);
-        if (ec || !fs::is_regular_file(p, ec)) return "cannot play \"" + f + "\": " + (fs::exists(p, ec) ? "not a file" : "no such file");
+        if (ec || !fs::is_regular_file(p, ec))
+            return "cannot play \"" + f + "\": " + (fs::exists(p, ec) ? "not a file" : "no such file");
         errno = 0;
         std::ifstream in(p, std::ios::binary);
         if (!in) return "cannot play \"" + f + "\": " + std::strerror(errno);

@@ -18,9 +18,9 @@ struct RunOptions {
     bool help = false;
     bool version = false;
     bool headless = false;
-    long frames = -1;           // -1: until quit
-    std::string screenshot;     // PNG written after the last frame
-    std::string scene;          // start scene instead of the first one
+    long frames = -1;        // -1: until quit
+    std::string screenshot;  // PNG written after the last frame
+    std::string scene;       // start scene instead of the first one
     bool fullscreen = false;
     std::vector<std::string> files;  // absolute paths of the files to play
     // Values the simulated device hands out (--device-*), by flag name without
@@ -30,7 +30,7 @@ struct RunOptions {
 
 struct ParseResult {
     bool ok = true;
-    std::string error;  // for standard error, naming the flag and the problem
+    std::string error;       // for standard error, naming the flag and the problem
     bool showUsage = false;  // the usage helps (an unknown option, a missing value)
     RunOptions options;
 };

@@ -5,9 +5,7 @@
 
 namespace {
 // Tests in one executable must each start from a fresh process's state.
-[[maybe_unused]] const bool kResets = engine::ProcessState::onReset("Debug", [] {
-    Tools::Debug::isEnableLog = false;
-});
+[[maybe_unused]] const bool kResets = engine::ProcessState::onReset("Debug", [] { Tools::Debug::isEnableLog = false; });
 }  // namespace
 
 namespace Tools {

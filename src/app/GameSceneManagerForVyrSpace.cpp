@@ -5,8 +5,10 @@
 #include "app/CanvasRetarget.h"
 
 void GameSceneManagerForVyrSpace::onStart() {
-    refreshSubscription_ = engine::ScopedSubscription<const std::string&>(
-        ActionSceneRefresh, [this](const std::string&) { RetargetCanvases(object()); });
+    refreshSubscription_ = engine::ScopedSubscription<const std::string&>(ActionSceneRefresh,
+                                                                          [this](const std::string&) {
+                                                                              RetargetCanvases(object());
+                                                                          });
     if (auto* mask = Image_SceneMask.get()) colorA = mask->alpha();
 }
 

@@ -15,7 +15,7 @@ public:
     static engine::java::JavaRef obj();
     static engine::java::JavaRef currentActivity();
 
-    std::optional<std::string> GetAppType();   // "china", "overseas", "test", ...
+    std::optional<std::string> GetAppType();  // "china", "overseas", "test", ...
     std::optional<std::string> GetLanguage();
     bool IsAutoPlay();
     std::optional<std::string> GetHost();

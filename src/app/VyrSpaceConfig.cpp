@@ -93,7 +93,8 @@ void VyrSpaceConfig::Init() {
         vyrVideoLoadPaths = {"/sdcard/Movies", "/sdcard/DCIM"};
     } else {
         vyrVideoSavePath = settings.saveDir;
-        vyrVideoLoadPaths = settings.scanDirs.empty() ? std::vector<std::string>{} : std::vector{settings.scanDirs.front()};
+        vyrVideoLoadPaths = settings.scanDirs.empty() ? std::vector<std::string>{}
+                                                      : std::vector{settings.scanDirs.front()};
     }
     Log::info("VyrSpaceConfig==>初始化成功！");
 
@@ -104,8 +105,10 @@ void VyrSpaceConfig::Init() {
 
 void VyrSpaceConfig::onStart() {
     if (engine().activeScene().buildIndex() == 0) RefreshLocalUserInfo();
-    refreshSubscription_ = engine::ScopedSubscription<const std::string&>(
-        GameSceneManager::ActionSceneRefresh, [this](const std::string&) { RetargetCanvases(object()); });
+    refreshSubscription_ = engine::ScopedSubscription<const std::string&>(GameSceneManager::ActionSceneRefresh,
+                                                                          [this](const std::string&) {
+                                                                              RetargetCanvases(object());
+                                                                          });
 }
 
 void VyrSpaceConfig::onFixedUpdate() { CheckNetWork(); }

@@ -14,14 +14,16 @@
 
 namespace {
 // Tests in one executable must each start from a fresh process's state.
-[[maybe_unused]] const bool kResets = engine::ProcessState::onReset("VCtrlRayCast", [] {
-    VCtrlRayCast::VRayPointer = {};
-});
+[[maybe_unused]] const bool kResets = engine::ProcessState::onReset("VCtrlRayCast",
+                                                                    [] { VCtrlRayCast::VRayPointer = {}; });
 
 // The feed hides the ray cursors while the controller menu drives it.
-[[maybe_unused]] const bool kFeedRays = (VyrSpacePlayerSlideCtrl::ControllerRaysShow() = [](engine::Engine& e, bool show) {
-    for (VCtrlRayCast* ray : e.findObjectsOfType<VCtrlRayCast>(true)) ray->SetVControllerShow(show);
-}, true);
+[[maybe_unused]] const bool kFeedRays = (
+    VyrSpacePlayerSlideCtrl::ControllerRaysShow() =
+        [](engine::Engine& e, bool show) {
+            for (VCtrlRayCast* ray : e.findObjectsOfType<VCtrlRayCast>(true)) ray->SetVControllerShow(show);
+        },
+    true);
 }  // namespace
 
 using VyrAR::ZorAction;

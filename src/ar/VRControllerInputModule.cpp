@@ -15,9 +15,8 @@
 
 namespace {
 // Tests in one executable must each start from a fresh process's state.
-[[maybe_unused]] const bool kResets = engine::ProcessState::onReset("VRControllerInputModule", [] {
-    VRControllerInputModule::ResetShared();
-});
+[[maybe_unused]] const bool kResets = engine::ProcessState::onReset("VRControllerInputModule",
+                                                                    [] { VRControllerInputModule::ResetShared(); });
 }  // namespace
 
 using VyrAR::ZorAction;
@@ -34,8 +33,10 @@ void VRControllerInputModule::ResetShared() {
 }
 
 void VRControllerInputModule::updateModule() {
-    vyrAction = touchSource ? touchSource(vyrTouchPos) : VyrAR::VyrARController::Instance().GetVirtualControllerTouch(vyrTouchPos);
-    HeadTrackIndex = headTrackSource ? headTrackSource() : VyrSDK::VyrXRManager::Instance().UseXRClient().IsLockHeadTrack();
+    vyrAction = touchSource ? touchSource(vyrTouchPos)
+                            : VyrAR::VyrARController::Instance().GetVirtualControllerTouch(vyrTouchPos);
+    HeadTrackIndex = headTrackSource ? headTrackSource()
+                                     : VyrSDK::VyrXRManager::Instance().UseXRClient().IsLockHeadTrack();
 }
 
 void VRControllerInputModule::process() {
@@ -95,10 +96,8 @@ void VRControllerInputModule::buildPointer() {
         }
     } else if (HeadTrackIndex == 1 && camera) {
         m_cameraCenter = glm::vec2(camera->pixelWidth(), camera->pixelHeight()) * 0.5f;
-        if (isDoublePointerPressed)
-            screenMoveOffset += deltaPosition * float(engine().time().deltaTime()) * -100.0f;
-        else
-            screenMoveOffset = {0.0f, 0.0f};
+        if (isDoublePointerPressed) screenMoveOffset += deltaPosition * float(engine().time().deltaTime()) * -100.0f;
+        else screenMoveOffset = {0.0f, 0.0f};
         data.position = m_cameraCenter + screenMoveOffset;
         ray = camera->screenPointToRay(data.position);
     }
@@ -128,8 +127,10 @@ void VRControllerInputModule::processTouchPress(engine::SceneObject* root) {
         data.pressPosition = data.position;
         data.pointerPressRaycast = data.pointerCurrentRaycast;
         deselectIfSelectionChanged(root, data);
-        engine::SceneObject* pressed =
-            ev::executeHierarchy<ui::PointerDownHandler>(root, [&](ui::PointerDownHandler& h) { h.onPointerDown(data); });
+        engine::SceneObject* pressed = ev::executeHierarchy<ui::PointerDownHandler>(root,
+                                                                                    [&](ui::PointerDownHandler& h) {
+                                                                                        h.onPointerDown(data);
+                                                                                    });
         if (!pressed) pressed = ev::getEventHandler<ui::PointerClickHandler>(root);
         data.pointerPress = pressed;
         m_pressedDistance = 0.0f;
@@ -137,8 +138,9 @@ void VRControllerInputModule::processTouchPress(engine::SceneObject* root) {
         data.clickTime = now;
         data.pointerDrag = ev::getEventHandler<ui::DragHandler>(root);
         if (engine::SceneObject* drag = data.pointerDrag.get())
-            ev::execute<ui::InitializePotentialDragHandler>(
-                drag, [&](ui::InitializePotentialDragHandler& h) { h.onInitializePotentialDrag(data); });
+            ev::execute<ui::InitializePotentialDragHandler>(drag, [&](ui::InitializePotentialDragHandler& h) {
+                h.onInitializePotentialDrag(data);
+            });
     } else if (vyrAction == ZorAction::Move && HeadTrackIndex == 0) {
         // A slide lasting past half a second is a cursor move, not a tap.
         if (now - timeTouchDown > 0.5f) canClick = false;

@@ -90,10 +90,15 @@ int VyrARController::Init() {
 void VyrARController::AllocateBuffers() {
     if (m_VCtrlInfo.keyEventList.size() == kZorKeyEventListSize) return;  // a second Init reuses them
     m_HeadInfo = {std::vector<float>(4), std::vector<float>(3)};
-    m_VCtrlInfo = {std::vector<float>(2), std::vector<std::int32_t>(2),
-                   std::vector<std::int32_t>(kZorKeyEventListSize), ZorAction::Up, 0};
-    m_CtrlInfo = {std::vector<float>(4), std::vector<float>(3), std::vector<float>(2), std::vector<std::int32_t>(2),
-                  std::vector<std::int32_t>(kZorKeyEventListSize), ZorAction::Up, 0};
+    m_VCtrlInfo = {std::vector<float>(2), std::vector<std::int32_t>(2), std::vector<std::int32_t>(kZorKeyEventListSize),
+                   ZorAction::Up, 0};
+    m_CtrlInfo = {std::vector<float>(4),
+                  std::vector<float>(3),
+                  std::vector<float>(2),
+                  std::vector<std::int32_t>(2),
+                  std::vector<std::int32_t>(kZorKeyEventListSize),
+                  ZorAction::Up,
+                  0};
     m_KeyEventList.clear();
     m_CtrlKeyEventList.clear();
 }

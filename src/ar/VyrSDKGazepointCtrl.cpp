@@ -9,8 +9,6 @@ void VyrSDKGazepointCtrl::onStart() { m_SpriteRenderer = object().getComponent<e
 void VyrSDKGazepointCtrl::onUpdate() {
     VyrViewMode* viewMode = VyrViewMode::instance();
     if (!m_SpriteRenderer || !viewMode) return;
-    if (viewMode->m_ViewMode == EnumViewMode::VR)
-        m_SpriteRenderer->setEnabled(true);
-    else if (viewMode->m_ViewMode == EnumViewMode::Fixed)
-        m_SpriteRenderer->setEnabled(false);
+    if (viewMode->m_ViewMode == EnumViewMode::VR) m_SpriteRenderer->setEnabled(true);
+    else if (viewMode->m_ViewMode == EnumViewMode::Fixed) m_SpriteRenderer->setEnabled(false);
 }

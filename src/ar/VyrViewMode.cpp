@@ -22,9 +22,8 @@
 
 namespace {
 // Tests in one executable must each start from a fresh process's state.
-[[maybe_unused]] const bool kResets = engine::ProcessState::onReset("VyrViewMode", [] {
-    VyrViewMode::LockedShortVideoPlayback = {};
-});
+[[maybe_unused]] const bool kResets = engine::ProcessState::onReset("VyrViewMode",
+                                                                    [] { VyrViewMode::LockedShortVideoPlayback = {}; });
 }  // namespace
 
 namespace {
@@ -59,10 +58,8 @@ void VyrViewMode::SetLockedShortVideoPlaying(bool play) {
     VyrSpacePlayerSlideCtrl* feed = VyrSpacePlayerManager::instance()->lockPlayer.get();
     VyrSpacePlayer* player = feed ? feed->LockVyrSpacePlayer.get() : nullptr;
     if (!player) return;
-    if (play)
-        player->PlayVideo();
-    else
-        player->PauseVideo();
+    if (play) player->PlayVideo();
+    else player->PauseVideo();
 }
 
 void VyrViewMode::OnSingletonCreate() { engine().markPersistent(&object()); }
@@ -73,8 +70,10 @@ void VyrViewMode::OnSingletonDestroy() {
 }
 
 void VyrViewMode::onStart() {
-    sceneRefresh_ = engine::ScopedSubscription<const std::string&>(
-        GameSceneManager::ActionSceneRefresh, [this](const std::string&) { RetargetOwnCanvases(); });
+    sceneRefresh_ = engine::ScopedSubscription<const std::string&>(GameSceneManager::ActionSceneRefresh,
+                                                                   [this](const std::string&) {
+                                                                       RetargetOwnCanvases();
+                                                                   });
     if (Text_ViewMode) startColorTextViewMode = Text_ViewMode->color();
     if (!engine::Platform::isAndroid()) SetViewModeState(EnumViewMode::Fixed);
 }

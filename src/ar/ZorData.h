@@ -18,17 +18,17 @@ struct ZorHeadInfo {
 };
 
 struct ZorVCtrlInfo {
-    std::vector<float> touchPos;         // 2
-    std::vector<std::int32_t> rowState;  // 2: touch action, key state
+    std::vector<float> touchPos;             // 2
+    std::vector<std::int32_t> rowState;      // 2: touch action, key state
     std::vector<std::int32_t> keyEventList;  // 512: (key code, action) pairs
     ZorAction touchAction = ZorAction::Up;
     std::int32_t keyState = 0;
 };
 
 struct ZorCtrlInfo {
-    std::vector<float> quaternion;  // 4
-    std::vector<float> position;    // 3
-    std::vector<float> touchPos;    // 2
+    std::vector<float> quaternion;           // 4
+    std::vector<float> position;             // 3
+    std::vector<float> touchPos;             // 2
     std::vector<std::int32_t> rowState;      // 2
     std::vector<std::int32_t> keyEventList;  // 512
     ZorAction touchAction = ZorAction::Up;

@@ -66,7 +66,8 @@ void BaseContentPreVideo::OnClickButtonPlayVideo() {
 }
 
 void BaseContentPreVideo::ShowDefaultCover() {
-    if (engine::ui::RawImage* raw = RawImage_VideoCoverImg.get()) raw->setTexture(AssetsResourcesLoad::DefaultVideoCover());
+    if (engine::ui::RawImage* raw = RawImage_VideoCoverImg.get())
+        raw->setTexture(AssetsResourcesLoad::DefaultVideoCover());
 }
 
 void BaseContentPreVideo::LoadVideoCoverImg(const std::string& url) {
@@ -79,8 +80,8 @@ void BaseContentPreVideo::LoadVideoCoverImg(const std::string& url) {
     coverRoutine_ = {};
     if (!object().activeInHierarchy()) return;
     engine::Ref<BaseContentPreVideo> self(this);
-    coverRoutine_ = startRoutine(LumoraSpace::ToolWebRequest::IEDownLoadTexture(
-        url, [self, url](int code, engine::render::TexturePtr texture) {
+    coverRoutine_ = startRoutine(
+        LumoraSpace::ToolWebRequest::IEDownLoadTexture(url, [self, url](int code, engine::render::TexturePtr texture) {
             BaseContentPreVideo* tile = self.get();
             if (!tile) return;
             tile->coverRoutine_ = {};

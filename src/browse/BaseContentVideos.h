@@ -167,7 +167,9 @@ protected:
     }
 
     // What an empty list says ("No videos here yet" unless a page says more).
-    virtual std::string EmptyTitle() const { return ListStateView::Text(ListStateView::kNothingHere, "No videos here yet"); }
+    virtual std::string EmptyTitle() const {
+        return ListStateView::Text(ListStateView::kNothingHere, "No videos here yet");
+    }
     virtual std::string EmptyDetail() const { return ""; }
 
     // The page's callback reports each answer: the pause before the next
@@ -184,7 +186,8 @@ protected:
         if (!hasNothingToShow() && IsShow)
             if (GameHintManager* hints = GameHintManager::instance())
                 hints->HintText(ListStateView::FailureTitle(why) + " · " +
-                                    ListStateView::Format(ListStateView::Text(ListStateView::kRetryIn, "Trying again in {0} s."),
+                                    ListStateView::Format(ListStateView::Text(ListStateView::kRetryIn,
+                                                                              "Trying again in {0} s."),
                                                           std::to_string(int(std::ceil(loadInterval)))),
                                 glm::vec4(1.0f), 3.0f);
     }
@@ -207,8 +210,7 @@ protected:
             std::string title = EmptyTitle();
             if (title.empty()) v->Hide();
             else v->ShowEmpty(title, EmptyDetail());
-        }
-        else v->ShowLoading();
+        } else v->ShowLoading();
     }
 
     float now() const { return float(engine().time().time()); }

@@ -49,8 +49,9 @@ void ClassUserImg::RefreshUserImg(const std::string& url) {
 }
 
 engine::Routine ClassUserImg::IELoadPicture(std::string url) {
-    co_await ToolFileCache::Load(
-        url, [this](const std::string& path, const ToolFileCache::Bytes& bytes) { OnPictureLoaded(path, bytes); });
+    co_await ToolFileCache::Load(url, [this](const std::string& path, const ToolFileCache::Bytes& bytes) {
+        OnPictureLoaded(path, bytes);
+    });
     // The cache does not call back when a download fails; the load is over
     // all the same.
     isLoadingUserImg = false;

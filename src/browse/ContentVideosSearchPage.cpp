@@ -62,7 +62,8 @@ void ContentVideosSearchPage::LoadVideosData(int pageSize) {
 }
 
 std::string ContentVideosSearchPage::EmptyTitle() const {
-    return ListStateView::Format(ListStateView::Text(ListStateView::kNoResultsFor, "No results for “{0}”"), SearchBoxKey);
+    return ListStateView::Format(ListStateView::Text(ListStateView::kNoResultsFor, "No results for “{0}”"),
+                                 SearchBoxKey);
 }
 
 std::string ContentVideosSearchPage::EmptyDetail() const {

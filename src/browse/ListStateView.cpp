@@ -56,7 +56,9 @@ std::string ListStateView::FailureDetail(LoadFailure why, long httpStatus) {
 
 void ListStateView::ShowLoading() { Apply(State::Loading, Text(kLoading, "Loading…"), ""); }
 
-void ListStateView::ShowEmpty(const std::string& title, const std::string& detail) { Apply(State::Empty, title, detail); }
+void ListStateView::ShowEmpty(const std::string& title, const std::string& detail) {
+    Apply(State::Empty, title, detail);
+}
 
 void ListStateView::ShowFailed(const std::string& title, LoadFailure why, long httpStatus, float retryInSeconds) {
     std::string detail = FailureDetail(why, httpStatus);

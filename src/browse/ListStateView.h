@@ -32,9 +32,9 @@ public:
                          kFilmFailed = 1312, kRetrying = 1313;
 
     // Scene parts.
-    engine::Ref<engine::SceneObject> Panel_State;  // shown unless Hidden
-    engine::Ref<engine::SceneObject> Image_Failed; // the failed state's mark
-    engine::Ref<engine::SceneObject> Spinner;      // shown while loading
+    engine::Ref<engine::SceneObject> Panel_State;   // shown unless Hidden
+    engine::Ref<engine::SceneObject> Image_Failed;  // the failed state's mark
+    engine::Ref<engine::SceneObject> Spinner;       // shown while loading
     engine::Ref<engine::ui::Text> Text_Title;
     engine::Ref<engine::ui::Text> Text_Detail;
     engine::Ref<engine::ui::Button> Button_Retry;

@@ -22,9 +22,8 @@ void PreVideoHomePage::RefreshUI() {
         }
     }
     setText(Text_VideoTitle, info ? info->title : "");
-    setText(Text_Createtime, info && !info->createtime_ts.empty()
-                                 ? VyrSpaceData::GetStrCreateTimeInfo(info->CreateTimeMs())
-                                 : "");
+    setText(Text_Createtime,
+            info && !info->createtime_ts.empty() ? VyrSpaceData::GetStrCreateTimeInfo(info->CreateTimeMs()) : "");
     setText(Text_VideoLikes, info ? VyrSpaceData::GetNumStr(info->likes) : "");
     if (info) info->can_download = false;
     if (engine::ui::Button* d = Button_VideoDownload.get()) d->object().setActive(info && info->can_download);

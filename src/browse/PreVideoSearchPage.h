@@ -9,6 +9,7 @@ public:
 
     void RefreshUI() override {
         BaseContentPreVideo::RefreshUI();
-        if (engine::ui::Text* t = Text_VideoTitle.get()) t->setText(m_PreVideo.videoInfo ? m_PreVideo.videoInfo->title : "");
+        if (engine::ui::Text* t = Text_VideoTitle.get())
+            t->setText(m_PreVideo.videoInfo ? m_PreVideo.videoInfo->title : "");
     }
 };

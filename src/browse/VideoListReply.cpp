@@ -26,8 +26,8 @@ VideoListReply VideoListReply::Read(const std::string& page, int code, const std
         return reply;
     }
     if (!text || !LumoraSpace::FromJson(*text, reply.root)) {
-        std::string line = page + "：unreadable reply, not a JSON object (" +
-                           std::to_string(text ? text->size() : 0) + " bytes";
+        std::string line = page + "：unreadable reply, not a JSON object (" + std::to_string(text ? text->size() : 0) +
+                           " bytes";
         if (outcome && !outcome->contentType.empty()) line += ", " + outcome->contentType;
         if (outcome) line += ", " + outcome->endpoint;
         engine::Log::error(line + ")");

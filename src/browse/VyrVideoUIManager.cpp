@@ -14,8 +14,8 @@
 #include "tools/UIBehaviourExtension.h"
 #include "browse/ClassUserImg.h"
 
-using LumoraSpace::EnumPageType;
 using engine::ui::EventTriggerType;
+using LumoraSpace::EnumPageType;
 
 void VyrVideoUIManager::OnSingletonCreate() {
     engine::Ref<VyrVideoUIManager> self(this);
@@ -32,16 +32,17 @@ void VyrVideoUIManager::OnSingletonCreate() {
         engine::Ref<engine::ui::Image> bg = Image_SearchBoxBG;
         UIBehaviourExtension::OnEventTriggerEvent(*search, EventTriggerType::Select, [bg](engine::ui::BaseEventData&) {
             if (engine::ui::Image* i = bg.get())
-                engine::ui::rectOf(i->object()).setSizeWithCurrentAnchors(engine::ui::Axis::Horizontal,
-                                                                         kSearchBoxFocusWidth);
+                engine::ui::rectOf(i->object())
+                    .setSizeWithCurrentAnchors(engine::ui::Axis::Horizontal, kSearchBoxFocusWidth);
         });
-        UIBehaviourExtension::OnEventTriggerEvent(*search, EventTriggerType::Deselect, [self](engine::ui::BaseEventData&) {
-            VyrVideoUIManager* m = self.get();
-            engine::ui::Image* i = m ? m->Image_SearchBoxBG.get() : nullptr;
-            if (i)
-                engine::ui::rectOf(i->object()).setSizeWithCurrentAnchors(engine::ui::Axis::Horizontal,
-                                                                         m->Image_SearchBoxBGStartSize.x);
-        });
+        UIBehaviourExtension::OnEventTriggerEvent(
+            *search, EventTriggerType::Deselect, [self](engine::ui::BaseEventData&) {
+                VyrVideoUIManager* m = self.get();
+                engine::ui::Image* i = m ? m->Image_SearchBoxBG.get() : nullptr;
+                if (i)
+                    engine::ui::rectOf(i->object())
+                        .setSizeWithCurrentAnchors(engine::ui::Axis::Horizontal, m->Image_SearchBoxBGStartSize.x);
+            });
         search->caretWidth = 5.0f;
         search->customCaretColor = true;
         search->caretColor = glm::vec4(1.0f);
@@ -57,7 +58,8 @@ void VyrVideoUIManager::OnSingletonCreate() {
     if (engine::ui::Button* cancel = Button_QuitCancel.get()) {
         engine::Ref<engine::ui::Button> cancelRef(cancel);
         cancel->onClick().subscribe([self, cancelRef] {
-            if (engine::ui::Button* c = cancelRef.get()) c->transform().setLocalScale(glm::vec3(kQuitButtonNormalScale));
+            if (engine::ui::Button* c = cancelRef.get())
+                c->transform().setLocalScale(glm::vec3(kQuitButtonNormalScale));
             if (VyrVideoUIManager* m = self.get())
                 if (engine::SceneObject* panel = m->Panel_Quit.get()) panel->setActive(false);
         });
@@ -77,9 +79,10 @@ void VyrVideoUIManager::HookQuitButton(engine::ui::Button* button) {
             if (engine::ui::Button* b = ref.get()) b->transform().setLocalScale(glm::vec3(s));
         };
     };
-    UIBehaviourExtension::OnEventTriggerEvent(
-        UIBehaviourExtension::OnEventTriggerEvent(*button, EventTriggerType::PointerEnter, scaleTo(kQuitButtonOverScale)),
-        EventTriggerType::PointerExit, scaleTo(kQuitButtonNormalScale));
+    UIBehaviourExtension::OnEventTriggerEvent(UIBehaviourExtension::OnEventTriggerEvent(*button,
+                                                                                        EventTriggerType::PointerEnter,
+                                                                                        scaleTo(kQuitButtonOverScale)),
+                                              EventTriggerType::PointerExit, scaleTo(kQuitButtonNormalScale));
 }
 
 void VyrVideoUIManager::onStart() {
@@ -93,7 +96,8 @@ void VyrVideoUIManager::onUpdate() {
 }
 
 void VyrVideoUIManager::OnClickMainButtons(int index) {
-    engine::ui::Button* button = index >= 0 && index < int(MainButtons.size()) ? MainButtons[size_t(index)].get() : nullptr;
+    engine::ui::Button* button = index >= 0 && index < int(MainButtons.size()) ? MainButtons[size_t(index)].get()
+                                                                               : nullptr;
     engine::ui::Image* image = button ? button->object().getComponent<engine::ui::Image>() : nullptr;
     switch (index) {
         case 2:
@@ -150,7 +154,8 @@ void VyrVideoUIManager::RefreshLocalUser() {
     if (!user->object().activeInHierarchy()) return;
     LumoraSpace::UserInfoRef local = config->m_localUserInfo();
     engine::Log::info("VyrVideoUIManager==>刷新本地用户头像：" + (local ? local->id : std::string()));
-    if (auto* avatar = user->object().getComponent<ClassUserImg>()) avatar->RefreshUserDataByDataUserInfo(local, nullptr);
+    if (auto* avatar = user->object().getComponent<ClassUserImg>())
+        avatar->RefreshUserDataByDataUserInfo(local, nullptr);
     user->onClick().clear();
     user->onClick().subscribe([local] { BrowseRoutes::OpenUserPage(local, true); });
 }

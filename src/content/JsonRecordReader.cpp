@@ -154,7 +154,9 @@ error_code readRecord(od::object o, const Type& type, void* out, int depth) {
         uint64_t bit = index < 64 ? uint64_t(1) << index : 0;
         if (!bit || (seen & bit)) {
             switch (fd.type->kind) {
-                case Kind::String: *static_cast<std::string*>(target) = *static_cast<const std::string*>(fd.defaultValue); break;
+                case Kind::String:
+                    *static_cast<std::string*>(target) = *static_cast<const std::string*>(fd.defaultValue);
+                    break;
                 case Kind::Bool: *static_cast<bool*>(target) = *static_cast<const bool*>(fd.defaultValue); break;
                 case Kind::Int32: *static_cast<int*>(target) = *static_cast<const int*>(fd.defaultValue); break;
                 case Kind::Int64: *static_cast<int64_t*>(target) = *static_cast<const int64_t*>(fd.defaultValue); break;

@@ -19,7 +19,7 @@ struct Type;
 
 struct Field {
     std::string_view key;
-    size_t offset = 0;          // from the record's start
+    size_t offset = 0;  // from the record's start
     const Type* type = nullptr;
     const void* defaultValue = nullptr;  // the field in a default-made record
 };
@@ -69,7 +69,8 @@ struct RecordShape {
     RecordShape() {
         auto collect = [this](const char* key, auto& field) {
             using F = std::remove_reference_t<decltype(field)>;
-            fields.push_back({key, size_t(reinterpret_cast<const char*>(&field) - reinterpret_cast<const char*>(&defaults)),
+            fields.push_back({key,
+                              size_t(reinterpret_cast<const char*>(&field) - reinterpret_cast<const char*>(&defaults)),
                               &typeOf<F>(), &field});
         };
         defaults.fields(collect);
@@ -101,7 +102,9 @@ const Type& typeOf() {
         return detail::scalar<Kind::Double>();
     } else if constexpr (detail::VectorOf<T>::value) {
         using E = typename detail::VectorOf<T>::element;
-        static const Type t{Kind::Vector, nullptr, 0,
+        static const Type t{Kind::Vector,
+                            nullptr,
+                            0,
                             [](void* p) -> void* {
                                 static_cast<T*>(p)->clear();
                                 return p;
@@ -111,13 +114,16 @@ const Type& typeOf() {
         return t;
     } else if constexpr (detail::SharedOf<T>::value) {
         using E = typename detail::SharedOf<T>::element;
-        static const Type t{Kind::Shared, nullptr, 0,
+        static const Type t{Kind::Shared,
+                            nullptr,
+                            0,
                             [](void* p) -> void* {
                                 auto& sp = *static_cast<T*>(p);
                                 sp = std::make_shared<E>();
                                 return sp.get();
                             },
-                            &typeOf<E>(), nullptr};
+                            &typeOf<E>(),
+                            nullptr};
         return t;
     } else {
         static const detail::RecordShape<T> shape;

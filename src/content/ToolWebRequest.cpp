@@ -94,8 +94,9 @@ engine::Routine ToolWebRequest::IEDownLoadTexture(std::string url, TextureCallba
                                      (reply.errorText.empty() ? "no reply" : reply.errorText));
         else if (!texture)
             Tools::Debug::LogWarning("ToolWebRequest.IEDownLoadTexture==>GET " + VyrVideoAPI::UrlForLog(url) +
-                                     (reply.status >= 200 && reply.status <= 299 ? ": not a picture"
-                                                                                 : ": HTTP " + std::to_string(reply.status)));
+                                     (reply.status >= 200 && reply.status <= 299
+                                          ? ": not a picture"
+                                          : ": HTTP " + std::to_string(reply.status)));
         if (complete) complete(texture ? 1 : -1, texture);
         co_return;
     }
@@ -125,7 +126,8 @@ engine::Routine ToolWebRequest::IEFileDownLoadAndSava(std::string url, std::stri
     }
     if (request->result() != WebRequest::Result::Success) {
         // A failed transfer is not a video: nothing is written and no path handed out.
-        Tools::Debug::LogError(cls + ".IEFileDownLoadAndSava==>" + request->error() + " (GET " + VyrVideoAPI::UrlForLog(url) + ")");
+        Tools::Debug::LogError(cls + ".IEFileDownLoadAndSava==>" + request->error() + " (GET " +
+                               VyrVideoAPI::UrlForLog(url) + ")");
         co_return;
     }
     // The caller gets the device's own path; the bytes go where the platform keeps it.

@@ -14,9 +14,8 @@
 
 namespace {
 // Tests in one executable must each start from a fresh process's state.
-[[maybe_unused]] const bool kResets = engine::ProcessState::onReset("VyrVideoAPI", [] {
-    LumoraSpace::VyrVideoAPI::Reset();
-});
+[[maybe_unused]] const bool kResets = engine::ProcessState::onReset("VyrVideoAPI",
+                                                                    [] { LumoraSpace::VyrVideoAPI::Reset(); });
 }  // namespace
 
 namespace LumoraSpace {
@@ -59,8 +58,8 @@ void Call(const RequestCallback& callback, int code, std::optional<std::string> 
 
 std::string HeaderOf(const engine::net::Headers& headers, const std::string& name) {
     for (const auto& [k, v] : headers)
-        if (k.size() == name.size() &&
-            std::equal(k.begin(), k.end(), name.begin(), [](char a, char b) { return std::tolower(a) == std::tolower(b); }))
+        if (k.size() == name.size() && std::equal(k.begin(), k.end(), name.begin(),
+                                                  [](char a, char b) { return std::tolower(a) == std::tolower(b); }))
             return v;
     return "";
 }
@@ -238,9 +237,10 @@ engine::Routine VyrVideoAPI::IEQueryVideos(std::string key, int page, int pagesi
 
 engine::Routine VyrVideoAPI::IEGetVideosByTypeAndFormat(std::string t, int type, int formattype, int page, int pagesize,
                                                         RequestCallback cb) {
-    return Send(Form("/GetVideosByTypeAndFormat", t,
-                     {{"type", Int(type)}, {"formattype", Int(formattype)}, {"page", Int(page)}, {"pagesize", Int(pagesize)}}),
-                std::move(cb));
+    return Send(
+        Form("/GetVideosByTypeAndFormat", t,
+             {{"type", Int(type)}, {"formattype", Int(formattype)}, {"page", Int(page)}, {"pagesize", Int(pagesize)}}),
+        std::move(cb));
 }
 
 engine::Routine VyrVideoAPI::IEGetVideosByTypeAndFormatTest(std::string access_token, int type, int formattype,
@@ -273,7 +273,8 @@ engine::Routine VyrVideoAPI::IEGetVideosByTypeAndFormatTest(std::string access_t
 
 engine::Routine VyrVideoAPI::IEGetRecommendVideosByType(std::string t, int type, int page, int pagesize,
                                                         RequestCallback cb) {
-    return Send(Form("/GetRecommendVideosByType", t, {{"type", Int(type)}, {"page", Int(page)}, {"pagesize", Int(pagesize)}}),
+    return Send(Form("/GetRecommendVideosByType", t,
+                     {{"type", Int(type)}, {"page", Int(page)}, {"pagesize", Int(pagesize)}}),
                 std::move(cb));
 }
 
@@ -303,7 +304,8 @@ engine::Routine VyrVideoAPI::IEGetUserVideos(std::string t, int page, int pagesi
 
 engine::Routine VyrVideoAPI::IEGetUserVideosByUserId(std::string t, std::string userid, int page, int pagesize,
                                                      RequestCallback cb) {
-    return Send(Form("/GetUserVideosByUserId", t, {{"userid", userid}, {"page", Int(page)}, {"pagesize", Int(pagesize)}}),
+    return Send(Form("/GetUserVideosByUserId", t,
+                     {{"userid", userid}, {"page", Int(page)}, {"pagesize", Int(pagesize)}}),
                 std::move(cb));
 }
 
@@ -361,7 +363,8 @@ engine::Routine VyrVideoAPI::IEGetVideoPlotById(std::string id, RequestCallback 
 }
 
 engine::Routine VyrVideoAPI::IEVodGetPlayInfoRequest(std::string videoid, std::string formats, RequestCallback cb) {
-    return Send(Form("/VodGetPlayInfoRequest", std::nullopt, {{"videoid", videoid}, {"formats", formats}}), std::move(cb));
+    return Send(Form("/VodGetPlayInfoRequest", std::nullopt, {{"videoid", videoid}, {"formats", formats}}),
+                std::move(cb));
 }
 
 }  // namespace LumoraSpace

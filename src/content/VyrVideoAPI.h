@@ -108,8 +108,8 @@ public:
     struct ContentCall {
         enum class Kind { Form, Json, Get };
         Kind kind = Kind::Form;
-        std::string path;                  // after vyrServerAPI, starting with "/"
-        std::optional<std::string> token;  // the "access_token" header
+        std::string path;                                         // after vyrServerAPI, starting with "/"
+        std::optional<std::string> token;                         // the "access_token" header
         std::vector<std::pair<std::string, std::string>> fields;  // Form, in order
         std::string json;                                         // Json
     };

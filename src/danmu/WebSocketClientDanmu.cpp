@@ -141,8 +141,9 @@ void WebSocketClientDanmu::SendDanmu(const std::string& mesg, bool mesgToWebSock
             control->SetDanmu(mesg, speed, GenerateRandomColor());
         }
     }
-    const LumoraSpace::UserInfoRef* user =
-        VyrSpaceConfig::hasInstance() ? &VyrSpaceConfig::instance()->m_localUserInfo() : nullptr;
+    const LumoraSpace::UserInfoRef* user = VyrSpaceConfig::hasInstance()
+                                               ? &VyrSpaceConfig::instance()->m_localUserInfo()
+                                               : nullptr;
     if (!user || !*user || (*user)->id.empty()) {
         Log::warning("WebSocketClientDanmu.SendDanmu==>userId Is Null !");
         return;

@@ -45,7 +45,8 @@ public:
     void SetScrollRect(engine::Component* scrollView) {
         m_ScrollRectOwner = scrollView;
         m_ScrollRect = dynamic_cast<IVerticalScrollView*>(scrollView);
-        if (scrollView && !m_ScrollRect) engine::Log::error("BaseContentSlide==>the scroll view has no vertical position");
+        if (scrollView && !m_ScrollRect)
+            engine::Log::error("BaseContentSlide==>the scroll view has no vertical position");
     }
 
     int ContentIndex() const { return CurContentIndex; }

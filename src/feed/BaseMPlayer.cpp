@@ -29,8 +29,9 @@ MediaPlayer* BaseMPlayer::m_Player() {
     if (found) {
         Unsubscribe();
         subscribedTo_ = found;
-        subscription_ = found->events().subscribe(
-            [this](MediaPlayer* p, VideoEventType t, VideoErrorCode e) { DispatchVideoEvent(p, t, e); });
+        subscription_ = found->events().subscribe([this](MediaPlayer* p, VideoEventType t, VideoErrorCode e) {
+            DispatchVideoEvent(p, t, e);
+        });
     }
     return found;
 }
@@ -87,10 +88,8 @@ void BaseMPlayer::OpenVideo(const std::string& url, bool autoPlay, bool isLoop) 
     p->setAutoOpen(true);
     p->setLoop(isLoop);
     if (autoPlay) {
-        if (p->isMediaOpened() && isOpenMedia() && p->mediaPath() == m_videoUrl)
-            p->play();
-        else
-            _isOpenMedia = p->openMedia(m_videoUrl, true);
+        if (p->isMediaOpened() && isOpenMedia() && p->mediaPath() == m_videoUrl) p->play();
+        else _isOpenMedia = p->openMedia(m_videoUrl, true);
     } else {
         if (p->isPlaying()) {
             p->pause();
@@ -114,10 +113,8 @@ void BaseMPlayer::CloseMP() {
 void BaseMPlayer::PlayVideo() {
     MediaPlayer* p = m_Player();
     if (!p) return;
-    if (isOpenMedia())
-        p->play();
-    else
-        p->openMedia(true);
+    if (isOpenMedia()) p->play();
+    else p->openMedia(true);
 }
 
 void BaseMPlayer::PauseVideo() {

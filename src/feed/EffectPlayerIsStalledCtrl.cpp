@@ -12,8 +12,7 @@ float EffectPlayerIsStalledCtrl::PingPong(double time) {
 }
 
 void EffectPlayerIsStalledCtrl::onStart() {
-    if (!materialTemplate)
-        engine::Log::warning("EffectPlayerIsStalledCtrl==>no pulse material on " + object().name());
+    if (!materialTemplate) engine::Log::warning("EffectPlayerIsStalledCtrl==>no pulse material on " + object().name());
     m_Mt = materialTemplate ? materialTemplate->clone() : std::make_shared<engine::render::Material>();
     if (auto* img = getComponent<engine::ui::Image>()) img->setMaterial(m_Mt);
     Apply();

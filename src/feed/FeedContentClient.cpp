@@ -28,7 +28,8 @@ engine::Routine FeedContentClient::GetVideosByTypeAndFormat(std::string token, i
     return VyrVideoAPI::IEGetVideosByTypeAndFormat(std::move(token), type, formattype, page, pagesize, std::move(done));
 }
 
-engine::Routine FeedContentClient::GetFollowVideosList(std::string token, int page, int pagesize, RequestCallback done) {
+engine::Routine FeedContentClient::GetFollowVideosList(std::string token, int page, int pagesize,
+                                                       RequestCallback done) {
     return VyrVideoAPI::IEGetFollowVideosList(std::move(token), page, pagesize, std::move(done));
 }
 

@@ -58,7 +58,8 @@ void LoadVyrSpaceVideoInfo::LoadVideoInfo() {
         if (tag == "HomePage_2d") format = 1;
         else if (tag == "HomePage_3d") format = 2;
         else if (tag == "HomePage_vr") format = 3;
-        request = c.GetVideosByTypeAndFormat(token, kShortVideo, format, pageIndex, pageSize, Completion(Kind::HomePage));
+        request = c.GetVideosByTypeAndFormat(token, kShortVideo, format, pageIndex, pageSize,
+                                             Completion(Kind::HomePage));
     } else if (tag == "ShortVideos") {
         request = c.GetVideosByTypeAndFormat(token, kShortVideo, 0, pageIndex, pageSize, Completion(Kind::Catalogue));
     } else if (tag == "FollowUserVideos") {

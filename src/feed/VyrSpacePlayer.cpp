@@ -21,12 +21,12 @@
 #include "browse/ClassUserImg.h"
 #include "tools/ToolMD5.h"
 
+using engine::media::VideoErrorCode;
+using engine::media::VideoEventType;
 using LumoraSpace::DataVideoInfo;
 using LumoraSpace::RootData;
 using LumoraSpace::VideoInfoRef;
 using LumoraSpace::VodVideoInfo;
-using engine::media::VideoErrorCode;
-using engine::media::VideoEventType;
 
 namespace {
 
@@ -67,9 +67,12 @@ void VyrSpacePlayer::onCreate() {
         auto* trigger = slider->object().getComponent<engine::ui::EventTrigger>();
         if (!trigger) trigger = slider->object().addComponent<engine::ui::EventTrigger>();
         using engine::ui::EventTriggerType;
-        trigger->addListener(EventTriggerType::PointerEnter, [this](engine::ui::BaseEventData&) { SetFillAreaHeight(20); });
-        trigger->addListener(EventTriggerType::PointerExit, [this](engine::ui::BaseEventData&) { SetFillAreaHeight(10); });
-        trigger->addListener(EventTriggerType::PointerDown, [this](engine::ui::BaseEventData&) { IsSliderPlayProgress = true; });
+        trigger->addListener(EventTriggerType::PointerEnter,
+                             [this](engine::ui::BaseEventData&) { SetFillAreaHeight(20); });
+        trigger->addListener(EventTriggerType::PointerExit,
+                             [this](engine::ui::BaseEventData&) { SetFillAreaHeight(10); });
+        trigger->addListener(EventTriggerType::PointerDown,
+                             [this](engine::ui::BaseEventData&) { IsSliderPlayProgress = true; });
         trigger->addListener(EventTriggerType::PointerUp, [this](engine::ui::BaseEventData&) {
             IsSliderPlayProgress = false;
             engine::media::MediaPlayer* p = m_Player();

@@ -28,10 +28,13 @@ namespace {
 });
 
 // A press on a tile leads here.
-[[maybe_unused]] const bool kRoute = (BrowseRoutes::PlayerViewTarget() =
-    [](const std::string& videoTag, const LumoraSpace::VideoInfoRef& record) {
-        if (VyrSpacePlayerManager* manager = VyrSpacePlayerManager::instance()) manager->OpenPlayerView(videoTag, record);
-    }, true);
+[[maybe_unused]] const bool kRoute = (
+    BrowseRoutes::PlayerViewTarget() =
+        [](const std::string& videoTag, const LumoraSpace::VideoInfoRef& record) {
+            if (VyrSpacePlayerManager* manager = VyrSpacePlayerManager::instance())
+                manager->OpenPlayerView(videoTag, record);
+        },
+    true);
 }  // namespace
 
 using LumoraSpace::EnumSceneName;
@@ -202,7 +205,8 @@ void VyrSpacePlayerManager::OnCUSTOM(const std::optional<std::string>& customVal
         }
     } else if (value == "danmu_on" || value == "danmu_off") {
         bool on = value == "danmu_on";
-        if (GameHintManager* h = GameHintManager::instance()) h->HintText(on ? "Danmu_On" : "Danmu_Off", {1, 1, 1, 1}, 1.0f);
+        if (GameHintManager* h = GameHintManager::instance())
+            h->HintText(on ? "Danmu_On" : "Danmu_Off", {1, 1, 1, 1}, 1.0f);
         IDanmuClient::danmuSwitch = on;
     } else if (value == "video_seek") {
         ASDataVideoSeek seek;

@@ -17,9 +17,8 @@
 
 namespace {
 // Tests in one executable must each start from a fresh process's state.
-[[maybe_unused]] const bool kResets = engine::ProcessState::onReset("IDanmuClient", [] {
-    IDanmuClient::danmuSwitch = false;
-});
+[[maybe_unused]] const bool kResets = engine::ProcessState::onReset("IDanmuClient",
+                                                                    [] { IDanmuClient::danmuSwitch = false; });
 }  // namespace
 
 using LumoraSpace::VideoInfoRef;
@@ -164,7 +163,8 @@ void VyrSpacePlayerSlideCtrl::SwitchRenderMode(int formatType, engine::media::Me
             display->setDefaultPicture(PlayerDefaultTextures[1]);
         }
         display->setScaleMode(mode);
-        if (auto* image = display->object().getComponentInChildren<VideoSurfaceImage>(true)) image->setMaterial(material);
+        if (auto* image = display->object().getComponentInChildren<VideoSurfaceImage>(true))
+            image->setMaterial(material);
         display->setEnabled(true);
     }
     if (!isPlay) return;

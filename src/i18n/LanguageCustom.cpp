@@ -15,16 +15,16 @@
 
 namespace {
 // Tests in one executable must each start from a fresh process's state.
-[[maybe_unused]] const bool kResets = engine::ProcessState::onReset("LanguageCustom", [] {
-    LanguageCustom::ResetCulture();
-});
+[[maybe_unused]] const bool kResets = engine::ProcessState::onReset("LanguageCustom",
+                                                                    [] { LanguageCustom::ResetCulture(); });
 }  // namespace
 
 namespace CultureTable {
 
 std::optional<std::string_view> Find(std::string_view key) {
     const auto& rows = Rows();
-    auto it = std::lower_bound(rows.begin(), rows.end(), key, [](const Row& r, std::string_view k) { return r.key < k; });
+    auto it = std::lower_bound(rows.begin(), rows.end(), key,
+                               [](const Row& r, std::string_view k) { return r.key < k; });
     if (it == rows.end() || it->key != key) return std::nullopt;
     return it->name;
 }

@@ -8,16 +8,20 @@
 
 namespace {
 // Upload times read their unit from the configuration's language component.
-[[maybe_unused]] const bool kWord = (VyrSpaceData::LanguageWord() = [](int wordId) {
-    VyrSpaceConfig* config = VyrSpaceConfig::hasInstance() ? VyrSpaceConfig::instance() : nullptr;
-    VyrSpaceLanguage* lang = config ? config->m_Language.get() : nullptr;
-    return lang ? lang->GetLanguageInfoById(wordId).value_or("") : std::string();
-}, true);
+[[maybe_unused]] const bool kWord = (
+    VyrSpaceData::LanguageWord() =
+        [](int wordId) {
+            VyrSpaceConfig* config = VyrSpaceConfig::hasInstance() ? VyrSpaceConfig::instance() : nullptr;
+            VyrSpaceLanguage* lang = config ? config->m_Language.get() : nullptr;
+            return lang ? lang->GetLanguageInfoById(wordId).value_or("") : std::string();
+        },
+    true);
 
 // The configuration adds this component when it initialises.
-[[maybe_unused]] const bool kComponent = (VyrSpaceConfig::LanguageComponent() = [](engine::SceneObject& o) {
-    return engine::Ref<VyrSpaceLanguage>(o.addComponent<VyrSpaceLanguage>());
-}, true);
+[[maybe_unused]] const bool kComponent = (
+    VyrSpaceConfig::LanguageComponent() =
+        [](engine::SceneObject& o) { return engine::Ref<VyrSpaceLanguage>(o.addComponent<VyrSpaceLanguage>()); },
+    true);
 }  // namespace
 
 const std::string& DataLanguage::column(const std::string& code) const {

@@ -45,8 +45,9 @@ engine::Routine DataLocalVideos::IELoadVideosPath() {
 
     std::vector<std::string> folders = videosDirectory;
     engine::CancelToken cancel = source;
-    LocalVideoWalkResult result = co_await engine().workers().run(
-        engine().mainThread(), [folders, cancel] { return WalkLocalVideoFolders(folders, cancel); });
+    LocalVideoWalkResult result = co_await engine().workers().run(engine().mainThread(), [folders, cancel] {
+        return WalkLocalVideoFolders(folders, cancel);
+    });
 
     // A folder that cannot be read costs only its own files: the wearer still
     // gets every video of the folders that can.

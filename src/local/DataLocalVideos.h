@@ -33,8 +33,8 @@ public:
     };
     using ThumbnailCallback = VideoPreview::VideoThumbCompleteEvent;
     // Starts one thumbnail job; the default makes a VideoPreview.
-    using ThumbnailJob = std::function<void(const std::string& url, ThumbnailCallback done,
-                                            VideoPreview::VideoThumbFailedEvent failed)>;
+    using ThumbnailJob =
+        std::function<void(const std::string& url, ThumbnailCallback done, VideoPreview::VideoThumbFailedEvent failed)>;
 
     static constexpr double kJobInterval = 1.0;  // seconds between job starts
 

@@ -46,7 +46,8 @@ std::string columnText(sqlite3_stmt* s, int i) {
 bool exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
 
 long long nowSeconds() {
-    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
 }
 
 }  // namespace
@@ -151,7 +152,8 @@ LibraryStore::OpenResult LibraryStore::openAt(const std::string& path) {
             s.key = columnText(q.s, 0);
             auto projection = engine::media::projectionFromString(columnText(q.s, 1));
             auto layout = engine::media::layoutFromString(columnText(q.s, 2));
-            if (projection && layout) s.formatChoice = VideoFormat{*projection, *layout, sqlite3_column_int(q.s, 3) != 0};
+            if (projection && layout)
+                s.formatChoice = VideoFormat{*projection, *layout, sqlite3_column_int(q.s, 3) != 0};
             s.position = sqlite3_column_double(q.s, 4);
             s.duration = sqlite3_column_double(q.s, 5);
             s.watched = sqlite3_column_int(q.s, 6) != 0;

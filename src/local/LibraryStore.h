@@ -28,7 +28,7 @@
 struct LocalFileState {
     std::string key;
     std::optional<engine::media::VideoFormat> formatChoice;  // the user's, over what was detected
-    double position = 0;  // seconds; 0: start over
+    double position = 0;                                     // seconds; 0: start over
     double duration = 0;
     bool watched = false;
     // libmpv track ids ("1", "2", ...), "no" for off; empty: not chosen.

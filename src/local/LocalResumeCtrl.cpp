@@ -17,10 +17,8 @@ bool LocalResumeCtrl::NearEnd(double position, double duration) {
 std::string LocalResumeCtrl::ResumePosition(double seconds) {
     const long long t = std::max(0LL, static_cast<long long>(seconds));
     char buffer[32];
-    if (t >= 3600)
-        std::snprintf(buffer, sizeof buffer, "%lld:%02lld:%02lld", t / 3600, t / 60 % 60, t % 60);
-    else
-        std::snprintf(buffer, sizeof buffer, "%02lld:%02lld", t / 60, t % 60);
+    if (t >= 3600) std::snprintf(buffer, sizeof buffer, "%lld:%02lld:%02lld", t / 3600, t / 60 % 60, t % 60);
+    else std::snprintf(buffer, sizeof buffer, "%02lld:%02lld", t / 60, t % 60);
     return buffer;
 }
 
@@ -100,8 +98,8 @@ void LocalResumeCtrl::Opened(const std::string& url) {
     promptSince_ = engine().time().unscaledTime();
     ShowPromptText();
     if (engine::SceneObject* p = Panel_Resume.get()) p->setActive(true);
-    engine::Log::info("LocalResumeCtrl==>\"" + std::filesystem::path(url_).filename().string() + "\" offered: " +
-                      ResumeText(offered_));
+    engine::Log::info("LocalResumeCtrl==>\"" + std::filesystem::path(url_).filename().string() +
+                      "\" offered: " + ResumeText(offered_));
 }
 
 void LocalResumeCtrl::HidePrompt() {

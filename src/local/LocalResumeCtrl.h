@@ -17,7 +17,7 @@
 class LocalResumeCtrl : public engine::Component {
 public:
     static constexpr double kMinResumeSeconds = 5;
-    static constexpr double kSaveInterval = 2;   // seconds between writes while playing
+    static constexpr double kSaveInterval = 2;  // seconds between writes while playing
     static constexpr double kPromptSeconds = 10;
 
     engine::Ref<VyrPlayerUIManager> vyrPlayerUIManager;

@@ -84,7 +84,8 @@ SubtitleScan FindSubtitles(const std::string& videoPath) {
         }
         SubtitleFile f;
         f.path = p.string();
-        const std::string middle = p.stem().string().size() > stem.size() ? p.stem().string().substr(stem.size() + 1) : "";
+        const std::string middle = p.stem().string().size() > stem.size() ? p.stem().string().substr(stem.size() + 1)
+                                                                          : "";
         if (isLanguage(middle)) f.language = middle;
         scan.files.push_back(std::move(f));
     }

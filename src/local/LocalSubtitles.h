@@ -14,7 +14,7 @@ struct SubtitleFile {
 };
 
 struct SubtitleScan {
-    std::vector<SubtitleFile> files;  // in name order
+    std::vector<SubtitleFile> files;   // in name order
     std::vector<std::string> refused;  // "movie.en.srt: not a text file"
 };
 

@@ -22,9 +22,9 @@ inline constexpr int kNotUsed = 950;      // "{0}" is the reason
 inline constexpr int kWatched = 951;
 inline constexpr int kLookedIn = 952;
 // Every ID above, for tables of the texts.
-inline constexpr int kAll[] = {kDomeMode,   kLayoutMono, kLayoutSideBySide, kLayoutTopBottom, kSwapEyes,
-                               kResumeFrom, kStartOver,  kTracks,           kAudio,           kSubtitles,
-                               kSubtitlesOff, kTrackNumber, kNotUsed,       kWatched,         kLookedIn};
+inline constexpr int kAll[] = {kDomeMode,     kLayoutMono,  kLayoutSideBySide, kLayoutTopBottom, kSwapEyes,
+                               kResumeFrom,   kStartOver,   kTracks,           kAudio,           kSubtitles,
+                               kSubtitlesOff, kTrackNumber, kNotUsed,          kWatched,         kLookedIn};
 
 std::string Get(int id, const std::string& fallback);
 // Get with its "{0}" replaced by value.

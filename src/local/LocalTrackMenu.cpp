@@ -69,12 +69,13 @@ void LocalTrackMenu::onUpdate() {
 }
 
 engine::Routine LocalTrackMenu::IEAddSubtitleFiles(std::string url) {
-    SubtitleScan scan =
-        co_await engine().workers().run(engine().mainThread(), [url] { return LocalSubtitles::FindSubtitles(url); });
+    SubtitleScan scan = co_await engine().workers().run(engine().mainThread(),
+                                                        [url] { return LocalSubtitles::FindSubtitles(url); });
     for (const std::string& why : scan.refused) engine::Log::warning("LocalTrackMenu==>subtitle file refused: " + why);
     if (engine::ui::Text* note = Text_TrackNote.get()) {
         std::string text;
-        for (const std::string& why : scan.refused) text += (text.empty() ? "" : "\n") + LocalTexts::Format(LocalTexts::kNotUsed, "Not used: " + why, why);
+        for (const std::string& why : scan.refused)
+            text += (text.empty() ? "" : "\n") + LocalTexts::Format(LocalTexts::kNotUsed, "Not used: " + why, why);
         note->setText(text);
     }
     // sub-add needs the file loaded.
@@ -155,15 +156,18 @@ void LocalTrackMenu::Rebuild() {
                 options.emplace_back(t.id, Label(t));
                 anySelected = anySelected || t.selected;
             }
-        if (kind == TrackKind::Subtitle) options.insert(options.begin(), {"no", LocalTexts::Get(LocalTexts::kSubtitlesOff, "Off")});
+        if (kind == TrackKind::Subtitle)
+            options.insert(options.begin(), {"no", LocalTexts::Get(LocalTexts::kSubtitlesOff, "Off")});
         float y = 0;
         for (const auto& [id, label] : options) {
             bool selected = false;
             for (const MediaTrack& t : ui->m_Player->tracks())
                 if (t.kind == kind && t.id == id) selected = t.selected;
             if (id == "no") selected = !anySelected;
-            engine::ui::Button* b = f.button(parent, (kind == TrackKind::Audio ? "Audio_" : "Subtitle_") + id, label, false);
-            engine::ui::rectOf(b->object()).place({0, 1}, {0, 1}, {0, -y}, {engine::ui::rectOf(*parent).rect().width, kOptionHeight});
+            engine::ui::Button* b = f.button(parent, (kind == TrackKind::Audio ? "Audio_" : "Subtitle_") + id, label,
+                                             false);
+            engine::ui::rectOf(b->object())
+                .place({0, 1}, {0, 1}, {0, -y}, {engine::ui::rectOf(*parent).rect().width, kOptionHeight});
             if (auto* img = b->object().getComponent<engine::ui::Image>()) {
                 img->setSprite(theme.pill);
                 img->setColor(selected ? theme.accent : theme.surfaceRaised);

@@ -45,9 +45,11 @@ void PlaylistVideoInfoCtrl::SetVideoInfo(const std::string& info) {
         // NOLINTNEXTLINE(bugprone-incorrect-roundings): font sizes are positive, so + 0.5 rounds
         const int size = int(t->fontSize() + 0.5f);
         const auto weight = t->bold() ? engine::render::FontWeight::Bold : engine::render::FontWeight::Regular;
-        t->setText(BreakPathIntoLines(info, t->rectTransform().rect().width, pathLines, [size, weight](std::string_view s) {
-            return float(engine::render::TextRasterizer::shared().measureWidth(s, size, weight));
-        }));
+        t->setText(BreakPathIntoLines(info, t->rectTransform().rect().width, pathLines,
+                                      [size, weight](std::string_view s) {
+                                          return float(engine::render::TextRasterizer::shared().measureWidth(s, size,
+                                                                                                             weight));
+                                      }));
     }
     if (engine::ui::Text* t = Text_Title.get()) t->setText(std::filesystem::path(info).filename().string());
     stopRoutine(loadRoutine_);

@@ -39,7 +39,9 @@ void VRModuleController::TurnView(float yawDegrees, float pitchDegrees) {
 void VRModuleController::ResetView() { lookYaw_ = lookPitch_ = 0; }
 
 // Dragging right pulls the picture right: the view turns left.
-void VRModuleController::DragView(glm::vec2 delta) { TurnView(-delta.x * kDragDegreesPerUnit, -delta.y * kDragDegreesPerUnit); }
+void VRModuleController::DragView(glm::vec2 delta) {
+    TurnView(-delta.x * kDragDegreesPerUnit, -delta.y * kDragDegreesPerUnit);
+}
 
 void VRModuleController::onUpdate() {
     VyrPlayerUIManager* ui = vyrPlayerUIManager.get();

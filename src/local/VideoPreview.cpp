@@ -55,8 +55,8 @@ void VideoPreview::VideoThumb(const std::string& url, VideoThumbCompleteEvent co
 engine::Routine VideoPreview::IEVideoThumb() {
     std::string path = videoUrl;
     engine::CancelToken cancel = cancel_;
-    GrabOutcome outcome =
-        co_await engine().workers().run(engine().mainThread(), [path, cancel] { return Grab(path, cancel); });
+    GrabOutcome outcome = co_await engine().workers().run(engine().mainThread(),
+                                                          [path, cancel] { return Grab(path, cancel); });
 
     // Callbacks may start other jobs or tear the scene down: take what is
     // needed first and destroy this job's object in every case.
@@ -65,7 +65,7 @@ engine::Routine VideoPreview::IEVideoThumb() {
     engine().destroy(&object());
     if (outcome.picture) {
         auto texture = engine::render::Texture::fromPixels(outcome.picture->width, outcome.picture->height,
-                                                          std::move(outcome.picture->rgba));
+                                                           std::move(outcome.picture->rgba));
         if (completed) completed(std::move(texture), outcome.seconds);
     } else if (failed) {
         failed(outcome.error);

@@ -16,10 +16,10 @@
 
 using engine::media::MediaPlayer;
 using engine::media::StereoLayout;
-using engine::media::VideoFormat;
-using engine::media::VideoProjection;
 using engine::media::VideoErrorCode;
 using engine::media::VideoEventType;
+using engine::media::VideoFormat;
+using engine::media::VideoProjection;
 using engine::ui::EventTriggerType;
 
 namespace {
@@ -70,7 +70,8 @@ void VyrPlayerUIManager::onCreate() {
     SelectRenderMode(0);
 }
 
-void VyrPlayerUIManager::SetMediaPlayerState(const std::string& url, int videoRenderMode, bool isAutoPlay, bool isLoop) {
+void VyrPlayerUIManager::SetMediaPlayerState(const std::string& url, int videoRenderMode, bool isAutoPlay,
+                                             bool isLoop) {
     try {
         RefreshUIPlayDurationAndProgress(0, 0);
         if (engine::ui::Text* t = Text_VideoTitle.get()) t->setText(std::filesystem::path(url).filename().string());
@@ -140,7 +141,8 @@ void VyrPlayerUIManager::SwitchRenderMode(int index) {
 void VyrPlayerUIManager::RefreshUIPlayDurationAndProgress(double position, double duration) {
     float progress = duration > 0 ? float(std::clamp(position / duration, 0.0, 1.0)) : 0.0f;
     if (engine::ui::Text* t = Text_VideoTime.get())
-        t->setText(GetTimeFormat_minutes_seconds(float(position)) + " / " + GetTimeFormat_minutes_seconds(float(duration)));
+        t->setText(GetTimeFormat_minutes_seconds(float(position)) + " / " +
+                   GetTimeFormat_minutes_seconds(float(duration)));
     if (engine::ui::Slider* s = Slider_PlayProgress.get()) s->setValueWithoutNotify(progress);
 }
 
@@ -150,7 +152,8 @@ void VyrPlayerUIManager::OnVideoEvent(MediaPlayer*, VideoEventType eventType, Vi
     if (eventType == VideoEventType::Error) {
         subtitles->setActive(true);
         engine::SceneObject* holder = subtitles->find("Text");
-        auto* text = holder ? holder->getComponent<engine::ui::Text>() : subtitles->getComponentInChildren<engine::ui::Text>();
+        auto* text = holder ? holder->getComponent<engine::ui::Text>()
+                            : subtitles->getComponentInChildren<engine::ui::Text>();
         if (text) text->setText(std::string(engine::media::toString(errorCode)));
     } else {
         subtitles->setActive(false);
@@ -294,8 +297,9 @@ engine::Routine VyrPlayerUIManager::IEDetectFormat(std::string url, int launchMo
     }
     // Only local files are probed; a URL keeps what it was opened with.
     if (url.empty() || url.front() != '/') co_return;
-    engine::media::FormatVerdict v =
-        co_await engine().workers().run(engine().mainThread(), [url] { return engine::media::VideoFormatProbe::probe(url); });
+    engine::media::FormatVerdict v = co_await engine().workers().run(engine().mainThread(), [url] {
+        return engine::media::VideoFormatProbe::probe(url);
+    });
     if (url != m_VideoUrl || userChoices_ != choicesAtOpen) co_return;
     const std::string name = std::filesystem::path(url).filename().string();
     if (!v.note.empty()) engine::Log::warning("VyrPlayerUIManager==>\"" + name + "\": " + v.note);

@@ -21,12 +21,14 @@ void VyrPlaylistUI::onStart() {
     engine::ui::ScrollRect* scroll = ScrollView_Playlist.get();
     if (!scroll) return;
     engine::Ref<VyrPlaylistUI> self(this);
-    UIBehaviourExtension::OnEventTriggerEvent(*scroll, EventTriggerType::PointerEnter, [self](engine::ui::BaseEventData&) {
-        if (VyrPlaylistUI* p = self.get()) p->isPointerEnter = true;
-    });
-    UIBehaviourExtension::OnEventTriggerEvent(*scroll, EventTriggerType::PointerExit, [self](engine::ui::BaseEventData&) {
-        if (VyrPlaylistUI* p = self.get()) p->isPointerEnter = false;
-    });
+    UIBehaviourExtension::OnEventTriggerEvent(*scroll, EventTriggerType::PointerEnter,
+                                              [self](engine::ui::BaseEventData&) {
+                                                  if (VyrPlaylistUI* p = self.get()) p->isPointerEnter = true;
+                                              });
+    UIBehaviourExtension::OnEventTriggerEvent(*scroll, EventTriggerType::PointerExit,
+                                              [self](engine::ui::BaseEventData&) {
+                                                  if (VyrPlaylistUI* p = self.get()) p->isPointerEnter = false;
+                                              });
 }
 
 void VyrPlaylistUI::onEnable() {
@@ -80,7 +82,8 @@ engine::Routine VyrPlaylistUI::IELoadPlaylistFormLocal() {
             const std::string path = l->VideosPath[loadIndex_];
             ListPlaylistUrl.push_back(path);
             engine::SceneObject* parent = ContentPlaylist ? &ContentPlaylist->object() : &object();
-            if (engine::SceneObject* entry = engine().resources().instantiate(PlaylistVideoInfoCtrl::kTemplatePath, parent)) {
+            if (engine::SceneObject* entry = engine().resources().instantiate(PlaylistVideoInfoCtrl::kTemplatePath,
+                                                                              parent)) {
                 entry->setName(std::to_string(loadIndex_));
                 if (auto* ctrl = entry->getComponent<PlaylistVideoInfoCtrl>()) ctrl->SetVideoInfo(path);
             }

@@ -41,7 +41,8 @@ float WrapDegrees(float a) {
 
 void FilmPlayer::onCreate() {
     m_Player();  // subscribes OnVideoEvent once
-    if (PlayerDefaultTexture.empty()) PlayerDefaultTexture = PlayerDisplay::ToPicture(AssetsResourcesLoad::PlayerDefaultTexture());
+    if (PlayerDefaultTexture.empty())
+        PlayerDefaultTexture = PlayerDisplay::ToPicture(AssetsResourcesLoad::PlayerDefaultTexture());
     if (PlayerDefaultTexture_3D.empty())
         PlayerDefaultTexture_3D = PlayerDisplay::ToPicture(AssetsResourcesLoad::PlayerDefaultTexture_3D());
     SwitchDisplayMt(0);
@@ -56,8 +57,10 @@ void FilmPlayer::onCreate() {
         };
     };
     for (auto& area : Button_ShowCanvasVideoControl)
-        if (engine::ui::Button* b = area.get()) b->onClick().subscribe(call(&FilmPlayer::OnClickShowCanvasVideoControl));
-    if (engine::ui::Button* b = Button_PlayVideo.get()) b->onClick().subscribe(call(&FilmPlayer::OnClickButtonPlayVideo));
+        if (engine::ui::Button* b = area.get())
+            b->onClick().subscribe(call(&FilmPlayer::OnClickShowCanvasVideoControl));
+    if (engine::ui::Button* b = Button_PlayVideo.get())
+        b->onClick().subscribe(call(&FilmPlayer::OnClickButtonPlayVideo));
     if (engine::ui::Slider* s = Slider_PlayProgress.get()) {
         auto* trigger = s->object().getComponent<engine::ui::EventTrigger>();
         if (!trigger) trigger = s->object().addComponent<engine::ui::EventTrigger>();
@@ -153,7 +156,8 @@ float FilmPlayer::VodRetryDelay(int failures) {
 
 void FilmPlayer::ShowLookupFailure(LoadFailure why, long httpStatus, float retryIn) {
     if (ListStateView* v = stateView.get())
-        v->ShowFailed(ListStateView::Text(ListStateView::kFilmFailed, "Couldn't load this film"), why, httpStatus, retryIn);
+        v->ShowFailed(ListStateView::Text(ListStateView::kFilmFailed, "Couldn't load this film"), why, httpStatus,
+                      retryIn);
 }
 
 engine::Routine FilmPlayer::VodLookup(std::string vod_videoid, VodCallback done) {
@@ -257,8 +261,7 @@ void FilmPlayer::RefreshCanvasVideoControl() {
         RefreshUIPlayPause(m_VideoInfo && isOpenMedia() && isPlaying());
         MediaPlayer* mp = m_Player();
         if (!IsSliderPlayProgress) {
-            if (!m_VideoInfo)
-                RefreshUIPlayDurationAndProgress(0, 0);
+            if (!m_VideoInfo) RefreshUIPlayDurationAndProgress(0, 0);
             else if (mp && mp->isFinished())
                 RefreshUIPlayDurationAndProgress(float(mp->duration()), float(mp->duration()));
             else if (mp && mp->isMediaReady())
@@ -360,10 +363,8 @@ void FilmPlayer::OnClickButtonQuit() {
 
 void FilmPlayer::OnBACK() {
     // The quit button hides with the panel; back still leaves.
-    if (engine::ui::Button* b = Button_Quit.get())
-        b->onClick().invoke();
-    else
-        OnClickButtonQuit();
+    if (engine::ui::Button* b = Button_Quit.get()) b->onClick().invoke();
+    else OnClickButtonQuit();
 }
 
 void FilmPlayer::OnHOME() { OnClickButtonQuit(); }

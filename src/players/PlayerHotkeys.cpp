@@ -23,11 +23,44 @@ namespace {
 
 // Language-table ids.
 enum : int {
-    kPlaying = 900, kPaused, kForward, kBack, kVolume, kMuted, kSoundOn, kFullscreen, kWindowed, kNoFullscreen,
-    kHelpTitle = 910, kHelpPlay, kHelpSeek, kHelpVolume, kHelpMute, kHelpFullscreen, kHelpHelp, kHelpBack,
-    kHelpHome, kHelpPrevNext, kHelpCommands, kCmdPlay, kCmdPause, kCmdLike, kCmdUnlike, kCmdDownload,
-    kCmdUser, kCmdDanmuOn, kCmdDanmuOff, kCmdDanmu, kHelpClose, kHelpViewMode, kHelpTurnView, kHelpWheel,
-    kHelpFeedOnly, kKeySpace, kKeyRightDrag, kHelpFiles,
+    kPlaying = 900,
+    kPaused,
+    kForward,
+    kBack,
+    kVolume,
+    kMuted,
+    kSoundOn,
+    kFullscreen,
+    kWindowed,
+    kNoFullscreen,
+    kHelpTitle = 910,
+    kHelpPlay,
+    kHelpSeek,
+    kHelpVolume,
+    kHelpMute,
+    kHelpFullscreen,
+    kHelpHelp,
+    kHelpBack,
+    kHelpHome,
+    kHelpPrevNext,
+    kHelpCommands,
+    kCmdPlay,
+    kCmdPause,
+    kCmdLike,
+    kCmdUnlike,
+    kCmdDownload,
+    kCmdUser,
+    kCmdDanmuOn,
+    kCmdDanmuOff,
+    kCmdDanmu,
+    kHelpClose,
+    kHelpViewMode,
+    kHelpTurnView,
+    kHelpWheel,
+    kHelpFeedOnly,
+    kKeySpace,
+    kKeyRightDrag,
+    kHelpFiles,
 };
 
 std::string format(std::string pattern, const std::string& value) {
@@ -97,16 +130,36 @@ void PlayerHotkeys::onUpdate() {
             continue;
         }
         switch (e.key) {
-            case Key::Space: if (!e.repeat) TogglePlay(); break;
-            case Key::Left: if (takes(Arrows::LeftRight)) Seek(-kSeekStep); break;
-            case Key::Right: if (takes(Arrows::LeftRight)) Seek(kSeekStep); break;
-            case Key::Up: if (takes(Arrows::UpDown)) ChangeVolume(kVolumeStep); break;
-            case Key::Down: if (takes(Arrows::UpDown)) ChangeVolume(-kVolumeStep); break;
-            case Key::M: if (!e.repeat) ToggleMute(); break;
-            case Key::F: if (!e.repeat) ToggleFullscreen(); break;
-            case Key::F1: if (!e.repeat) ShowHelp(true); break;
-            case Key::PageDown: if (stepItem) stepItem(1), after(); break;
-            case Key::PageUp: if (stepItem) stepItem(-1), after(); break;
+            case Key::Space:
+                if (!e.repeat) TogglePlay();
+                break;
+            case Key::Left:
+                if (takes(Arrows::LeftRight)) Seek(-kSeekStep);
+                break;
+            case Key::Right:
+                if (takes(Arrows::LeftRight)) Seek(kSeekStep);
+                break;
+            case Key::Up:
+                if (takes(Arrows::UpDown)) ChangeVolume(kVolumeStep);
+                break;
+            case Key::Down:
+                if (takes(Arrows::UpDown)) ChangeVolume(-kVolumeStep);
+                break;
+            case Key::M:
+                if (!e.repeat) ToggleMute();
+                break;
+            case Key::F:
+                if (!e.repeat) ToggleFullscreen();
+                break;
+            case Key::F1:
+                if (!e.repeat) ShowHelp(true);
+                break;
+            case Key::PageDown:
+                if (stepItem) stepItem(1), after();
+                break;
+            case Key::PageUp:
+                if (stepItem) stepItem(-1), after();
+                break;
             default: break;
         }
     }
@@ -210,7 +263,8 @@ void PlayerHotkeys::ensureOverlay() {
     engine::SceneObject* panel = f.panel(canvas, "Panel_Note", th.surfaceRaised, th.pill);
     engine::ui::rectOf(*panel).place({0.5f, 1}, {0.5f, 1}, {0, -96}, {320, 64});
     noteBackground_ = panel->getComponent<engine::ui::Image>();
-    engine::ui::Text* label = f.text(panel, "Text_Note", "", 28, th.textPrimary, engine::ui::TextAnchor::MiddleCenter, true);
+    engine::ui::Text* label = f.text(panel, "Text_Note", "", 28, th.textPrimary, engine::ui::TextAnchor::MiddleCenter,
+                                     true);
     engine::ui::rectOf(label->object()).stretch();
     noteLabel_ = label;
     notePanel_ = panel;
@@ -245,8 +299,8 @@ void PlayerHotkeys::ShowHelp(bool show) {
 }
 
 void PlayerHotkeys::buildHelp() {
-    using engine::ui::TextAnchor;
     using engine::ui::rectOf;
+    using engine::ui::TextAnchor;
     engine::SceneObject* canvas = overlay_.get();
     if (!canvas) return;
     engine::ui::UiFactory f(engine());
@@ -257,8 +311,8 @@ void PlayerHotkeys::buildHelp() {
     rectOf(*dim).stretch();
     help_ = dim;
     engine::SceneObject* card = nullptr;
-    auto label = [&](engine::SceneObject* parent, const std::string& text, float x, float y, float w, float h, float size,
-                     glm::vec4 color, bool bold, TextAnchor align = TextAnchor::MiddleLeft) {
+    auto label = [&](engine::SceneObject* parent, const std::string& text, float x, float y, float w, float h,
+                     float size, glm::vec4 color, bool bold, TextAnchor align = TextAnchor::MiddleLeft) {
         engine::ui::Text* t = f.text(parent, "Text", text, size, color, align, bold);
         rectOf(t->object()).place({0, 1}, {0, 1}, {x, -y}, {w, h});
         return t;
@@ -292,7 +346,9 @@ void PlayerHotkeys::buildHelp() {
     const bool leftRight = takes(Arrows::LeftRight), upDown = takes(Arrows::UpDown);
     if (leftRight) keys.push_back({"\u2190  \u2192", Text(kHelpSeek)});
     if (upDown) keys.push_back({"\u2191  \u2193", Text(kHelpVolume)});
-    std::string takenCaps = !leftRight && !upDown ? "\u2190 \u2192 \u2191 \u2193" : !leftRight ? "\u2190  \u2192" : "\u2191  \u2193";
+    std::string takenCaps = !leftRight && !upDown ? "\u2190 \u2192 \u2191 \u2193"
+                            : !leftRight          ? "\u2190  \u2192"
+                                                  : "\u2191  \u2193";
     const bool showTaken = (!leftRight || !upDown) && takenArrowsText > 0;
     const bool showStep = stepItem && stepText > 0;
     // Keys that mean the same share a row (the feed's arrows and pages).
@@ -324,7 +380,7 @@ void PlayerHotkeys::buildHelp() {
 
     label(card, Text(kHelpCommands), right, 40, column, 56, 30, th.textPrimary, true);
     label(card, Text(kHelpFeedOnly), right, 88, column, 36, 22, th.textSecondary, false);
-    const int commands[] = {kCmdPlay, kCmdPause, kCmdLike, kCmdUnlike, kCmdDownload,
+    const int commands[] = {kCmdPlay, kCmdPause,   kCmdLike,     kCmdUnlike, kCmdDownload,
                             kCmdUser, kCmdDanmuOn, kCmdDanmuOff, kCmdDanmu};
     std::vector<Row> digits;
     for (int i = 0; i < 9; ++i) digits.push_back({std::to_string(i + 1), Text(commands[i])});

@@ -28,7 +28,7 @@ class MediaPlayer;
 namespace engine::ui {
 class Image;
 class Text;
-}
+}  // namespace engine::ui
 
 class PlayerHotkeys : public engine::Component {
 public:

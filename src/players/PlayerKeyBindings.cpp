@@ -22,14 +22,18 @@ namespace {
 constexpr int kTextPreviousNextVideo = 919;
 constexpr int kTextPreviousNextFile = 937;
 constexpr int kTextTurnTheView = 932;
-}
+}  // namespace
 
 PlayerHotkeys* AttachFilmKeys(FilmPlayer& film) {
     auto* keys = film.object().addComponent<PlayerHotkeys>();
     engine::Ref<FilmPlayer> ref(&film);
     keys->player = [ref] { return ref ? ref->m_Player() : nullptr; };
-    keys->togglePlay = [ref] { if (ref) ref->OnClickButtonPlayVideo(); };
-    keys->onAction = [ref] { if (ref) ref->OnClickShowCanvasVideoControl(); };
+    keys->togglePlay = [ref] {
+        if (ref) ref->OnClickButtonPlayVideo();
+    };
+    keys->onAction = [ref] {
+        if (ref) ref->OnClickShowCanvasVideoControl();
+    };
     return keys;
 }
 
@@ -43,7 +47,9 @@ PlayerHotkeys* AttachFeedKeys(VyrSpacePlayerSlideCtrl& feed, engine::ui::ScrollR
         VyrSpacePlayer* p = centre();
         return p ? p->m_Player() : nullptr;
     };
-    keys->togglePlay = [centre] { if (VyrSpacePlayer* p = centre()) p->OnClickButtonPlayVideo(); };
+    keys->togglePlay = [centre] {
+        if (VyrSpacePlayer* p = centre()) p->OnClickButtonPlayVideo();
+    };
     keys->inFront = [ref] {
         if (!VyrSpacePlayerManager::hasInstance()) return true;
         return VyrSpacePlayerManager::instance()->lockPlayer.get() == ref.get();
@@ -65,13 +71,19 @@ PlayerHotkeys* AttachLocalKeys(VyrPlayerUIManager& local) {
     auto* keys = local.object().addComponent<PlayerHotkeys>();
     engine::Ref<VyrPlayerUIManager> ref(&local);
     keys->player = [ref] { return ref ? ref->m_Player.get() : nullptr; };
-    keys->togglePlay = [ref] { if (ref) ref->TogglePlayPause(); };
-    keys->seekBy = [ref](double s) { if (ref) ref->SeekRelative(float(s)); };
-    keys->onAction = [ref] { if (ref) ref->ClickScreen(); };
+    keys->togglePlay = [ref] {
+        if (ref) ref->TogglePlayPause();
+    };
+    keys->seekBy = [ref](double s) {
+        if (ref) ref->SeekRelative(float(s));
+    };
+    keys->onAction = [ref] {
+        if (ref) ref->ClickScreen();
+    };
     // In the 360 and 180 modes the arrows turn the view (VRModuleController reads them).
     keys->arrowsTaken = [ref] {
         return ref && VRModuleController::IsImmersive(ref->RenderModeIndex) ? PlayerHotkeys::Arrows::All
-                                                                             : PlayerHotkeys::Arrows::None;
+                                                                            : PlayerHotkeys::Arrows::None;
     };
     keys->takenArrowsText = kTextTurnTheView;
     // Files given on the command line: Page Up / Page Down go through them (the first plays at start).

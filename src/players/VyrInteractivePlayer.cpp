@@ -181,10 +181,8 @@ void VyrInteractivePlayer::OnClickButtonBack() {
 
 // The back button may be hidden; the key still leaves.
 void VyrInteractivePlayer::OnBACK() {
-    if (engine::ui::Button* b = Button_Back.get())
-        b->onClick().invoke();
-    else
-        OnClickButtonBack();
+    if (engine::ui::Button* b = Button_Back.get()) b->onClick().invoke();
+    else OnClickButtonBack();
 }
 
 void VyrInteractivePlayer::OnHOME() { OnClickButtonBack(); }

@@ -2,11 +2,10 @@
 
 #include <nlohmann/json.hpp>
 
-DataVyrPassbackVideoInfo::DataVyrPassbackVideoInfo(std::string nickname_, std::string user_headimg_,
-                                                   bool videoIsPlay_, std::string videoId_, std::string videoTitle_,
-                                                   bool videoIsVR_, std::int32_t videoLikes_,
-                                                   std::int32_t videoViews_, bool videoIsLike_, bool can_download_,
-                                                   bool danmuSwitch_)
+DataVyrPassbackVideoInfo::DataVyrPassbackVideoInfo(std::string nickname_, std::string user_headimg_, bool videoIsPlay_,
+                                                   std::string videoId_, std::string videoTitle_, bool videoIsVR_,
+                                                   std::int32_t videoLikes_, std::int32_t videoViews_,
+                                                   bool videoIsLike_, bool can_download_, bool danmuSwitch_)
     : nickname(std::move(nickname_)),
       user_headimg(std::move(user_headimg_)),
       videoIsPlay(videoIsPlay_),

@@ -19,8 +19,8 @@ struct DataVyrPassbackVideoInfo {
 
     DataVyrPassbackVideoInfo() = default;
     DataVyrPassbackVideoInfo(std::string nickname, std::string user_headimg, bool videoIsPlay, std::string videoId,
-                             std::string videoTitle, bool videoIsVR, std::int32_t videoLikes,
-                             std::int32_t videoViews, bool videoIsLike, bool can_download, bool danmuSwitch);
+                             std::string videoTitle, bool videoIsVR, std::int32_t videoLikes, std::int32_t videoViews,
+                             bool videoIsLike, bool can_download, bool danmuSwitch);
 
     std::string ToJson() const;
 };

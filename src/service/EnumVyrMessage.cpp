@@ -3,8 +3,8 @@
 #include <array>
 
 namespace {
-constexpr std::array<const char*, 12> kNames = {"last",     "next",      "play",     "pause",
-                                                "likeTrue", "likeFalse", "download", "user_info",
+constexpr std::array<const char*, 12> kNames = {"last",     "next",      "play",      "pause",
+                                                "likeTrue", "likeFalse", "download",  "user_info",
                                                 "danmu",    "danmu_on",  "danmu_off", "video_seek"};
 }
 

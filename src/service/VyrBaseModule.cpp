@@ -6,7 +6,8 @@
 
 namespace VyrSDK {
 
-VyrBaseModule::VyrBaseModule(const std::string& operatorPath) : Operator(VyrAndroidPlugin::getInstanceK(operatorPath)) {}
+VyrBaseModule::VyrBaseModule(const std::string& operatorPath)
+    : Operator(VyrAndroidPlugin::getInstanceK(operatorPath)) {}
 
 bool VyrBaseModule::IsOperatorReady() const {
     if (Operator) return true;

@@ -25,7 +25,8 @@ public:
     void OpenLog(bool value);
 
     // Nothing drains the touch queue yet: bounded, keeping the newest.
-    static inline VyrMessageQueue<VyrTouchEventData> QueueASMessageTouchEventReceiver{256, "QueueASMessageTouchEventReceiver"};
+    static inline VyrMessageQueue<VyrTouchEventData> QueueASMessageTouchEventReceiver{
+        256, "QueueASMessageTouchEventReceiver"};
     // Drained one per frame by VyrTouch.
     static inline VyrMessageQueue<VyrKeyEventData> QueueASMessageKeyEventReceiver{0};  // unbounded
 };

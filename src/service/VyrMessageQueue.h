@@ -22,7 +22,8 @@ template <typename T>
 class VyrMessageQueue {
 public:
     // 0: unbounded. name: the queue's name in the overflow warning.
-    explicit VyrMessageQueue(std::size_t bound = 0, const char* name = "VyrMessageQueue") : bound_(bound), name_(name) {}
+    explicit VyrMessageQueue(std::size_t bound = 0, const char* name = "VyrMessageQueue")
+        : bound_(bound), name_(name) {}
 
     void Enqueue(T item) {
         bool burstStarts = false;
@@ -66,9 +67,9 @@ public:
 
 private:
     mutable std::mutex mutex_;
-    std::deque<T> items_;       // guarded by mutex_
-    std::size_t dropped_ = 0;   // guarded by mutex_
-    bool inBurst_ = false;      // guarded by mutex_
+    std::deque<T> items_;      // guarded by mutex_
+    std::size_t dropped_ = 0;  // guarded by mutex_
+    bool inBurst_ = false;     // guarded by mutex_
     const std::size_t bound_;
     const char* const name_;
 };

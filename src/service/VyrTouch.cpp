@@ -16,9 +16,10 @@
 
 namespace {
 // The configuration adds this component when it initialises.
-[[maybe_unused]] const bool kComponent = (VyrSpaceConfig::TouchComponent() = [](engine::SceneObject& o) {
-    return engine::Ref<VyrTouch>(o.addComponent<VyrTouch>());
-}, true);
+[[maybe_unused]] const bool kComponent = (
+    VyrSpaceConfig::TouchComponent() =
+        [](engine::SceneObject& o) { return engine::Ref<VyrTouch>(o.addComponent<VyrTouch>()); },
+    true);
 }  // namespace
 
 namespace {
@@ -63,9 +64,8 @@ std::optional<VyrKeyEventData> VyrTouch::SimulatedKeyEvent(const engine::Input& 
     if (input.keyDown(Key::Up)) return custom("last");
     if (input.keyDown(Key::Down)) return custom("next");
     static const std::pair<Key, const char*> digits[] = {
-        {Key::Alpha1, "play"},     {Key::Alpha2, "pause"},     {Key::Alpha3, "likeTrue"},
-        {Key::Alpha4, "likeFalse"}, {Key::Alpha5, "download"}, {Key::Alpha6, "user_info"},
-        {Key::Alpha7, "danmu_on"}, {Key::Alpha8, "danmu_off"},
+        {Key::Alpha1, "play"},     {Key::Alpha2, "pause"},     {Key::Alpha3, "likeTrue"}, {Key::Alpha4, "likeFalse"},
+        {Key::Alpha5, "download"}, {Key::Alpha6, "user_info"}, {Key::Alpha7, "danmu_on"}, {Key::Alpha8, "danmu_off"},
     };
     for (auto& [key, name] : digits)
         if (input.keyDown(key)) return custom(name);

@@ -19,8 +19,10 @@ public:
 
     // Nothing drains these yet: bounded, keeping the newest.
     static inline VyrMessageQueue<bool> QueueASMessageVoiceReadyReceiver{16, "QueueASMessageVoiceReadyReceiver"};
-    static inline VyrMessageQueue<std::string> QueueASMessageSemanticSuccessReceiver{64, "QueueASMessageSemanticSuccessReceiver"};
-    static inline VyrMessageQueue<std::string> QueueASMessageSemanticFailureReceiver{64, "QueueASMessageSemanticFailureReceiver"};
+    static inline VyrMessageQueue<std::string> QueueASMessageSemanticSuccessReceiver{
+        64, "QueueASMessageSemanticSuccessReceiver"};
+    static inline VyrMessageQueue<std::string> QueueASMessageSemanticFailureReceiver{
+        64, "QueueASMessageSemanticFailureReceiver"};
 };
 
 }  // namespace VyrSDK

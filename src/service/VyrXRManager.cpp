@@ -9,9 +9,8 @@ namespace {
 const char* readiness(const VyrBaseModule& m) { return m.IsOperatorReady() ? "True" : "False"; }
 
 // The content requests read the token from the auth module.
-[[maybe_unused]] const bool kToken = (VyrSpaceData::TokenSource() = [] {
-    return VyrXRManager::Instance().AuthModule->getToken();
-}, true);
+[[maybe_unused]] const bool kToken = (
+    VyrSpaceData::TokenSource() = [] { return VyrXRManager::Instance().AuthModule->getToken(); }, true);
 }  // namespace
 
 VyrXRManager& VyrXRManager::Instance() {

@@ -88,8 +88,7 @@ void VyrSpaceStart::ExecuteInstruction() {
             if (auto* home = engine().findObjectOfType<ContentVideosHomePage>();
                 home && home->ButtonsPageChildSwitch.size() > 2 && home->ButtonsPageChildSwitch[2])
                 home->ButtonsPageChildSwitch[2]->onClick().invoke();
-            else
-                engine::Log::error("VyrSpaceStart.ExecuteInstruction==>no 3D tab on the home page");
+            else engine::Log::error("VyrSpaceStart.ExecuteInstruction==>no 3D tab on the home page");
             OpenTag(EnumVideoTag::HomePage_3d);
             break;
         case 50: OpenTag(EnumVideoTag::user_Works); break;
@@ -97,12 +96,16 @@ void VyrSpaceStart::ExecuteInstruction() {
         case 52: OpenTag(EnumVideoTag::user_Collect); break;
         case 53: OpenTag(EnumVideoTag::user_Likes); break;
         case 54: OpenTag(EnumVideoTag::user_History); break;
-        case 55: case 56: case 57: case 58: case 59: case 60: break;
+        case 55:
+        case 56:
+        case 57:
+        case 58:
+        case 59:
+        case 60: break;
         case 70:
             if (auto* ui = engine().findObjectOfType<VyrVideoUIManager>(); ui && ui->InputField_Search)
                 ui->InputField_Search->setText(start.searchKeyword);
-            else
-                engine::Log::error("VyrSpaceStart.ExecuteInstruction==>no search box on the main screen");
+            else engine::Log::error("VyrSpaceStart.ExecuteInstruction==>no search box on the main screen");
             OpenTag(EnumVideoTag::SearchVideo);
             break;
         case 80:
@@ -131,7 +134,8 @@ void VyrSpaceStart::OpenTag(EnumVideoTag tag) const {
     // The two feeds the main screen opens without a start video start from
     // their list, as there, rather than on an entry that cannot play.
     const LumoraSpace::DataVideoInfo& video = dataAppStart->videoInfo;
-    const bool fromList = video.id.empty() && (tag == EnumVideoTag::ShortVideos || tag == EnumVideoTag::FollowUserVideos);
+    const bool fromList = video.id.empty() &&
+                          (tag == EnumVideoTag::ShortVideos || tag == EnumVideoTag::FollowUserVideos);
     manager->OpenPlayerView(LumoraSpace::ToString(tag),
                             fromList ? nullptr : std::make_shared<LumoraSpace::DataVideoInfo>(video));
 }

@@ -213,7 +213,8 @@ engine::Routine ToolFileCache::Load(std::string url, LoadCallback callback) {
         std::error_code dirError;
         fs::create_directories(fs::path(loc.filePath).parent_path(), dirError);
         std::string error;
-        if (dirError) error = "cannot create " + fs::path(loc.filePath).parent_path().string() + ": " + dirError.message();
+        if (dirError)
+            error = "cannot create " + fs::path(loc.filePath).parent_path().string() + ": " + dirError.message();
         if (error.empty()) writeReplacing(loc.filePath, *data, error);
         if (!error.empty()) Tools::Debug::LogError("ToolFileCache.Load==>" + error);
         if (callback) callback(loc.filePath, *data);

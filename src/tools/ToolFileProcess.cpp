@@ -106,7 +106,9 @@ void collectByType(const std::string& dir, const std::string& fileType, std::vec
                    std::set<std::pair<dev_t, ino_t>>* visited) {
     if (visited) {
         struct stat st {};
-        if (::stat(engine::Platform::mapDevicePath(dir).c_str(), &st) != 0 || !visited->insert({st.st_dev, st.st_ino}).second) return;
+        if (::stat(engine::Platform::mapDevicePath(dir).c_str(), &st) != 0 ||
+            !visited->insert({st.st_dev, st.st_ino}).second)
+            return;
     }
     std::vector<std::string> files;
     std::vector<fs::path> subfolders;
@@ -125,7 +127,8 @@ bool ToolFileProcess::ReadJsonFile(const std::string& path, LumoraSpace::Json& o
         if (fd.get() < 0) throwErrno("cannot open \"" + path + "\"");
         std::string text;
         std::uint8_t buffer[65536];
-        while (size_t n = readSome(fd.get(), buffer, sizeof buffer, path)) text.append(reinterpret_cast<char*>(buffer), n);
+        while (size_t n = readSome(fd.get(), buffer, sizeof buffer, path))
+            text.append(reinterpret_cast<char*>(buffer), n);
         out = LumoraSpace::Json::parse(text);
         return true;
     } catch (const std::exception& e) {
@@ -208,7 +211,8 @@ void ToolFileProcess::WriteFileByFileStream(const std::string& filePath, std::sp
 }
 
 void ToolFileProcess::WriteFileByFileStream(const std::string& filePath, std::string_view writeInfo) {
-    WriteFileByFileStream(filePath, std::span(reinterpret_cast<const std::uint8_t*>(writeInfo.data()), writeInfo.size()));
+    WriteFileByFileStream(filePath,
+                          std::span(reinterpret_cast<const std::uint8_t*>(writeInfo.data()), writeInfo.size()));
 }
 
 void ToolFileProcess::SaveFileToLocal(std::span<const std::uint8_t> fileBytes, const std::string& directoryPath,

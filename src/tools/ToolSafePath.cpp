@@ -18,7 +18,8 @@ bool ToolSafePath::IsSafeRelativePath(std::string_view path) {
     size_t start = 0;
     for (;;) {
         size_t slash = path.find('/', start);
-        std::string_view part = path.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
+        std::string_view part = path.substr(start,
+                                            slash == std::string_view::npos ? std::string_view::npos : slash - start);
         if (!IsSafeName(part)) return false;
         if (slash == std::string_view::npos) return true;
         start = slash + 1;

@@ -112,9 +112,7 @@ void ContentVideosUser::LoadVideosData(int pageSize) {
         case EnumPageTypeUser::Collect:
             startRoutine(content.GetUserCollectHistory(token, pageIndex, pageSize, done));
             break;
-        case EnumPageTypeUser::Likes:
-            startRoutine(content.GetUserLikeHistory(token, pageIndex, pageSize, done));
-            break;
+        case EnumPageTypeUser::Likes: startRoutine(content.GetUserLikeHistory(token, pageIndex, pageSize, done)); break;
         case EnumPageTypeUser::History:
             startRoutine(content.GetUserBrowseHistory(token, pageIndex, pageSize, done));
             break;

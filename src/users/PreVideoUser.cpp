@@ -31,7 +31,8 @@ void PreVideoUser::RefreshUI() {
     BaseContentPreVideo::RefreshUI();
     if (engine::ui::Button* play = Button_PlayVideo.get()) play->setTransition(engine::ui::Transition::None);
     const std::string& tag = m_PreVideo.videoTag;
-    if (engine::ui::Text* t = Text_VideoTitle.get()) t->setText(m_PreVideo.videoInfo ? m_PreVideo.videoInfo->title : "");
+    if (engine::ui::Text* t = Text_VideoTitle.get())
+        t->setText(m_PreVideo.videoInfo ? m_PreVideo.videoInfo->title : "");
     RefreshDropdown(tag);
     RefreshCounters(tag);
     RefreshApprove(tag);
@@ -97,9 +98,7 @@ void PreVideoUser::RefreshApprove(const std::string& tag) {
             if (engine::ui::Image* icon = Image_approveIcon.get()) Show(&icon->object(), true);
             label("审核不通过", kTextReviewFailed);
             break;
-        default:
-            Show(&badge->object(), false);
-            break;
+        default: Show(&badge->object(), false); break;
     }
 }
 

@@ -22,8 +22,7 @@ engine::Routine UserContentClient::GetUserVideos(std::string token, int page, in
     return VyrVideoAPI::IEGetUserVideos(std::move(token), page, pagesize, std::move(done));
 }
 
-engine::Routine UserContentClient::GetMyPrivateVideos(std::string token, int page, int pagesize,
-                                                      RequestCallback done) {
+engine::Routine UserContentClient::GetMyPrivateVideos(std::string token, int page, int pagesize, RequestCallback done) {
     return VyrVideoAPI::IEGetMyPrivateVideos(std::move(token), page, pagesize, std::move(done));
 }
 
@@ -32,8 +31,7 @@ engine::Routine UserContentClient::GetUserCollectHistory(std::string token, int 
     return VyrVideoAPI::IEGetUserCollectHistory(std::move(token), page, pagesize, std::move(done));
 }
 
-engine::Routine UserContentClient::GetUserLikeHistory(std::string token, int page, int pagesize,
-                                                      RequestCallback done) {
+engine::Routine UserContentClient::GetUserLikeHistory(std::string token, int page, int pagesize, RequestCallback done) {
     return VyrVideoAPI::IEGetUserLikeHistory(std::move(token), page, pagesize, std::move(done));
 }
 
@@ -42,8 +40,8 @@ engine::Routine UserContentClient::GetUserBrowseHistory(std::string token, int p
     return VyrVideoAPI::IEGetUserBrowseHistory(std::move(token), page, pagesize, std::move(done));
 }
 
-engine::Routine UserContentClient::GetUserVideosByUserId(std::string token, std::string userId, int page,
-                                                         int pagesize, RequestCallback done) {
+engine::Routine UserContentClient::GetUserVideosByUserId(std::string token, std::string userId, int page, int pagesize,
+                                                         RequestCallback done) {
     return VyrVideoAPI::IEGetUserVideosByUserId(std::move(token), std::move(userId), page, pagesize, std::move(done));
 }
 

@@ -185,10 +185,12 @@ void UserPageController::SetServerState_UserFollow(bool isFollow) {
     if (!m_UserInfo) return;
     const int state = isFollow ? 1 : 0;
     engine::Ref<UserPageController> self(this);
-    followRoutine_ = startRoutine(Content().AddUserFollow(
-        Token(), m_UserInfo->id, state, [self, state](int code, const std::optional<std::string>& text) {
-            if (UserPageController* p = self.get()) p->OnFollowAnswer(state, code, text);
-        }));
+    followRoutine_ =
+        startRoutine(Content().AddUserFollow(Token(), m_UserInfo->id, state,
+                                             [self, state](int code, const std::optional<std::string>& text) {
+                                                 if (UserPageController* p = self.get())
+                                                     p->OnFollowAnswer(state, code, text);
+                                             }));
 }
 
 void UserPageController::OnFollowAnswer(int state, int code, const std::optional<std::string>& text) {

@@ -40,7 +40,7 @@ public:
     engine::Ref<engine::ui::Button> Button_followers, Button_fans;
     engine::Ref<engine::ui::Button> Button_AddUserFollow;
     engine::Ref<engine::ui::Text> Button_AddUserFollowTextInfo;
-    std::vector<engine::Ref<engine::ui::Button>> UserVideoButtons;  // by EnumPageTypeUser
+    std::vector<engine::Ref<engine::ui::Button>> UserVideoButtons;   // by EnumPageTypeUser
     std::vector<engine::Ref<ContentVideosUser>> ContentVideosUsers;  // same indices
 
     bool IsOpen = false;

@@ -17,10 +17,12 @@
 
 namespace {
 // A press on an avatar leads here.
-[[maybe_unused]] const bool kRoute = (BrowseRoutes::UserPageTarget() =
-    [](const LumoraSpace::UserInfoRef& userInfo, bool isLocal) {
-        if (UserPageManager* manager = UserPageManager::instance()) manager->OpenUserPage(userInfo, isLocal);
-    }, true);
+[[maybe_unused]] const bool kRoute = (
+    BrowseRoutes::UserPageTarget() =
+        [](const LumoraSpace::UserInfoRef& userInfo, bool isLocal) {
+            if (UserPageManager* manager = UserPageManager::instance()) manager->OpenUserPage(userInfo, isLocal);
+        },
+    true);
 }  // namespace
 
 namespace {
@@ -100,8 +102,9 @@ void UserPageManager::OpenUserPage(LumoraSpace::UserInfoRef userInfo, bool isLoc
         }
     }
 
-    const LumoraSpace::UserInfoRef* local =
-        VyrSpaceConfig::hasInstance() ? &VyrSpaceConfig::instance()->m_localUserInfo() : nullptr;
+    const LumoraSpace::UserInfoRef* local = VyrSpaceConfig::hasInstance()
+                                                ? &VyrSpaceConfig::instance()->m_localUserInfo()
+                                                : nullptr;
     engine::SceneObject* page = nullptr;
     if (isLocal || (local && *local && (*local)->id == userInfo->id)) {
         if (!localUserPage) localUserPage = CreatePage("UserPageController_Local");

@@ -31,7 +31,8 @@ Parsed parse(std::vector<std::string> args, std::map<std::string, std::string> e
 
 TEST(CommandLine, FlagsFillTheSettings) {
     auto p = parse({"--headless", "--frames", "120", "--server-url=https://127.0.0.1:8443/", "--edition", "test",
-                    "--token", "t-1", "--scan-dir", "/a", "--scan-dir", "/b", "--ca-file", VYR_SOURCE_DIR "/README.md", "--log"});
+                    "--token", "t-1", "--scan-dir", "/a", "--scan-dir", "/b", "--ca-file", VYR_SOURCE_DIR "/README.md",
+                    "--log"});
     ASSERT_TRUE(p.result.ok) << p.result.error;
     EXPECT_TRUE(p.result.options.headless);
     EXPECT_EQ(p.result.options.frames, 120);
@@ -44,8 +45,10 @@ TEST(CommandLine, FlagsFillTheSettings) {
 }
 
 TEST(CommandLine, EnvironmentAppliesUnlessTheFlagIsGiven) {
-    auto p = parse({"--edition", "china"}, {{"VYR_EDITION", "overseas"}, {"VYR_TOKEN", "env-token"},
-                                            {"VYR_SCAN_DIR", "/x:/y"}, {"VYR_HEADLESS", "1"}});
+    auto p = parse({"--edition", "china"}, {{"VYR_EDITION", "overseas"},
+                                            {"VYR_TOKEN", "env-token"},
+                                            {"VYR_SCAN_DIR", "/x:/y"},
+                                            {"VYR_HEADLESS", "1"}});
     ASSERT_TRUE(p.result.ok);
     EXPECT_EQ(p.settings.edition, app::Edition::China);
     EXPECT_EQ(p.settings.devToken, "env-token");
@@ -69,24 +72,26 @@ TEST_P(CommandLineBad, IsRefusedWithAReason) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CommandLineBad,
-    ::testing::Values(BadCase{"unknown", {"--nope"}, "unknown option"},
-                      BadCase{"missingValue", {"--frames"}, "needs a value"},
-                      BadCase{"negativeFrames", {"--frames", "-3"}, "whole number"},
-                      BadCase{"urlWithoutSlash", {"--server-url", "https://h"}, "end with"},
-                      BadCase{"edition", {"--edition", "China"}, "china, overseas or test"},
-                      BadCase{"instructionNotJson", {"--start-instruction", "{action:80"}, "--start-instruction is not"},
-                      BadCase{"instructionNotObject", {"--start-instruction", "[80]"}, "expected a JSON object"},
-                      BadCase{"caFileMissing", {"--ca-file", "/nonexistent/ca.pem"}, "--ca-file cannot read \"/nonexistent/ca.pem\""},
-                      BadCase{"caFileFolder", {"--ca-file", "/tmp"}, "--ca-file cannot read"},
-                      BadCase{"fileMissing", {"/nonexistent/clip.mp4"}, "cannot play \"/nonexistent/clip.mp4\": no such file"},
-                      BadCase{"fileIsFolder", {"/tmp"}, "not a file"},
-                      BadCase{"fileAndInstruction", {VYR_SOURCE_DIR "/README.md", "--start-instruction", "{}"},
-                              "cannot be given together"}),
+    ::testing::Values(
+        BadCase{"unknown", {"--nope"}, "unknown option"}, BadCase{"missingValue", {"--frames"}, "needs a value"},
+        BadCase{"negativeFrames", {"--frames", "-3"}, "whole number"},
+        BadCase{"urlWithoutSlash", {"--server-url", "https://h"}, "end with"},
+        BadCase{"edition", {"--edition", "China"}, "china, overseas or test"},
+        BadCase{"instructionNotJson", {"--start-instruction", "{action:80"}, "--start-instruction is not"},
+        BadCase{"instructionNotObject", {"--start-instruction", "[80]"}, "expected a JSON object"},
+        BadCase{"caFileMissing", {"--ca-file", "/nonexistent/ca.pem"}, "--ca-file cannot read \"/nonexistent/ca.pem\""},
+        BadCase{"caFileFolder", {"--ca-file", "/tmp"}, "--ca-file cannot read"},
+        BadCase{"fileMissing", {"/nonexistent/clip.mp4"}, "cannot play \"/nonexistent/clip.mp4\": no such file"},
+        BadCase{"fileIsFolder", {"/tmp"}, "not a file"},
+        BadCase{"fileAndInstruction",
+                {VYR_SOURCE_DIR "/README.md", "--start-instruction", "{}"},
+                "cannot be given together"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CommandLine, FilesOpenTheLocalPlayerWithTheFirstAndListItsFolder) {
     const std::string file = VYR_SOURCE_DIR "/README.md";  // any readable file; its content is the player's business
-    for (auto args : {std::vector<std::string>{file, "--headless"}, std::vector<std::string>{"--headless", "--", file}}) {
+    for (auto args :
+         {std::vector<std::string>{file, "--headless"}, std::vector<std::string>{"--headless", "--", file}}) {
         auto p = parse(args);
         ASSERT_TRUE(p.result.ok) << p.result.error;
         EXPECT_TRUE(p.result.options.headless);
@@ -140,10 +145,10 @@ TEST(Program, StartUpMistakesExitTwoNamingTheFlag) {
         const char* says;
         bool usage;
     };
-    for (const Case& c : {Case{"--headless --start-instruction '{\"action\":'", "--start-instruction is not", false},
-                          Case{"--headless --ca-file /nonexistent/ca.pem", "--ca-file cannot read", false},
-                          Case{"--headless /nonexistent/clip.mp4", "cannot play", false},
-                          Case{"--headles", "unknown option", true}}) {
+    for (const Case& c :
+         {Case{"--headless --start-instruction '{\"action\":'", "--start-instruction is not", false},
+          Case{"--headless --ca-file /nonexistent/ca.pem", "--ca-file cannot read", false},
+          Case{"--headless /nonexistent/clip.mp4", "cannot play", false}, Case{"--headles", "unknown option", true}}) {
         int status = -1;
         std::string out = run(c.args, status);
         EXPECT_EQ(status, 2) << c.args << "\n" << out;

@@ -27,7 +27,7 @@ TEST_F(SceneManagerTest, FadeFromZeroTakesAThirdOfASecondPlusOneFrame) {
     ASSERT_NE(m, nullptr);
     ASSERT_FLOAT_EQ(m->colorA, 0.0f);
     const double dt = 1.0 / 12.0;  // 0.25 opacity per frame, exact in float
-    tick(dt);                       // so the last frame's duration is dt too
+    tick(dt);                      // so the last frame's duration is dt too
     GameSceneManager::LoadSceneAsync("VyrFilm");
     EXPECT_EQ(GameSceneManager::loadingSceneName, "VyrFilm");
     int framesToOpaque = 0;

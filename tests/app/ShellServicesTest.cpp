@@ -30,8 +30,10 @@ TEST_F(DebugSwitch, InfoAndWarningOnlyWhileOnErrorsAlways) {
     Tools::Debug::LogError("e2");
     std::vector<std::pair<LogLevel, std::string>> lines;
     for (auto& l : log.lines()) lines.emplace_back(l.level, l.text);
-    EXPECT_EQ(lines, (std::vector<std::pair<LogLevel, std::string>>{
-                         {LogLevel::Error, "e1"}, {LogLevel::Info, "i2"}, {LogLevel::Warning, "w2"}, {LogLevel::Error, "e2"}}));
+    EXPECT_EQ(lines, (std::vector<std::pair<LogLevel, std::string>>{{LogLevel::Error, "e1"},
+                                                                    {LogLevel::Info, "i2"},
+                                                                    {LogLevel::Warning, "w2"},
+                                                                    {LogLevel::Error, "e2"}}));
 }
 
 struct LogSetting : vyrtest::AppTest {
@@ -65,9 +67,10 @@ TEST_F(Permissions, DesktopCountsEveryPermissionAsGranted) {
     EXPECT_EQ(AndroidPermission::permissionList,
               (std::vector<std::string>{"android.permission.READ_EXTERNAL_STORAGE",
                                         "android.permission.WRITE_EXTERNAL_STORAGE", "android.permission.CAMERA"}));
-    EXPECT_EQ(log.texts(LogLevel::Info), (std::vector<std::string>{"权限已获取：android.permission.READ_EXTERNAL_STORAGE",
-                                                                   "权限已获取：android.permission.WRITE_EXTERNAL_STORAGE",
-                                                                   "权限已获取：android.permission.CAMERA"}));
+    EXPECT_EQ(log.texts(LogLevel::Info),
+              (std::vector<std::string>{"权限已获取：android.permission.READ_EXTERNAL_STORAGE",
+                                        "权限已获取：android.permission.WRITE_EXTERNAL_STORAGE",
+                                        "权限已获取：android.permission.CAMERA"}));
     AndroidPermission::InitAndroidPermission();  // the list is rebuilt, not grown
     EXPECT_EQ(AndroidPermission::permissionList.size(), 3u);
 }
@@ -82,7 +85,9 @@ TEST_F(Permissions, MissingPermissionIsRequestedAndErrorsAreLogged) {
     EXPECT_EQ(log.texts(LogLevel::Info), (std::vector<std::string>{"正在获取权限：android.permission.RECORD_AUDIO",
                                                                    "权限已获取：android.permission.CAMERA"}));
 
-    AndroidPermission::backend().isGranted = [](const std::string&) -> bool { throw std::runtime_error("no activity"); };
+    AndroidPermission::backend().isGranted = [](const std::string&) -> bool {
+        throw std::runtime_error("no activity");
+    };
     AndroidPermission::GetPermission("android.permission.CAMERA");
     EXPECT_TRUE(log.contains(LogLevel::Error, "ToolAndroidPermission==>Error: no activity"));
 }

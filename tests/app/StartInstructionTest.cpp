@@ -305,7 +305,8 @@ TEST_F(StartInstruction, AnUnreadableDevelopmentInstructionIsLoggedAndRunsNothin
         VyrSpaceManager::ResetRun();
         log.clear();
         start(text);
-        EXPECT_TRUE(log.contains(engine::LogLevel::Warning, "VyrSpaceManager==>development start instruction unreadable"));
+        EXPECT_TRUE(log.contains(engine::LogLevel::Warning,
+                                 "VyrSpaceManager==>development start instruction unreadable"));
         ready();
         tick();
         EXPECT_TRUE(screenOn()) << "the ready signal still turns the screen on";

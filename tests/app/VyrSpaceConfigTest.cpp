@@ -43,9 +43,7 @@ protected:
     ScriptedUserService service;
     bool network = true;
 
-    ConfigTest() {
-        VyrSpaceConfig::DefaultUserInfoRequest() = service.request(engine);
-    }
+    ConfigTest() { VyrSpaceConfig::DefaultUserInfoRequest() = service.request(engine); }
     ~ConfigTest() override { VyrSpaceConfig::DefaultUserInfoRequest() = nullptr; }
 
     VyrSpaceConfig* start() {
@@ -94,7 +92,9 @@ TEST_F(ConfigTest, ServerUrlOverrideReplacesTheDefault) {
 }
 
 TEST_F(ConfigTest, PollsEveryTenSecondsLoggedInAndFiveLoggedOut) {
-    service.replies = {{1, kLoggedIn}, {1, kLoggedIn}, {1, R"({"code":401,"message":"token expired"})"},
+    service.replies = {{1, kLoggedIn},
+                       {1, kLoggedIn},
+                       {1, R"({"code":401,"message":"token expired"})"},
                        {1, R"({"code":401,"message":"token expired"})"}};
     VyrSpaceConfig* c = start();
     ASSERT_TRUE(tickUntil([&] { return service.sentAt.size() >= 4; }, 3000, 0.05));

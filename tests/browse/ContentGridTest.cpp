@@ -108,7 +108,9 @@ protected:
         VyrSpaceConfig::instance()->IsNetWork = on;
     }
     // Runs until the queue is empty (0.2 s per tile at 60 frames a second).
-    void drain() { ASSERT_TRUE(tickUntil([&] { return grid->QueueContentObjs.empty(); }, 2000)); }
+    void drain() {
+        ASSERT_TRUE(tickUntil([&] { return grid->QueueContentObjs.empty(); }, 2000));
+    }
     int tiles() const { return int(grid->ListContentObj.size()); }
 };
 
@@ -240,8 +242,9 @@ TEST(RecommendTags, AllListTagsFollowEachRecordsType) {
     };
     const Case cases[] = {
         {{1, 10, 83}, {"RecommendPage_FilmVideo", "RecommendPage_FilmVideo", "RecommendPage_Learn"}},
-        {{7, 2, 80, 81, 82}, {"RecommendPage_All", "RecommendPage_InteractiveVideo", "RecommendPage_FoodVideo",
-                              "RecommendPage_FitnessVideo", "RecommendPage_Yangsheng"}},
+        {{7, 2, 80, 81, 82},
+         {"RecommendPage_All", "RecommendPage_InteractiveVideo", "RecommendPage_FoodVideo",
+          "RecommendPage_FitnessVideo", "RecommendPage_Yangsheng"}},
     };
     for (const Case& c : cases) {
         std::string previous = "RecommendPage_All";

@@ -40,16 +40,19 @@ TEST_P(UserEnvelopeTest, Reads) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, UserEnvelopeTest,
     ::testing::Values(
-        UserCase{"full", R"({"code":200,"data":{"nickname":"Ada","fans_num":12,"has_follow":true}})", true, 200, "Ada", 12, true},
+        UserCase{"full", R"({"code":200,"data":{"nickname":"Ada","fans_num":12,"has_follow":true}})", true, 200, "Ada",
+                 12, true},
         UserCase{"noData", R"({"code":200})", true, 200, "", 0, false},
         UserCase{"dataNull", R"({"code":200,"data":null})", true, 200, "", 0, false},
         UserCase{"dataNotObject", R"({"code":200,"data":[1,2]})", true, 200, "", 0, false},
-        UserCase{"wrongFieldTypes", R"({"code":"200","data":{"nickname":5,"fans_num":"12","has_follow":1}})", true, 0, "", 0, false},
+        UserCase{"wrongFieldTypes", R"({"code":"200","data":{"nickname":5,"fans_num":"12","has_follow":1}})", true, 0,
+                 "", 0, false},
         UserCase{"explicitNulls", R"({"code":null,"data":{"nickname":null,"fans_num":null}})", true, 0, "", 0, false},
         UserCase{"intOutOfRange", R"({"code":4294967296,"data":{"fans_num":-2147483649}})", true, 0, "", 0, false},
         UserCase{"floatForInt", R"({"code":200.5,"data":{"fans_num":3.0}})", true, 0, "", 0, false},
         UserCase{"keysAreCaseSensitive", R"({"Code":200,"data":{"NickName":"x"}})", true, 0, "", 0, false},
-        UserCase{"unknownKeysIgnored", R"({"code":404,"extra":{"deep":[1]},"data":{"nickname":"B","other":1}})", true, 404, "B", 0, false},
+        UserCase{"unknownKeysIgnored", R"({"code":404,"extra":{"deep":[1]},"data":{"nickname":"B","other":1}})", true,
+                 404, "B", 0, false},
         UserCase{"topLevelArray", R"([{"code":200}])", false, 0, "", 0, false},
         UserCase{"topLevelString", R"("hello")", false, 0, "", 0, false},
         UserCase{"notJson", "<html>502</html>", false, 0, "", 0, false},
@@ -78,9 +81,10 @@ TEST(JsonMapping, WritesEveryFieldInDeclarationOrderWithoutSpaces) {
     node.PlotName = "左";
     node.Sort = 2;
     std::string text = ToJson(node);
-    EXPECT_EQ(text,
-              R"({"Id":"n1","ParentId":"","PlotName":"左","PlotIntroduction":"","VideoUrl":"","ButtionTime":0,"Sort":2,)"
-              R"("IsDelete":false,"CreateUserId":"","CreateUserName":"","CreateTime":"","PlotId":""})");
+    EXPECT_EQ(
+        text,
+        R"({"Id":"n1","ParentId":"","PlotName":"左","PlotIntroduction":"","VideoUrl":"","ButtionTime":0,"Sort":2,)"
+        R"("IsDelete":false,"CreateUserId":"","CreateUserName":"","CreateTime":"","PlotId":""})");
     DataInteractiveVideo back;
     ASSERT_TRUE(FromJson(text, back));
     EXPECT_EQ(back.PlotName, "左");
@@ -88,7 +92,9 @@ TEST(JsonMapping, WritesEveryFieldInDeclarationOrderWithoutSpaces) {
 
 TEST(JsonMapping, VideoRecordRoundTripsAndReadsItsTimestamp) {
     DataVideoInfo v;
-    ASSERT_TRUE(FromJson(R"({"id":"v9","type":2,"createtime_ts":"1700000000123","vod_cacheInfo":{"PlayInfoList":[{"Definition":"AUTO","PlayURL":"u"}]}})", v));
+    ASSERT_TRUE(FromJson(
+        R"({"id":"v9","type":2,"createtime_ts":"1700000000123","vod_cacheInfo":{"PlayInfoList":[{"Definition":"AUTO","PlayURL":"u"}]}})",
+        v));
     EXPECT_EQ(v.CreateTimeMs(), 1700000000123);
     ASSERT_EQ(v.vod_cacheInfo.PlayInfoList.size(), 1u);
     EXPECT_EQ(v.vod_cacheInfo.PlayInfoList[0].Definition, "AUTO");

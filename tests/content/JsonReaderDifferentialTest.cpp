@@ -38,7 +38,8 @@ template <typename T>
 ::testing::AssertionResult agreeAs(std::string_view text) {
     Outcome a = readWith<T>(false, text), b = readWith<T>(true, text);
     if (a.ok == b.ok && a.fields == b.fields) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "readers differ on " << ::testing::PrintToString(std::string(text.substr(0, 300)))
+    return ::testing::AssertionFailure() << "readers differ on "
+                                         << ::testing::PrintToString(std::string(text.substr(0, 300)))
                                          << "\n  simdjson: " << a.ok << " " << a.fields.substr(0, 300)
                                          << "\n  document: " << b.ok << " " << b.fields.substr(0, 300);
 }
@@ -91,11 +92,51 @@ TEST(JsonReaderDifferential, RealRepliesReadTheSame) {
 
 // Tokens that stress the rule where a mutation lands.
 const char* const kSplices[] = {
-    "null", "true", "false", "0", "-0", "1e400", "-1e400", "1e-400", "2147483648", "-2147483649",
-    "9223372036854775808", "18446744073709551616", "123456789012345678901234567890", "1.5", "\"\"", "\"x\"",
-    "[]", "{}", "[1,{}]", "{\"id\":7}", "\"\\u0000\"", "\"\\ud83d\\ude00\"", "\"\\ud800\"", "\"\\udc00x\"",
-    "\"\xC3\x28\"", "\"\xED\xA0\x80\"", "\"\xF4\x90\x80\x80\"", "\"\xC0\xAF\"", "\xFF", ",", ":", "}", "]", "{", "[",
-    "\"", "\\", " ", "\"id\":\"dup\",", "\"likes\":3,\"likes\":\"x\",", "01", "1.", "-", "tru", "nul",
+    "null",
+    "true",
+    "false",
+    "0",
+    "-0",
+    "1e400",
+    "-1e400",
+    "1e-400",
+    "2147483648",
+    "-2147483649",
+    "9223372036854775808",
+    "18446744073709551616",
+    "123456789012345678901234567890",
+    "1.5",
+    "\"\"",
+    "\"x\"",
+    "[]",
+    "{}",
+    "[1,{}]",
+    "{\"id\":7}",
+    "\"\\u0000\"",
+    "\"\\ud83d\\ude00\"",
+    "\"\\ud800\"",
+    "\"\\udc00x\"",
+    "\"\xC3\x28\"",
+    "\"\xED\xA0\x80\"",
+    "\"\xF4\x90\x80\x80\"",
+    "\"\xC0\xAF\"",
+    "\xFF",
+    ",",
+    ":",
+    "}",
+    "]",
+    "{",
+    "[",
+    "\"",
+    "\\",
+    " ",
+    "\"id\":\"dup\",",
+    "\"likes\":3,\"likes\":\"x\",",
+    "01",
+    "1.",
+    "-",
+    "tru",
+    "nul",
 };
 
 std::string mutate(const std::string& seed, std::mt19937& rng) {
@@ -108,7 +149,7 @@ std::string mutate(const std::string& seed, std::mt19937& rng) {
             case 1: s.erase(at, 1 + rng() % 8); break;
             case 2: s.insert(at, kSplices[rng() % std::size(kSplices)]); break;
             case 3: s.resize(at); break;  // truncated
-            case 4: {  // a value replaced by a splice
+            case 4: {                     // a value replaced by a splice
                 size_t colon = s.find(':', at);
                 if (colon == std::string::npos) break;
                 size_t end = s.find_first_of(",}", colon);
@@ -182,29 +223,23 @@ INSTANTIATE_TEST_SUITE_P(
         HostileCase{"escapedKey", R"({"\u0063ode":200,"data":[{"\u0069d":"x"}]})"},
         HostileCase{"duplicateLastWins", R"({"code":1,"code":2,"message":"a","message":"b"})"},
         HostileCase{"duplicateWrongTypeLast", R"({"code":200,"code":"x","data":[{"likes":5,"likes":null}]})"},
-        HostileCase{"duplicateNestedRecord",
-                    R"({"data":[{"vod_cacheInfo":{"RequestId":"a"},"vod_cacheInfo":5},{"vod_cacheInfo":{"RequestId":"b"},"vod_cacheInfo":{}}]})"},
+        HostileCase{
+            "duplicateNestedRecord",
+            R"({"data":[{"vod_cacheInfo":{"RequestId":"a"},"vod_cacheInfo":5},{"vod_cacheInfo":{"RequestId":"b"},"vod_cacheInfo":{}}]})"},
         HostileCase{"duplicateList", R"({"data":[{"id":"a"}],"data":[{"id":"b"},{"id":"c"}]})"},
-        HostileCase{"byteOrderMark", "\xEF\xBB\xBF{\"code\":200}"},
-        HostileCase{"trailingGarbage", R"({"code":200} x)"},
-        HostileCase{"secondDocument", R"({"code":200}{})"},
-        HostileCase{"trailingBlanks", "{\"code\":200} \n\t\r"},
+        HostileCase{"byteOrderMark", "\xEF\xBB\xBF{\"code\":200}"}, HostileCase{"trailingGarbage", R"({"code":200} x)"},
+        HostileCase{"secondDocument", R"({"code":200}{})"}, HostileCase{"trailingBlanks", "{\"code\":200} \n\t\r"},
         HostileCase{"trailingNul", std::string("{\"code\":200}\0", 13)},
         HostileCase{"trailingNulThenGarbage", std::string("{\"code\":200} \0 [\"\xFF", 18)},
         HostileCase{"nulInString", std::string("{\"message\":\"a\0b\"}", 17)},
         HostileCase{"escapedNul", R"({"message":"a\u0000b"})"},
-        HostileCase{"controlCharInString", "{\"message\":\"a\tb\"}"},
-        HostileCase{"trailingComma", R"({"code":200,})"},
-        HostileCase{"missingValue", R"({"code":})"},
-        HostileCase{"leadingZero", R"({"x":01,"code":1})"},
+        HostileCase{"controlCharInString", "{\"message\":\"a\tb\"}"}, HostileCase{"trailingComma", R"({"code":200,})"},
+        HostileCase{"missingValue", R"({"code":})"}, HostileCase{"leadingZero", R"({"x":01,"code":1})"},
         HostileCase{"badAtomInUnknownKey", R"({"x":tru,"code":1})"},
         HostileCase{"badNumberInUnknownKey", R"({"x":[1,2.],"code":1})"},
         HostileCase{"mismatchedBracketInUnknownKey", R"({"x":[1,2},"code":1})"},
-        HostileCase{"badEscapeInUnknownKey", R"({"x":"\q","code":1})"},
-        HostileCase{"emptyKey", R"({"":1,"code":2})"},
-        HostileCase{"onlyBlanks", "  \n "},
-        HostileCase{"topLevelNull", "null"},
-        HostileCase{"topLevelNumber", "200"}),
+        HostileCase{"badEscapeInUnknownKey", R"({"x":"\q","code":1})"}, HostileCase{"emptyKey", R"({"":1,"code":2})"},
+        HostileCase{"onlyBlanks", "  \n "}, HostileCase{"topLevelNull", "null"}, HostileCase{"topLevelNumber", "200"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(JsonReaderRule, DuplicateKeysResolveToTheLastAsIfTheEarlierWereAbsent) {

@@ -21,8 +21,8 @@ TEST_P(NumStrTest, Formats) { EXPECT_EQ(VyrSpaceData::GetNumStr(GetParam().num),
 INSTANTIATE_TEST_SUITE_P(Counts, NumStrTest,
                          ::testing::Values(NumCase{-5, "-5"}, NumCase{0, "0"}, NumCase{9999, "9999"},
                                            NumCase{10000, "1W"}, NumCase{10500, "1W"}, NumCase{11500, "1.2W"},
-                                           NumCase{12345, "1.2W"}, NumCase{99999, "10W"},
-                                           NumCase{125000, "12.5W"}, NumCase{2147483647, "214748.4W"}),
+                                           NumCase{12345, "1.2W"}, NumCase{99999, "10W"}, NumCase{125000, "12.5W"},
+                                           NumCase{2147483647, "214748.4W"}),
                          [](const auto& info) {
                              long long n = info.param.num;
                              if (n == std::numeric_limits<int>::max()) return std::string("intMax");

@@ -34,9 +34,8 @@ std::vector<EndpointCase> Cases() {
          false, "key=Morning+Run&page=1&pagesize=20", kForm},
         {"GetVideosByTypeAndFormat", [](auto cb) { return A::IEGetVideosByTypeAndFormat(T, 1, 2, 3, 4, cb); }, "POST",
          "/GetVideosByTypeAndFormat", true, "type=1&formattype=2&page=3&pagesize=4", kForm},
-        {"GetVideosByTypeAndFormatTest",
-         [](auto cb) { return A::IEGetVideosByTypeAndFormatTest(T, 1, 3, 1, 5, cb); }, "POST",
-         "/GetVideosByTypeAndFormat", false,
+        {"GetVideosByTypeAndFormatTest", [](auto cb) { return A::IEGetVideosByTypeAndFormatTest(T, 1, 3, 1, 5, cb); },
+         "POST", "/GetVideosByTypeAndFormat", false,
          R"({"access_token":")" + T + R"(","type":1,"formattype":3,"page":1,"pagesize":5})", kJson},
         {"GetRecommendVideosByType", [](auto cb) { return A::IEGetRecommendVideosByType(T, 82, 2, 10, cb); }, "POST",
          "/GetRecommendVideosByType", true, "type=82&page=2&pagesize=10", kForm},
@@ -46,8 +45,8 @@ std::vector<EndpointCase> Cases() {
          "id=v0002&is_like=False", kForm},
         {"BrowseVideo", [](auto cb) { return A::IEBrowseVideo(T, "v0009", cb); }, "POST", "/BrowseVideo", true,
          "id=v0009", kForm},
-        {"SetVideoPublic", [](auto cb) { return A::IESetVideoPublic(T, "pv03", false, cb); }, "POST",
-         "/SetVideoPublic", true, "id=pv03&is_public=False", kForm},
+        {"SetVideoPublic", [](auto cb) { return A::IESetVideoPublic(T, "pv03", false, cb); }, "POST", "/SetVideoPublic",
+         true, "id=pv03&is_public=False", kForm},
         {"GetUserInfo", [](auto cb) { return A::IEGetUserInfo(T, cb); }, "POST", "/GetUserInfo", true, "", kForm},
         {"GetUserInfoById", [](auto cb) { return A::IEGetUserInfoById(T, "1002", cb); }, "POST", "/GetUserInfoById",
          true, "userid=1002", kForm},
@@ -65,8 +64,8 @@ std::vector<EndpointCase> Cases() {
          "/GetUserBrowseHistory", true, "page=1&pagesize=9", kForm},
         {"GetFollowVideosList", [](auto cb) { return A::IEGetFollowVideosList(T, 3, 11, cb); }, "POST",
          "/GetFollowVideosList", true, "page=3&pagesize=11", kForm},
-        {"GetVideoInfoById", [](auto cb) { return A::IEGetVideoInfoById(T, "f001", cb); }, "POST",
-         "/GetVideoInfoById", true, "id=f001", kForm},
+        {"GetVideoInfoById", [](auto cb) { return A::IEGetVideoInfoById(T, "f001", cb); }, "POST", "/GetVideoInfoById",
+         true, "id=f001", kForm},
         {"AddUserFollow", [](auto cb) { return A::IEAddUserFollow(T, "1004", 1, cb); }, "POST", "/AddUserFollow", true,
          R"({"targetUsers":"1004","state":1})", kJson},
         {"GetMsgList", [](auto cb) { return A::IEGetMsgList(T, 1, 1, 10, cb); }, "POST", "/GetMsgList", true,
@@ -114,7 +113,8 @@ TEST_P(EndpointTest, SendsExactlyWhatTheEndpointSaysAndGetsTheEnvelope) {
     if (p.endpoint.token) EXPECT_EQ(r.header("access_token"), kDevToken);
     else EXPECT_FALSE(r.hasHeader("access_token"));
     EXPECT_EQ(r.body, p.endpoint.body);
-    if (p.endpoint.contentType) EXPECT_EQ(r.header("Content-Type").rfind(p.endpoint.contentType, 0), 0u) << r.header("Content-Type");
+    if (p.endpoint.contentType)
+        EXPECT_EQ(r.header("Content-Type").rfind(p.endpoint.contentType, 0), 0u) << r.header("Content-Type");
     else EXPECT_FALSE(r.hasHeader("Content-Type"));
 }
 

@@ -26,13 +26,14 @@ protected:
         RequestOutcome seen;
         bool had = false;
         auto out = Run([&](RequestCallback cb) {
-            return VyrVideoAPI::IEGetUserVideos(kDevToken, 1, 6, [&, cb](int code, const std::optional<std::string>& t) {
-                if (const RequestOutcome* o = VyrVideoAPI::CurrentOutcome()) {
-                    seen = *o;
-                    had = true;
-                }
-                cb(code, t);
-            });
+            return VyrVideoAPI::IEGetUserVideos(kDevToken, 1, 6,
+                                                [&, cb](int code, const std::optional<std::string>& t) {
+                                                    if (const RequestOutcome* o = VyrVideoAPI::CurrentOutcome()) {
+                                                        seen = *o;
+                                                        had = true;
+                                                    }
+                                                    cb(code, t);
+                                                });
         });
         EXPECT_EQ(out->calls, 1);
         EXPECT_TRUE(had) << "the callback reads the outcome";
@@ -61,8 +62,9 @@ TEST_F(FailureLogTest, AnUnreachableServiceIsLoggedAsSuch) {
     VyrSpaceConfig::instance()->m_DataLumoraHelper.vyrServerAPI = "https://127.0.0.1:9/";
     RequestOutcome o = RunAndRead(true);
     EXPECT_EQ(o.failure, RequestOutcome::Failure::Unreachable);
-    EXPECT_TRUE(log.contains(engine::LogLevel::Warning,
-                             "VyrVideoAPI==>POST https://127.0.0.1:9/api/uc/v3/GetUserVideos failed: could not connect"));
+    EXPECT_TRUE(
+        log.contains(engine::LogLevel::Warning,
+                     "VyrVideoAPI==>POST https://127.0.0.1:9/api/uc/v3/GetUserVideos failed: could not connect"));
 }
 
 TEST_F(FailureLogTest, AnAnswerIsNotLoggedButItsTypeAndSizeAreReadable) {

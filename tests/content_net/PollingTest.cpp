@@ -32,8 +32,16 @@ Program StartProgram(const vyrtest::SimProcess& sim, const std::string& token) {
     char name[] = "/tmp/vyr-poll-stderr-XXXXXX";
     int fd = mkstemp(name);
     p.stderrFile = name;
-    std::vector<std::string> args = {std::string(VYR_BINARY_DIR) + "/bin/vyrspace", "--headless", "--frames", "900",
-                                     "--server-url", sim.url(), "--ca-file", sim.caFile(), "--token", token};
+    std::vector<std::string> args = {std::string(VYR_BINARY_DIR) + "/bin/vyrspace",
+                                     "--headless",
+                                     "--frames",
+                                     "900",
+                                     "--server-url",
+                                     sim.url(),
+                                     "--ca-file",
+                                     sim.caFile(),
+                                     "--token",
+                                     token};
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);

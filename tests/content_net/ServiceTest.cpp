@@ -19,9 +19,9 @@
 #include "engine/net/WebRequest.h"
 #include "engine/render/Texture.h"
 
+using engine::net::WebRequest;
 using LumoraSpace::RequestCallback;
 using LumoraSpace::VyrVideoAPI;
-using engine::net::WebRequest;
 using nlohmann::json;
 using vyrtest::kDevToken;
 
@@ -53,7 +53,9 @@ protected:
 TEST_F(ServiceTest, ListsPageWithTotalsAndFilterByFormat) {
     std::set<std::string> ids;
     for (int page = 1; page <= 4; ++page) {
-        json r = Ask([page](auto cb) { return VyrVideoAPI::IEGetVideosByTypeAndFormat(kDevToken, 1, 0, page, 50, cb); });
+        json r = Ask([page](auto cb) {
+            return VyrVideoAPI::IEGetVideosByTypeAndFormat(kDevToken, 1, 0, page, 50, cb);
+        });
         ASSERT_EQ(r["total"], 160);
         EXPECT_EQ(r["data"].size(), page < 4 ? 50u : 10u);
         for (auto& v : r["data"]) ids.insert(v["id"].get<std::string>());
@@ -61,7 +63,9 @@ TEST_F(ServiceTest, ListsPageWithTotalsAndFilterByFormat) {
     EXPECT_EQ(ids.size(), 160u) << "pages overlap";
     int sum = 0;
     for (int format = 1; format <= 3; ++format) {
-        json r = Ask([format](auto cb) { return VyrVideoAPI::IEGetVideosByTypeAndFormat(kDevToken, 1, format, 1, 100, cb); });
+        json r = Ask([format](auto cb) {
+            return VyrVideoAPI::IEGetVideosByTypeAndFormat(kDevToken, 1, format, 1, 100, cb);
+        });
         sum += r["total"].get<int>();
         for (auto& v : r["data"]) EXPECT_EQ(v["format_type"], format);
     }
@@ -101,7 +105,9 @@ TEST_F(ServiceTest, KnowsTheDevelopmentUserAndRefusesUnknownTokens) {
 }
 
 TEST_F(ServiceTest, LikesAndFollowsChangeLaterReplies) {
-    auto video = [&] { return Ask([](auto cb) { return VyrVideoAPI::IEGetVideoInfoById(kDevToken, "v0050", cb); })["data"]; };
+    auto video = [&] {
+        return Ask([](auto cb) { return VyrVideoAPI::IEGetVideoInfoById(kDevToken, "v0050", cb); })["data"];
+    };
     json before = video();
     ASSERT_FALSE(before["is_like"].get<bool>());
     Ask([](auto cb) { return VyrVideoAPI::IELikeVideo(kDevToken, "v0050", true, cb); });
@@ -111,7 +117,9 @@ TEST_F(ServiceTest, LikesAndFollowsChangeLaterReplies) {
     Ask([](auto cb) { return VyrVideoAPI::IELikeVideo(kDevToken, "v0050", false, cb); });
     EXPECT_EQ(video()["likes"], before["likes"]);
 
-    auto user = [&] { return Ask([](auto cb) { return VyrVideoAPI::IEGetUserInfoById(kDevToken, "1004", cb); })["data"]; };
+    auto user = [&] {
+        return Ask([](auto cb) { return VyrVideoAPI::IEGetUserInfoById(kDevToken, "1004", cb); })["data"];
+    };
     int fans = user()["fans_num"];
     json follow = Ask([](auto cb) { return VyrVideoAPI::IEAddUserFollow(kDevToken, "1004", 1, cb); });
     EXPECT_TRUE(follow["result"].get<bool>());
@@ -225,10 +233,12 @@ TEST_F(ServiceTest, ProgressRisesToOne) {
     auto r = WebRequest::Get(Media("clips/film.mp4"));
     r->sendWebRequest();
     std::vector<float> seen;
-    ASSERT_TRUE(tickUntilReal([&] {
-        seen.push_back(r->downloadProgress());
-        return r->isDone();
-    }, 15));
+    ASSERT_TRUE(tickUntilReal(
+        [&] {
+            seen.push_back(r->downloadProgress());
+            return r->isDone();
+        },
+        15));
     EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
     EXPECT_FLOAT_EQ(r->downloadProgress(), 1.0f);
     EXPECT_EQ(r->downloadedBytes(), Slurp(sim->dataDir() + "/media/clips/film.mp4").size());
@@ -253,17 +263,18 @@ TEST_F(ServiceTest, DownloadUtilitySavesFilesAndReportsFailures) {
     {
         engine::ScopedSdcardRoot card(folder + "/card");
         saved.clear();
-        runner->startRoutine(ToolWebRequest::IEFileDownLoadAndSava(
-            Media("clips/flat_b.mp4"), "/sdcard/Movies/VyrVideos", "abc", nullptr,
-            [&](const std::string& path) { saved = path; }));
+        runner->startRoutine(ToolWebRequest::IEFileDownLoadAndSava(Media("clips/flat_b.mp4"),
+                                                                   "/sdcard/Movies/VyrVideos", "abc", nullptr,
+                                                                   [&](const std::string& path) { saved = path; }));
         ASSERT_TRUE(tickUntilReal([&] { return !saved.empty(); }, 15));
         EXPECT_EQ(saved, "/sdcard/Movies/VyrVideos/abc.mp4");
         EXPECT_EQ(Slurp(folder + "/card/Movies/VyrVideos/abc.mp4"), Slurp(sim->dataDir() + "/media/clips/flat_b.mp4"));
     }
 
     bool called = false;
-    engine::RoutineHandle h = runner->startRoutine(ToolWebRequest::IEFileDownLoadAndSava(
-        Media("clips/missing.mp4"), folder, "gone", nullptr, [&](const std::string&) { called = true; }));
+    engine::RoutineHandle h =
+        runner->startRoutine(ToolWebRequest::IEFileDownLoadAndSava(Media("clips/missing.mp4"), folder, "gone", nullptr,
+                                                                   [&](const std::string&) { called = true; }));
     ASSERT_TRUE(tickUntilReal([&] { return !runner->isRunning(h); }, 15));
     EXPECT_FALSE(called);
     EXPECT_FALSE(fs::exists(folder + "/gone.mp4"));
@@ -300,9 +311,10 @@ TEST_F(ServiceTest, TexturesDecodeOrFailOnBothTransports) {
         std::string url;
         int clientCode, engineCode;
     };
-    for (const Case& c : {Case{"cover", Media("covers/pano.jpg"), 1, 1}, Case{"avatar", Media("avatars/1002.png"), 1, 1},
-                          Case{"missing", Media("covers/none.jpg"), -1, 3},
-                          Case{"not a picture", Media("hls/film/index.m3u8"), -1, 4}}) {
+    for (const Case& c :
+         {Case{"cover", Media("covers/pano.jpg"), 1, 1}, Case{"avatar", Media("avatars/1002.png"), 1, 1},
+          Case{"missing", Media("covers/none.jpg"), -1, 3},
+          Case{"not a picture", Media("hls/film/index.m3u8"), -1, 4}}) {
         for (bool client : {true, false}) {
             SCOPED_TRACE(std::string(c.name) + (client ? " client" : " engine"));
             ToolWebRequest::useHttpClient = client;

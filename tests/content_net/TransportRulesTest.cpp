@@ -96,8 +96,9 @@ TEST_F(TransportTest, AnUntrustedCertificateFailsBeforeAnyRequestIsSent) {
         EXPECT_EQ(out->code, client ? -1 : 2);
         EXPECT_FALSE(out->text);
     }
-    auto diagnostic =
-        Run([](RequestCallback cb) { return VyrVideoAPI::IEGetVideosByTypeAndFormatTest(kDevToken, 1, 0, 1, 5, cb); });
+    auto diagnostic = Run([](RequestCallback cb) {
+        return VyrVideoAPI::IEGetVideosByTypeAndFormatTest(kDevToken, 1, 0, 1, 5, cb);
+    });
     EXPECT_EQ(diagnostic->code, 3);
     EXPECT_TRUE(log.contains(engine::LogLevel::Error, "Request error: "));
     EXPECT_TRUE(sim->recordsSince(mark).empty()) << "a request reached the service";

@@ -47,7 +47,8 @@ TEST_F(DanmuTest, AddressesFollowTheContentService) {
     IDanmuClient::danmuSwitch = true;
     openFeed({Video("42")}, 0);
     frames(3);
-    EXPECT_EQ(client()->webSocketUrlDanmuSend, WebSocketClientDanmu::WebSocketAddress(client()->httpsUrlDanmuReceive) + "/connect");
+    EXPECT_EQ(client()->webSocketUrlDanmuSend,
+              WebSocketClientDanmu::WebSocketAddress(client()->httpsUrlDanmuReceive) + "/connect");
     EXPECT_EQ(content->callsOf("GetVideoDanMuInfo"),
               std::vector<std::string>{"GetVideoDanMuInfo(" + client()->httpsUrlDanmuReceive + "/obtain/42)"});
 }

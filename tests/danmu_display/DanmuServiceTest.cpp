@@ -38,7 +38,8 @@ TEST_F(DanmuServiceTest, ASentDanmuComesBackInTheList) {
 
     // Closed here, with the handshake, rather than dropped at teardown.
     client->startRoutine(client->CloseWebSocketClient());
-    EXPECT_TRUE(tickUntilReal([&] { return client->m_WebSocketState() == int(engine::net::WebSocketState::Closed); }, 10));
+    EXPECT_TRUE(tickUntilReal([&] { return client->m_WebSocketState() == int(engine::net::WebSocketState::Closed); },
+                              10));
 }
 
 }  // namespace

@@ -98,7 +98,8 @@ TEST_F(Channel, APathThatIsTakenIsNotServed) {
     std::string file = dir.path() + "/notes.txt";
     std::ofstream(file) << "keep me";
     vyrsim::ControlChannel channel;
-    EXPECT_FALSE(channel.start(file, [](const std::string&) { return std::string(); }, err));
+    EXPECT_FALSE(channel.start(
+        file, [](const std::string&) { return std::string(); }, err));
     EXPECT_NE(err.find("not a socket"), std::string::npos);
     std::ifstream in(file);
     std::string kept;
@@ -149,7 +150,9 @@ TEST(ChannelAccept, OutOfDescriptorsBacksOffLogsOnceAndThenServes) {
     vyrtest::TempDir dir;
     std::string sock = dir.path() + "/dev.sock";
     std::string err;
-    ASSERT_TRUE(channel.start(sock, [](const std::string&) { return std::string(R"({"op":"ack"})"); }, err)) << err;
+    ASSERT_TRUE(channel.start(
+        sock, [](const std::string&) { return std::string(R"({"op":"ack"})"); }, err))
+        << err;
     vyrtest::ChannelClient driver(sock);
     ASSERT_TRUE(driver.connected());
     driver.send({{"op", "app_ready"}});

@@ -29,7 +29,8 @@ protected:
         std::string c = method + "(";
         for (size_t i = 0; i < args.size(); ++i) {
             if (i) c += ", ";
-            if (auto* o = std::get_if<engine::java::JavaRef>(&args[i]); o && *o) c += "index=" + std::to_string((*o)->getIntField("index"));
+            if (auto* o = std::get_if<engine::java::JavaRef>(&args[i]); o && *o)
+                c += "index=" + std::to_string((*o)->getIntField("index"));
             else if (auto* s = std::get_if<std::string>(&args[i])) c += "\"" + *s + "\"";
             else if (auto* f = std::get_if<float>(&args[i])) c += std::to_string(*f).substr(0, 4);
             else if (auto* b = std::get_if<bool>(&args[i])) c += *b ? "true" : "false";
@@ -89,7 +90,8 @@ TEST_F(DriverRequests, BadRequestsAreAnsweredWithAnErrorAndChangeNothing) {
 }
 
 TEST_F(DriverRequests, GoodRequestsReachTheProxies) {
-    EXPECT_EQ(reply(R"({"op":"app_ready"})"), nlohmann::json::parse(R"({"op":"ack","for":"app_ready","delivered":true})"));
+    EXPECT_EQ(reply(R"({"op":"app_ready"})"),
+              nlohmann::json::parse(R"({"op":"ack","for":"app_ready","delivered":true})"));
     EXPECT_TRUE(core.appReady());
     reply(R"({"op":"key","index":100,"customValue":"next","json":null})");
     reply(R"({"op":"key","index":1})");
@@ -153,19 +155,21 @@ TEST_F(DeviceJavaSide, EveryApplicationCallIsReportedAndTheTokenIsNot) {
     m.UseController().SendKeyEventToAndroid(100, "video_mode", R"({"video_mode":1})");
     m.UseController().SwitchController("player");
     EXPECT_EQ(m.UseController().GetCurrentControllerTag(), "player");
-    EXPECT_EQ(reports, (std::vector<std::string>{
-                           R"({"op":"setVyrXRClientOperator","interface":"com.vyr.ar.ovrin.operator.VyrXRClientOperator"})",
-                           R"({"op":"setVyrXRAuthOperator","interface":"com.vyr.ar.ovrin.operator.VyrXRAuthOperator"})",
-                           R"({"op":"setVyrXRControllerOperator","interface":"com.vyr.ar.ovrin.operator.VyrXRControllerOperator"})",
-                           R"({"op":"getToken"})",
-                           R"({"op":"getAppStartData","result":"{\"type\":1}"})",
-                           R"({"op":"isLockHeadTracker","result":false})",
-                           R"({"op":"lockHeadTrack"})",
-                           R"({"op":"isLockHeadTracker","result":true})",
-                           R"({"op":"sendKeyEventToAndroid","ordinal":100,"customType":"video_mode","json":"{\"video_mode\":1}"})",
-                           R"({"op":"switchController","tag":"player"})",
-                           R"({"op":"getCurrentControllerTag","result":"player"})",
-                       }));
+    EXPECT_EQ(
+        reports,
+        (std::vector<std::string>{
+            R"({"op":"setVyrXRClientOperator","interface":"com.vyr.ar.ovrin.operator.VyrXRClientOperator"})",
+            R"({"op":"setVyrXRAuthOperator","interface":"com.vyr.ar.ovrin.operator.VyrXRAuthOperator"})",
+            R"({"op":"setVyrXRControllerOperator","interface":"com.vyr.ar.ovrin.operator.VyrXRControllerOperator"})",
+            R"({"op":"getToken"})",
+            R"({"op":"getAppStartData","result":"{\"type\":1}"})",
+            R"({"op":"isLockHeadTracker","result":false})",
+            R"({"op":"lockHeadTrack"})",
+            R"({"op":"isLockHeadTracker","result":true})",
+            R"({"op":"sendKeyEventToAndroid","ordinal":100,"customType":"video_mode","json":"{\"video_mode\":1}"})",
+            R"({"op":"switchController","tag":"player"})",
+            R"({"op":"getCurrentControllerTag","result":"player"})",
+        }));
     for (auto& r : reports) EXPECT_EQ(r.find("secret-token"), std::string::npos);
 }
 
@@ -191,7 +195,8 @@ TEST_F(DeviceJavaSide, MediaScannerActivityAndWrongCallsBehaveAsOnTheDevice) {
     using namespace engine::java;
     JavaRef activity = JavaBridge::currentActivity();
     JavaRef conn = JavaObject::create("android.media.MediaScannerConnection", {activity, Value()});
-    JavaClass("android.media.MediaScannerConnection").callStatic("scanFile", {activity, StringArray{"/sdcard/DCIM/VyrPhotos/a.png"}, Value(), Value()});
+    JavaClass("android.media.MediaScannerConnection")
+        .callStatic("scanFile", {activity, StringArray{"/sdcard/DCIM/VyrPhotos/a.png"}, Value(), Value()});
     EXPECT_EQ(reports.back(), R"({"op":"scanFile","paths":["/sdcard/DCIM/VyrPhotos/a.png"]})");
     bool finished = false;
     core->setOnFinish([&] { finished = true; });
@@ -205,7 +210,8 @@ TEST_F(DeviceJavaSide, MediaScannerActivityAndWrongCallsBehaveAsOnTheDevice) {
 TEST(DeviceConfigOptions, FlagsMapToTheDeviceValues) {
     vyrsim::DeviceConfig c;
     std::string error;
-    ASSERT_TRUE(vyrsim::DeviceConfig::FromOptions({{"token", "t"}, {"autoplay", "true"}, {"app-type", "test"}}, c, error));
+    ASSERT_TRUE(vyrsim::DeviceConfig::FromOptions({{"token", "t"}, {"autoplay", "true"}, {"app-type", "test"}}, c,
+                                                  error));
     EXPECT_EQ(c.token, "t");
     EXPECT_TRUE(c.autoplay);
     EXPECT_EQ(c.appType, "test");

@@ -27,8 +27,8 @@ TEST(EndToEnd, TheProgramRunsAsOnTheDeviceThroughTheChannel) {
     vyrtest::TempDir dir;
     const std::string sock = dir.path() + "/device.sock";
     const std::string err = dir.path() + "/vyrspace.err";
-    Program app({kBin + "/vyrspace", "--headless", "--device-sim", sock, "--sdcard-root", dir.path(),
-                 "--device-token", "tok-e2e", "--device-app-type", "test", "--device-start-data", R"({"action":57})"},
+    Program app({kBin + "/vyrspace", "--headless", "--device-sim", sock, "--sdcard-root", dir.path(), "--device-token",
+                 "tok-e2e", "--device-app-type", "test", "--device-start-data", R"({"action":57})"},
                 err);
 
     {
@@ -59,8 +59,9 @@ TEST(EndToEnd, TheProgramRunsAsOnTheDeviceThroughTheChannel) {
 
         // The start instruction is asked for once the main scene starts; it
         // waits for app-ready before it runs.
-        auto early = std::find_if(before.begin(), before.end(),
-                                  [](const std::string& l) { return l.find("\"getAppStartData\"") != std::string::npos; });
+        auto early = std::find_if(before.begin(), before.end(), [](const std::string& l) {
+            return l.find("\"getAppStartData\"") != std::string::npos;
+        });
         std::string startData = early != before.end() ? *early : driver.waitFor("getAppStartData");
         ASSERT_NE(startData, "") << readFile(err);
         EXPECT_EQ(nlohmann::json::parse(startData)["result"], R"({"action":57})");
@@ -195,8 +196,9 @@ TEST(EndToEnd, TheTouchPadOpensATileAndPlaysALocalFile) {
     // One local video where the library looks ("/sdcard/Movies").
     std::filesystem::create_directories(dir.path() + "/Movies");
     const std::string clip = dir.path() + "/Movies/stripes.mp4";
-    ASSERT_EQ(std::system(("ffmpeg -v error -y -f lavfi -i testsrc2=s=320x180:d=30:r=25 -c:v libx264 -pix_fmt yuv420p " +
-                           clip).c_str()),
+    ASSERT_EQ(std::system(
+                  ("ffmpeg -v error -y -f lavfi -i testsrc2=s=320x180:d=30:r=25 -c:v libx264 -pix_fmt yuv420p " + clip)
+                      .c_str()),
               0);
     const std::string sock = dir.path() + "/device.sock";
     const std::string err = dir.path() + "/vyrspace.err";

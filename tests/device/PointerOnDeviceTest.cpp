@@ -37,9 +37,10 @@ DeviceRun RunOnDevice(const std::vector<std::string>& extra, const std::vector<n
                       err = dir.path() + "/vyrspace.err";
     vyrtest::SimProcess& sim = Service();
     EXPECT_TRUE(sim.running()) << sim.error();
-    std::vector<std::string> args = {kBin + "/vyrspace", "--headless", "--device-sim", sock, "--sdcard-root",
-                                     dir.path(), "--server-url", sim.url(), "--ca-file", sim.caFile(),
-                                     "--frames", std::to_string(frames), "--screenshot", shot};
+    std::vector<std::string> args = {kBin + "/vyrspace", "--headless", "--device-sim", sock,
+                                     "--sdcard-root",    dir.path(),   "--server-url", sim.url(),
+                                     "--ca-file",        sim.caFile(), "--frames",     std::to_string(frames),
+                                     "--screenshot",     shot};
     args.insert(args.end(), extra.begin(), extra.end());
     vyrtest::Program app(args, err);
     vyrtest::ChannelClient driver(sock);
@@ -75,7 +76,8 @@ DeviceRun RunOnDevice(const std::vector<std::string>& extra, const std::vector<n
     run.err = vyrtest::readFile(err);
     std::string error;
     run.picture = Texture::loadFile(shot, &error);
-    if (const char* keep = std::getenv("VYR_KEEP_SHOT")) std::system(("cp " + shot + " " + keep + " && cp " + err + " " + keep + ".err").c_str());
+    if (const char* keep = std::getenv("VYR_KEEP_SHOT"))
+        std::system(("cp " + shot + " " + keep + " && cp " + err + " " + keep + ".err").c_str());
     EXPECT_TRUE(run.picture) << error << "\n" << run.err;
     return run;
 }
@@ -109,7 +111,9 @@ TEST(PointerOnDevice, TheGazePointShowsInTheMiddleOfEachEyeOverThePanels) {
                   12)
             << "eye at " << cx;
         EXPECT_EQ(Count(*run.picture, cx - 40, cx + 40, y - 40, y + 40,
-                        [](glm::u8vec4 p) { return Near(p, {0, 0, 0}, 24); }),
+                        [](glm::u8vec4 p) {
+                            return Near(p, {0, 0, 0}, 24);
+                        }),
                   0)
             << "a panel lies behind the middle of the eye at " << cx;
     }
@@ -117,15 +121,18 @@ TEST(PointerOnDevice, TheGazePointShowsInTheMiddleOfEachEyeOverThePanels) {
 
 TEST(PointerOnDevice, TheRayEndsOverThePanelInTheFixedView) {
     // A finger resting on the pad shows the ray; the cursor starts in the middle.
-    DeviceRun run = RunOnDevice({}, {{{"op", "app_ready"}}, HeadLock(0), {{"op", "ar_touch"}, {"x", 0}, {"y", 0}, {"action", 0}}},
-                          240);
+    DeviceRun run =
+        RunOnDevice({}, {{{"op", "app_ready"}}, HeadLock(0), {{"op", "ar_touch"}, {"x", 0}, {"y", 0}, {"action", 0}}},
+                    240);
     ASSERT_TRUE(run.picture);
     const glm::ivec3 rayBlue{76, 141, 255};
     for (int cx : kEyeCentres) {
-        EXPECT_GE(Count(*run.picture, cx - 6, cx + 6, 532, 548, [&](glm::u8vec4 p) { return Near(p, rayBlue, 30); }), 12)
+        EXPECT_GE(Count(*run.picture, cx - 6, cx + 6, 532, 548, [&](glm::u8vec4 p) { return Near(p, rayBlue, 30); }),
+                  12)
             << "the end point in the eye at " << cx;
         // The ray runs down from it towards the wearer.
-        EXPECT_GE(Count(*run.picture, cx - 60, cx + 20, 700, 760, [&](glm::u8vec4 p) { return Near(p, rayBlue, 40); }), 4)
+        EXPECT_GE(Count(*run.picture, cx - 60, cx + 20, 700, 760, [&](glm::u8vec4 p) { return Near(p, rayBlue, 40); }),
+                  4)
             << "the ray in the eye at " << cx;
     }
 }
@@ -134,14 +141,15 @@ TEST(PointerOnDevice, APanoramaStartsFacingThePicturesCentreAndTheBridgeStartsOn
     // Four stripes, left to right red, green, blue, yellow: the picture's centre lies between green and blue.
     vyrtest::TempDir media;
     const std::string clip = media.path() + "/stripes.mp4";
-    std::string cmd = "ffmpeg -v error -y -f lavfi -i color=c=red:s=160x320:d=6:r=25 -f lavfi -i "
-                      "color=c=lime:s=160x320:d=6:r=25 -f lavfi -i color=c=blue:s=160x320:d=6:r=25 -f lavfi -i "
-                      "color=c=yellow:s=160x320:d=6:r=25 -filter_complex hstack=inputs=4 -c:v libx264 -pix_fmt "
-                      "yuv420p " + clip;
+    std::string cmd =
+        "ffmpeg -v error -y -f lavfi -i color=c=red:s=160x320:d=6:r=25 -f lavfi -i "
+        "color=c=lime:s=160x320:d=6:r=25 -f lavfi -i color=c=blue:s=160x320:d=6:r=25 -f lavfi -i "
+        "color=c=yellow:s=160x320:d=6:r=25 -filter_complex hstack=inputs=4 -c:v libx264 -pix_fmt "
+        "yuv420p " +
+        clip;
     ASSERT_EQ(std::system(cmd.c_str()), 0);
-    const std::string start = nlohmann::json{{"action", 80},
-                                             {"locationVideoData", {{"locationVideoPath", clip}, {"type", 3}}}}
-                                  .dump();
+    const std::string start =
+        nlohmann::json{{"action", 80}, {"locationVideoData", {{"locationVideoPath", clip}, {"type", 3}}}}.dump();
     DeviceRun run = RunOnDevice({"--device-start-data", start}, {{{"op", "app_ready"}}, HeadLock(0)}, 300);
     ASSERT_TRUE(run.picture);
     auto isGreen = [](glm::u8vec4 p) { return p.g > 180 && p.r < 90 && p.b < 90; };

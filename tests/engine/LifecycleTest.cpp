@@ -16,7 +16,8 @@ using CallLog = std::vector<std::string>;
 class Recorder : public Component {
 public:
     // The log is shared: the engine (and these hooks) may outlive the test body.
-    Recorder(std::shared_ptr<CallLog> log, std::string tag) : logPtr_(std::move(log)), log_(*logPtr_), tag_(std::move(tag)) {}
+    Recorder(std::shared_ptr<CallLog> log, std::string tag)
+        : logPtr_(std::move(log)), log_(*logPtr_), tag_(std::move(tag)) {}
     std::function<void()> onUpdateDo;
 
 protected:
@@ -57,9 +58,9 @@ TEST_F(LifecycleTest, FullLifeOfOneComponent) {
     engine.destroy(o);
     EXPECT_EQ(calls.back(), "a.enable") << "deferred destroy runs nothing before the flush";
     step();
-    EXPECT_EQ(calls, (CallLog{"a.create", "a.enable", "a.start", "a.fixed", "a.update", "a.late", "a.fixed",
-                               "a.update", "a.late", "a.disable", "a.enable", "a.fixed", "a.update", "a.late",
-                               "a.disable", "a.destroy"}));
+    EXPECT_EQ(calls,
+              (CallLog{"a.create", "a.enable", "a.start", "a.fixed", "a.update", "a.late", "a.fixed", "a.update",
+                       "a.late", "a.disable", "a.enable", "a.fixed", "a.update", "a.late", "a.disable", "a.destroy"}));
 }
 
 TEST_F(LifecycleTest, InactiveObjectCreatesNothingUntilActivated) {
@@ -99,7 +100,7 @@ TEST_F(LifecycleTest, ComponentAddedDuringUpdateStartsNextFrame) {
     step();
     step();
     EXPECT_EQ(calls, (CallLog{"a.fixed", "a.update", "b.create", "b.enable", "a.late", "b.start", "a.fixed", "b.fixed",
-                               "a.update", "b.update", "a.late", "b.late"}));
+                              "a.update", "b.update", "a.late", "b.late"}));
 }
 
 TEST_F(LifecycleTest, DestroyedDuringUpdateIsSkippedAndReadsAsNone) {
@@ -114,7 +115,7 @@ TEST_F(LifecycleTest, DestroyedDuringUpdateIsSkippedAndReadsAsNone) {
     step();
     EXPECT_FALSE(ref);
     EXPECT_EQ(calls, (CallLog{"killer.fixed", "victim.fixed", "killer.update", "victim.disable", "victim.destroy",
-                               "killer.late"}));
+                              "killer.late"}));
 }
 
 TEST_F(LifecycleTest, DeferredDestroyKeepsTheObjectUntilTheEndOfTheFrame) {

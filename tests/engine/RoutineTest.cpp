@@ -73,7 +73,10 @@ TEST_F(RoutineTest, WaitUntilGoesOnAtOnceWhenTheConditionHolds) {
     int checks = 0;
     bool open = true, done = false;
     auto r = [&]() -> Routine {
-        co_await WaitUntil{[&] { ++checks; return open; }};
+        co_await WaitUntil{[&] {
+            ++checks;
+            return open;
+        }};
         done = true;
     };
     host->startRoutine(r());
@@ -184,7 +187,8 @@ INSTANTIATE_TEST_SUITE_P(
         EndCase{"ownerDestroyed", [](engine::Engine& e, Host* h, engine::RoutineHandle) { e.destroy(h); }},
         EndCase{"objectDestroyedNow",
                 [](engine::Engine& e, Host* h, engine::RoutineHandle) { e.destroyImmediate(&h->object()); }},
-        EndCase{"objectDeactivated", [](engine::Engine&, Host* h, engine::RoutineHandle) { h->object().setActive(false); }},
+        EndCase{"objectDeactivated",
+                [](engine::Engine&, Host* h, engine::RoutineHandle) { h->object().setActive(false); }},
         EndCase{"parentDeactivated",
                 [](engine::Engine& e, Host* h, engine::RoutineHandle) {
                     engine::SceneObject* p = e.createObject("Parent");

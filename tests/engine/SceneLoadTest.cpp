@@ -20,9 +20,9 @@ class SceneLoadTest : public vyrtest::EngineTest {
 protected:
     void SetUp() override {
         Marker::destroyed = 0;
-        engine.scenes().registerScene({"First", [](engine::Engine& e) {
-                                           e.createObject("FirstRoot")->addComponent<Marker>();
-                                       }, {}});
+        engine.scenes().registerScene({"First",
+                                       [](engine::Engine& e) { e.createObject("FirstRoot")->addComponent<Marker>(); },
+                                       {}});
         engine.scenes().registerScene({"Second", [](engine::Engine& e) { e.createObject("SecondRoot"); }, {}});
     }
 };

@@ -61,7 +61,8 @@ TEST_F(TeardownTest, ShutdownTearsDownRootsThatOnDestroyMakes) {
         engine::Engine e(clock);
         // Enough roots that the root list grows while it is walked.
         for (int i = 0; i < 4; ++i) {
-            auto* h = e.createObject("Root" + std::to_string(i))->addComponent<Hooked>(calls, "root" + std::to_string(i));
+            auto* h =
+                e.createObject("Root" + std::to_string(i))->addComponent<Hooked>(calls, "root" + std::to_string(i));
             h->onDestroyDo = [this, i](Hooked& self) {
                 for (int k = 0; k < 8; ++k)
                     self.engine().createObject("Made")->addComponent<Hooked>(calls, "made" + std::to_string(i));
@@ -93,13 +94,15 @@ TEST_F(TeardownTest, ShutdownTearsDownASingletonFirstReadInOnDestroy) {
 TEST_F(TeardownTest, SceneSwapTearsDownWhatTheOldScenesHooksMake) {
     engine::Engine e(clock);
     engine::FramePump pump(e);
-    e.scenes().registerScene({"First", [this](engine::Engine& en) {
+    e.scenes().registerScene({"First",
+                              [this](engine::Engine& en) {
                                   auto* h = en.createObject("FirstRoot")->addComponent<Hooked>(calls, "first");
                                   h->onDestroyDo = [this](Hooked& self) {
                                       self.engine().createObject("Made")->addComponent<Hooked>(calls, "made");
                                       OnDemand::instance();
                                   };
-                              }, {}});
+                              },
+                              {}});
     e.scenes().registerScene({"Second", [](engine::Engine& en) { en.createObject("SecondRoot"); }, {}});
     ASSERT_TRUE(e.scenes().loadScene("First"));
     pump.tick(0.02);
@@ -119,12 +122,14 @@ TEST_F(TeardownTest, SceneSwapTearsDownWhatTheOldScenesHooksMake) {
 TEST_F(TeardownTest, SceneSwapRunsTheHooksOfWhatItTearsDown) {
     engine::Engine e(clock);
     engine::FramePump pump(e);
-    e.scenes().registerScene({"First", [this](engine::Engine& en) {
+    e.scenes().registerScene({"First",
+                              [this](engine::Engine& en) {
                                   auto* h = en.createObject("FirstRoot")->addComponent<Hooked>(calls, "first");
                                   h->onDestroyDo = [this](Hooked& self) {
                                       self.engine().createObject("Made")->addComponent<Hooked>(calls, "made");
                                   };
-                              }, {}});
+                              },
+                              {}});
     e.scenes().registerScene({"Second", {}, {}});
     e.scenes().loadScene("First");
     pump.tick(0.02);

@@ -19,7 +19,8 @@ struct RecordingPlayer : BaseMPlayer {
     void OnVideoEvent(MediaPlayer* p, VideoEventType t, VideoErrorCode e) override {
         if (callBase) BaseMPlayer::OnVideoEvent(p, t, e);
         // The base's line is already there when the override runs.
-        journal->push_back(std::string(engine::media::toString(t)) + (log->contains("BaseMPlayer==>") ? " after log" : ""));
+        journal->push_back(std::string(engine::media::toString(t)) +
+                           (log->contains("BaseMPlayer==>") ? " after log" : ""));
     }
     void EnableCache() { openCachedMedia = true; }
 };
@@ -36,7 +37,8 @@ protected:
     void AddMedia(engine::SceneObject* root) {
         auto b = std::make_unique<ScriptedBackend>(engine);
         backend = b.get();
-        media = engine.createObject("Video", engine.createObject("Holder", root))->addComponent<MediaPlayer>(std::move(b));
+        media =
+            engine.createObject("Video", engine.createObject("Holder", root))->addComponent<MediaPlayer>(std::move(b));
     }
     // Commands after the given setup, loop settings left out.
     std::vector<std::string> Commands() const {
@@ -121,7 +123,8 @@ TEST_F(BaseMPlayerTest, ErrorsAreLoggedByNameBeforeTheOverrideRuns) {
     log.clear();
     player->OpenVideo("A", true, false);
     frames(2);
-    EXPECT_EQ(journal, (std::vector<std::string>{"Opened", "Started", "FirstFrame"})) << "other events reach the override without a log line";
+    EXPECT_EQ(journal, (std::vector<std::string>{"Opened", "Started", "FirstFrame"}))
+        << "other events reach the override without a log line";
     EXPECT_TRUE(log.texts(engine::LogLevel::Error).empty());
 }
 
@@ -157,14 +160,13 @@ TEST_P(StalledTest, StalledWhenTheComponentSaysSoOrUnderASecondIsBuffered) {
     EXPECT_EQ(player->isStalled(), c.stalled);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Ranges, StalledTest,
-    ::testing::Values(StallCase{"NothingBuffered", {}, false, true},
-                      StallCase{"UnderASecond", {{0, 0.9}}, false, true},
-                      StallCase{"SeveralSeconds", {{0, 5}}, false, false},
-                      StallCase{"SpanAcrossRanges", {{4, 4.5}, {2, 2.3}}, false, false},
-                      StallCase{"ComponentStalled", {{0, 5}}, true, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Ranges, StalledTest,
+                         ::testing::Values(StallCase{"NothingBuffered", {}, false, true},
+                                           StallCase{"UnderASecond", {{0, 0.9}}, false, true},
+                                           StallCase{"SeveralSeconds", {{0, 5}}, false, false},
+                                           StallCase{"SpanAcrossRanges", {{4, 4.5}, {2, 2.3}}, false, false},
+                                           StallCase{"ComponentStalled", {{0, 5}}, true, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(BaseMPlayerTest, StalledBeforeAnythingIsBuffered) {
     backend->addMedia("slow", MediaScript{.loadDelay = 1});
@@ -205,12 +207,9 @@ TEST(BaseMPlayerTimeFormat, Table) {
         const char* hms;
         const char* ms;
     } cases[] = {
-        {3725.9f, "01:02:05", "62:05"},
-        {59.99f, "00:00:59", "00:59"},
-        {0.0f, "00:00:00", "00:00"},
-        {360000.0f, "100:00:00", "6000:00"},
-        {-5.5f, "00:00:-05", "00:-05"},
-        {std::numeric_limits<float>::quiet_NaN(), "00:00:00", "00:00"},
+        {3725.9f, "01:02:05", "62:05"}, {59.99f, "00:00:59", "00:59"},
+        {0.0f, "00:00:00", "00:00"},    {360000.0f, "100:00:00", "6000:00"},
+        {-5.5f, "00:00:-05", "00:-05"}, {std::numeric_limits<float>::quiet_NaN(), "00:00:00", "00:00"},
     };
     for (auto& c : cases) {
         EXPECT_EQ(BaseMPlayer::GetTimeFormat_hour_minutes_seconds(c.t), c.hms) << c.t;

@@ -38,13 +38,13 @@ TEST_P(StartFeedTest, TheFeedOpensAtTheInstructionsRecord) {
     EXPECT_EQ(feed->LockVyrSpacePlayer->m_VideoInfo, feed->playList[0]) << "the centre player holds it";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Start, StartFeedTest,
-    ::testing::Values(StartCase{"HistoryWithoutVideo", R"({"action":54})", ""},
-                      StartCase{"LearningWithoutVideo", R"({"action":110})", ""},
-                      StartCase{"WorksWithoutVideo", R"({"action":50})", ""},
-                      StartCase{"HistoryWithVideo", R"({"action":54,"videoInfo":{"id":"v-9","type":1}})", "v-9"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Start, StartFeedTest,
+                         ::testing::Values(StartCase{"HistoryWithoutVideo", R"({"action":54})", ""},
+                                           StartCase{"LearningWithoutVideo", R"({"action":110})", ""},
+                                           StartCase{"WorksWithoutVideo", R"({"action":50})", ""},
+                                           StartCase{"HistoryWithVideo",
+                                                     R"({"action":54,"videoInfo":{"id":"v-9","type":1}})", "v-9"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The feeds the main screen opens without a start video start from their list
 // instead: the first page fills them (nothing answers here, so they stay empty).

@@ -45,7 +45,9 @@ TEST_F(FeedCtrlTest, SlidingRefreshesEveryViewFromTheIndex) {
     frames(3);
     EXPECT_EQ(shown(feed()), (std::vector<std::string>{"-", "0", "1", "2", "3"}));
     auto views = players(feed());
-    EXPECT_EQ(backend(views[3])->calls(), (std::vector<std::string>{"loop on", "loop on", "load https://media.test/2.mp4 paused", "seek 0.0333333"}))
+    EXPECT_EQ(backend(views[3])->calls(),
+              (std::vector<std::string>{"loop on", "loop on", "load https://media.test/2.mp4 paused",
+                                        "seek 0.0333333"}))
         << "neighbours loop and hold their first frame";
     for (int i = 0; i < 3; ++i) {
         feed()->OnClickButtonVideoNext();
@@ -92,11 +94,12 @@ TEST_P(RenderModeTest, FormatPicksMaterialScaleAndSphere) {
     EXPECT_EQ(feed()->VRSphere->player(), c.sphere ? p->m_Player() : nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(Formats, RenderModeTest,
-                         ::testing::Values(ModeCase{"Flat", 1, 0, engine::media::ScaleMode::FitInside, false, false},
-                                           ModeCase{"SideBySide3D", 2, 1, engine::media::ScaleMode::Stretch, true, false},
-                                           ModeCase{"Panoramic", 3, 0, engine::media::ScaleMode::FitInside, false, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Formats, RenderModeTest,
+    ::testing::Values(ModeCase{"Flat", 1, 0, engine::media::ScaleMode::FitInside, false, false},
+                      ModeCase{"SideBySide3D", 2, 1, engine::media::ScaleMode::Stretch, true, false},
+                      ModeCase{"Panoramic", 3, 0, engine::media::ScaleMode::FitInside, false, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FeedCtrlTest, PanoramicOverlayGoesBehindUntilThreeSecondsOfPlayback) {
     openFeed({Video("vr", 3)}, 0);

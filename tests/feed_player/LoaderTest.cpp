@@ -61,9 +61,12 @@ TEST_F(LoaderTest, RequestsAreSpacedByThreeSecondsAndFailuresRetryTheSamePage) {
     ASSERT_GE(at.size(), 3u);
     EXPECT_GT(at[1] - at[0], 3.0);
     EXPECT_LT(at[1] - at[0], 3.1);
-    EXPECT_EQ(content->callsOf("GetVideosByTypeAndFormat")[0], "GetVideosByTypeAndFormat(type 1, format 0, page 1, size 50)");
-    EXPECT_EQ(content->callsOf("GetVideosByTypeAndFormat")[1], "GetVideosByTypeAndFormat(type 1, format 0, page 1, size 50)");
-    EXPECT_EQ(content->callsOf("GetVideosByTypeAndFormat")[2], "GetVideosByTypeAndFormat(type 1, format 0, page 1, size 50)");
+    EXPECT_EQ(content->callsOf("GetVideosByTypeAndFormat")[0],
+              "GetVideosByTypeAndFormat(type 1, format 0, page 1, size 50)");
+    EXPECT_EQ(content->callsOf("GetVideosByTypeAndFormat")[1],
+              "GetVideosByTypeAndFormat(type 1, format 0, page 1, size 50)");
+    EXPECT_EQ(content->callsOf("GetVideosByTypeAndFormat")[2],
+              "GetVideosByTypeAndFormat(type 1, format 0, page 1, size 50)");
     EXPECT_TRUE(log.contains(engine::LogLevel::Warning, R"(LoadVyrSpaceVideoInfo.AddlistVideoInfo==>{"code":500})"));
     // The empty feed plays its first video once the page is in.
     EXPECT_EQ(listIds(), std::vector<std::string>{"x"});
@@ -74,7 +77,8 @@ TEST_F(LoaderTest, RequestsAreSpacedByThreeSecondsAndFailuresRetryTheSamePage) {
 TEST_F(LoaderTest, AnEmptyPageEndsTheList) {
     manager->OpenPlayerView("FollowUserVideos", Video("start"));
     frames(600);
-    EXPECT_EQ(content->callsOf("GetFollowVideosList"), std::vector<std::string>{"GetFollowVideosList(page 1, size 50)"});
+    EXPECT_EQ(content->callsOf("GetFollowVideosList"),
+              std::vector<std::string>{"GetFollowVideosList(page 1, size 50)"});
     EXPECT_TRUE(loader()->isEnd());
     EXPECT_EQ(listIds(), std::vector<std::string>{"start"});
 }

@@ -63,10 +63,10 @@ protected:
         return out;
     }
     static std::string video(const std::string& id, bool liked = false, int likes = 10) {
-        return R"(100, "video", "{"nickname":"Author )" + id + R"(","user_headimg":"","videoIsPlay":false,"videoId":")" +
-               id + R"(","videoTitle":"Video )" + id + R"(","videoIsVR":false,"videoLikes":)" + std::to_string(likes) +
-               R"(,"videoViews":0,"videoIsLike":)" + (liked ? "true" : "false") +
-               R"(,"can_download":false,"danmuSwitch":false}")";
+        return R"(100, "video", "{"nickname":"Author )" + id +
+               R"(","user_headimg":"","videoIsPlay":false,"videoId":")" + id + R"(","videoTitle":"Video )" + id +
+               R"(","videoIsVR":false,"videoLikes":)" + std::to_string(likes) + R"(,"videoViews":0,"videoIsLike":)" +
+               (liked ? "true" : "false") + R"(,"can_download":false,"danmuSwitch":false}")";
     }
 };
 
@@ -123,7 +123,8 @@ TEST_F(ManagerTest, CommandsReachTheCentrePlayerAndAreIgnoredWhileNoFeedIsShown)
     backend(p)->clearCalls();
     manager->OnCUSTOM("video_seek", R"({"total":10000,"current":90000})");
     frames(2);
-    EXPECT_EQ(backend(p)->calls(), std::vector<std::string>{"seek 10"}) << "90 s, clamped to the 10 s clip by the player";
+    EXPECT_EQ(backend(p)->calls(), std::vector<std::string>{"seek 10"})
+        << "90 s, clamped to the 10 s clip by the player";
     manager->OnCUSTOM("video_seek", R"({"total":10000,"current":4500})");
     frames(2);
     EXPECT_EQ(backend(p)->calls().back(), "seek 4.5");
@@ -148,8 +149,8 @@ TEST_F(ManagerTest, CommandsReachTheCentrePlayerAndAreIgnoredWhileNoFeedIsShown)
 TEST_F(ManagerTest, EachSlideSendsTheNewVideoThenPlay) {
     openFeed({Video("a"), Video("b")}, 0);
     frames(5);
-    EXPECT_EQ(states(), (std::vector<std::string>{R"(100, "video_mode", "{"video_mode":1}")", video("a"),
-                                                  R"(100, "play", "")"}));
+    EXPECT_EQ(states(),
+              (std::vector<std::string>{R"(100, "video_mode", "{"video_mode":1}")", video("a"), R"(100, "play", "")"}));
     manager->OnCUSTOM("next", "");
     frames(30);
     EXPECT_EQ(states(), (std::vector<std::string>{video("b"), R"(100, "play", "")"}));

@@ -74,14 +74,17 @@ TEST_P(VodTest, PlayAddressComesFromTheCachedOrLookedUpEntries) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Addresses, VodTest,
-    ::testing::Values(VodCase{"NoEntriesLooksUp", {}, "https://vod.test/a.m3u8", true},
-                      VodCase{"LastIsAuto", {{"SD", "https://vod.test/sd"}, {"AUTO", "https://vod.test/auto"}},
-                              "https://vod.test/auto", false},
-                      VodCase{"OtherwiseFirst", {{"SD", "https://vod.test/sd"}, {"HD", "https://vod.test/hd"}},
-                              "https://vod.test/sd", false}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Addresses, VodTest,
+                         ::testing::Values(VodCase{"NoEntriesLooksUp", {}, "https://vod.test/a.m3u8", true},
+                                           VodCase{"LastIsAuto",
+                                                   {{"SD", "https://vod.test/sd"}, {"AUTO", "https://vod.test/auto"}},
+                                                   "https://vod.test/auto",
+                                                   false},
+                                           VodCase{"OtherwiseFirst",
+                                                   {{"SD", "https://vod.test/sd"}, {"HD", "https://vod.test/hd"}},
+                                                   "https://vod.test/sd",
+                                                   false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PlayerTest, VodLookupIsRetriedAfterTransportFailuresAndDroppedForOtherContent) {
     content->queued["VodGetPlayInfo"] = {{2, std::nullopt}, {2, std::nullopt}};
@@ -105,7 +108,8 @@ TEST_F(PlayerTest, VodLookupIsRetriedAfterTransportFailuresAndDroppedForOtherCon
     EXPECT_FALSE(centre()->isOpenMedia()) << "the centre closes its media while the address is looked up";
 
     // A look-up still running when the view gets a plain video must not open over it.
-    content->queued["VodGetPlayInfo"] = {{1, R"({"code":200,"data":{"PlayInfoList":[{"PlayURL":"https://vod.test/late"}]}})", 5}};
+    content->queued["VodGetPlayInfo"] = {
+        {1, R"({"code":200,"data":{"PlayInfoList":[{"PlayURL":"https://vod.test/late"}]}})", 5}};
     centre()->RefreshInfo(w, true, true);
     centre()->RefreshInfo(Video("x"), true, true);
     frames(10);
@@ -154,8 +158,8 @@ TEST_F(PlayerTest, LikesChangeTheRecordOnlyAfterTheServiceConfirms) {
 }
 
 TEST(LikeCountText, TenThousandsBecomeW) {
-    const std::pair<int, const char*> cases[] = {{0, "0"},         {9999, "9999"},     {10000, "1W"},   {12345, "1.2W"},
-                                                 {12500, "1.2W"},  {15000, "1.5W"},    {123456, "12.3W"}, {99999, "10W"}};
+    const std::pair<int, const char*> cases[] = {{0, "0"},        {9999, "9999"},  {10000, "1W"},     {12345, "1.2W"},
+                                                 {12500, "1.2W"}, {15000, "1.5W"}, {123456, "12.3W"}, {99999, "10W"}};
     for (auto& [n, text] : cases) EXPECT_EQ(VyrSpacePlayer::GetvideoLikes(n), text) << n;
 }
 
@@ -253,7 +257,8 @@ TEST_F(PlayerTest, PlayButtonTogglesAndProgressFollowsTheMedia) {
 namespace {
 
 TEST(StallPulse, PingPongsBetweenZeroAndOneAndAHalfOverThreeSeconds) {
-    const std::pair<double, float> cases[] = {{0.0, 0.0f}, {0.75, 0.75f}, {1.5, 1.5f}, {2.25, 0.75f}, {3.0, 0.0f}, {4.0, 1.0f}};
+    const std::pair<double, float> cases[] = {{0.0, 0.0f},   {0.75, 0.75f}, {1.5, 1.5f},
+                                              {2.25, 0.75f}, {3.0, 0.0f},   {4.0, 1.0f}};
     for (auto& [t, v] : cases) EXPECT_FLOAT_EQ(EffectPlayerIsStalledCtrl::PingPong(t), v) << t;
 }
 

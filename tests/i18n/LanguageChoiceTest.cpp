@@ -34,7 +34,8 @@ TEST_P(LanguageChoice, PicksTheLanguageAndItsColumn) {
     ASSERT_TRUE(config && config->m_Language);
     EXPECT_EQ(config->m_Language->m_languageType, c.languageType);
     EXPECT_EQ(config->m_Language->GetLanguageInfoById(4).value_or("<none>"), c.followText);
-    EXPECT_TRUE(log.contains(engine::LogLevel::Info, std::string("VyrSpaceLanguage==>Lumora视频语言：") + c.languageType));
+    EXPECT_TRUE(log.contains(engine::LogLevel::Info,
+                             std::string("VyrSpaceLanguage==>Lumora视频语言：") + c.languageType));
 }
 
 INSTANTIATE_TEST_SUITE_P(

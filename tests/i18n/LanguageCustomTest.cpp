@@ -22,12 +22,10 @@ TEST(LanguageCustom, CodingLowerCasesAndLogsTheLanguageName) {
         const char* logged;
     };
     const Case cases[] = {
-        {"ZH-CN", "zh-cn", "中文(简体)"},   {"zh-SG", "zh-sg", "中文(简体)"},
-        {"zh-Hant", "zh-hant", "中文(繁体)"}, {"zh-TW", "zh-tw", "中文(繁体)"},
-        {"en-GB", "en-gb", "英语(美国)"},   {"en-029", "en-029", "英语(美国)"},
-        {"es-MX", "es-mx", "西班牙语"},     {"ha-Latn-NG", "ha-latn-ng", "豪撒语"},
-        {"gi-in", "gi-in", "古吉拉特语"},   {"ko-KR", "ko-kr", "韩语"},
-        {"gu-IN", "gu-in", "未找到语言:gu-IN"},  // the table spells it gi-in
+        {"ZH-CN", "zh-cn", "中文(简体)"}, {"zh-SG", "zh-sg", "中文(简体)"},       {"zh-Hant", "zh-hant", "中文(繁体)"},
+        {"zh-TW", "zh-tw", "中文(繁体)"}, {"en-GB", "en-gb", "英语(美国)"},       {"en-029", "en-029", "英语(美国)"},
+        {"es-MX", "es-mx", "西班牙语"},   {"ha-Latn-NG", "ha-latn-ng", "豪撒语"}, {"gi-in", "gi-in", "古吉拉特语"},
+        {"ko-KR", "ko-kr", "韩语"},       {"gu-IN", "gu-in", "未找到语言:gu-IN"},  // the table spells it gi-in
         {"", "", "未找到语言:"},
     };
     for (const Case& c : cases) {
@@ -54,7 +52,8 @@ TEST(LanguageCustom, CultureTableHoldsEveryKnownName) {
         }
     }
     EXPECT_TRUE(std::is_sorted(rows.begin(), rows.end(), [](auto& a, auto& b) { return a.key < b.key; }));
-    EXPECT_EQ(std::adjacent_find(rows.begin(), rows.end(), [](auto& a, auto& b) { return a.key == b.key; }), rows.end());
+    EXPECT_EQ(std::adjacent_find(rows.begin(), rows.end(), [](auto& a, auto& b) { return a.key == b.key; }),
+              rows.end());
     EXPECT_EQ(names.size(), 126u);
     EXPECT_EQ(english, 18);
     EXPECT_EQ(spanish, 20);
@@ -70,9 +69,17 @@ TEST(LanguageCustom, CultureTableHoldsEveryKnownName) {
 
 TEST(LanguageCustom, CultureNameFromLocale) {
     const std::pair<const char*, const char*> cases[] = {
-        {"zh_CN.UTF-8", "zh-CN"}, {"en_US", "en-US"},      {"ko_KR.eucKR", "ko-KR"}, {"de_DE@euro", "de-DE"},
-        {"sr_RS@latin", "sr-Latn-RS"}, {"uz_UZ@cyrillic", "uz-Cyrl-UZ"}, {"ru", "ru"},
-        {"C", ""},                {"POSIX", ""},            {"C.UTF-8", ""},         {"", ""},
+        {"zh_CN.UTF-8", "zh-CN"},
+        {"en_US", "en-US"},
+        {"ko_KR.eucKR", "ko-KR"},
+        {"de_DE@euro", "de-DE"},
+        {"sr_RS@latin", "sr-Latn-RS"},
+        {"uz_UZ@cyrillic", "uz-Cyrl-UZ"},
+        {"ru", "ru"},
+        {"C", ""},
+        {"POSIX", ""},
+        {"C.UTF-8", ""},
+        {"", ""},
     };
     for (auto [locale, culture] : cases) EXPECT_EQ(LanguageCustom::CultureNameFromLocale(locale), culture) << locale;
 }

@@ -38,12 +38,12 @@ TEST_F(LanguageLookup, TextsByIdAndLanguage) {
         std::optional<std::string> text;
     };
     const Case cases[] = {
-        {"zh", 1, "首页"},        {"zh-hk", 1, "首页"}, {"en", 1, "Home"},    {"ms-my", 1, "Utama"},
-        {"id", 1, "Beranda"},      {"vi-vn", 1, "Trang chủ"}, {"es-mx", 1, "Inicio"}, {"ru", 1, "Главная"},
-        {"ko-kr", 1, "홈"},        {"fr-fr", 1, "Home"},  {"in-id", 1, "Home"},
-        {"en", 2, ""},             {"zh", 2, "只有中文"},  // a row without the column: empty text
-        {"en", 3, "new"},          // a repeated ID: the later row wins
-        {"en", 99, std::nullopt},  {"zh", -1, std::nullopt},
+        {"zh", 1, "首页"},        {"zh-hk", 1, "首页"},      {"en", 1, "Home"},      {"ms-my", 1, "Utama"},
+        {"id", 1, "Beranda"},     {"vi-vn", 1, "Trang chủ"}, {"es-mx", 1, "Inicio"}, {"ru", 1, "Главная"},
+        {"ko-kr", 1, "홈"},       {"fr-fr", 1, "Home"},      {"in-id", 1, "Home"},   {"en", 2, ""},
+        {"zh", 2, "只有中文"},  // a row without the column: empty text
+        {"en", 3, "new"},       // a repeated ID: the later row wins
+        {"en", 99, std::nullopt}, {"zh", -1, std::nullopt},
     };
     for (const Case& c : cases) {
         lang->m_languageType = c.type;

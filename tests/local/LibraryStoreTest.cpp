@@ -128,7 +128,8 @@ TEST(LibraryStoreTest, ANewerSchemaIsLeftAlone) {
     const std::string path = (dir.path() / LibraryStore::kFileName).string();
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE future(x); PRAGMA user_version=99;", nullptr, nullptr, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE future(x); PRAGMA user_version=99;", nullptr, nullptr, nullptr),
+              SQLITE_OK);
     sqlite3_close(db);
     engine::LogCapture log;
     {
@@ -164,7 +165,8 @@ TEST(LibraryStoreTest, ADatabaseHeldByAnotherWriterIsLeftAlone) {
     EXPECT_FALSE(log.contains("moved aside"));
     ASSERT_EQ(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
     sqlite3_close(other);
-    for (auto& e : fs::directory_iterator(dir.path())) EXPECT_EQ(e.path().string().find(".corrupt-"), std::string::npos);
+    for (auto& e : fs::directory_iterator(dir.path()))
+        EXPECT_EQ(e.path().string().find(".corrupt-"), std::string::npos);
 }
 
 TEST(LibraryStoreTest, AnUnwritableFolderRunsInMemory) {

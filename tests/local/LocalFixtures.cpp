@@ -18,8 +18,7 @@ namespace fs = std::filesystem;
 
 TempDir::TempDir() {
     static std::atomic<int> counter{0};
-    path_ = fs::temp_directory_path() /
-            ("vyr-local-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+    path_ = fs::temp_directory_path() / ("vyr-local-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
     fs::create_directories(path_);
 }
 
@@ -46,8 +45,10 @@ struct ClipHolder {
         c.dir = dir.path();
         c.twoSeconds = (c.dir / "two.mp4").string();
         c.notMedia = (c.dir / "list.mp4").string();
-        c.ok = run("ffmpeg -nostdin -y -loglevel error -f lavfi -i testsrc2=s=160x90:r=25:d=2 -c:v libx264 "
-                   "-pix_fmt yuv420p " + c.twoSeconds);
+        c.ok =
+            run("ffmpeg -nostdin -y -loglevel error -f lavfi -i testsrc2=s=160x90:r=25:d=2 -c:v libx264 "
+                "-pix_fmt yuv420p " +
+                c.twoSeconds);
         std::ofstream(c.notMedia) << "milk, eggs, bread\n";
     }
 };
@@ -62,8 +63,8 @@ std::string MakeFormatClip(const std::string& file, const std::string& size, con
     const std::string input = source.find(';') != std::string::npos
                                   ? "'" + source + "'"
                                   : source + "=s=" + size + ":r=25:d=" + std::to_string(seconds);
-    std::string cmd = "ffmpeg -nostdin -y -loglevel error -f lavfi -i " + input +
-                      " -c:v libx264 -pix_fmt yuv420p " + extra + " '" + path + "'";
+    std::string cmd = "ffmpeg -nostdin -y -loglevel error -f lavfi -i " + input + " -c:v libx264 -pix_fmt yuv420p " +
+                      extra + " '" + path + "'";
     return run(cmd) ? path : std::string();
 }
 
@@ -75,20 +76,25 @@ const Clips& Clips::get() {
 LocalSceneTest::LocalSceneTest() {
     ::setenv("XDG_DATA_HOME", dataHome.str().c_str(), 1);
     app::SceneTransferStation<LumoraSpace::DataLocalVideoScene>::transferData = nullptr;
-    engine.scenes().registerScene({sceneName, [this](engine::Engine& e) {
-        e.createObject("VyrSpaceConfig")->addComponent<VyrSpaceConfig>();
-        scenes::LocalPlayerSceneOptions options;
-        if (!realPlayback) options.backend = [this, &e] {
-            auto b = std::make_unique<engine::media::ScriptedBackend>(e);
-            backend = b.get();
-            backend->setDefaultScript(script);
-            return b;
-        };
-        scenes::BuildLocalPlayerScene(e, options);
-    }, {}});
+    engine.scenes().registerScene({sceneName,
+                                   [this](engine::Engine& e) {
+                                       e.createObject("VyrSpaceConfig")->addComponent<VyrSpaceConfig>();
+                                       scenes::LocalPlayerSceneOptions options;
+                                       if (!realPlayback)
+                                           options.backend = [this, &e] {
+                                               auto b = std::make_unique<engine::media::ScriptedBackend>(e);
+                                               backend = b.get();
+                                               backend->setDefaultScript(script);
+                                               return b;
+                                           };
+                                       scenes::BuildLocalPlayerScene(e, options);
+                                   },
+                                   {}});
 }
 
-LocalSceneTest::~LocalSceneTest() { app::SceneTransferStation<LumoraSpace::DataLocalVideoScene>::transferData = nullptr; }
+LocalSceneTest::~LocalSceneTest() {
+    app::SceneTransferStation<LumoraSpace::DataLocalVideoScene>::transferData = nullptr;
+}
 
 void LocalSceneTest::startScene(const std::string& scanFolder) {
     app::AppSettings::Current().scanDirs = {scanFolder};

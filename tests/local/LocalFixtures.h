@@ -30,8 +30,8 @@ private:
 struct Clips {
     static const Clips& get();
     std::filesystem::path dir;
-    std::string twoSeconds;   // 2 s, 25 fps, 160x90
-    std::string notMedia;     // text with a video's name
+    std::string twoSeconds;  // 2 s, 25 fps, 160x90
+    std::string notMedia;    // text with a video's name
     bool ok = false;
 };
 

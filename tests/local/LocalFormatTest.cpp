@@ -33,7 +33,9 @@ std::ostream& operator<<(std::ostream& o, const OpenCase& c) { return o << c.nam
 
 class FormatOnOpen : public LocalSceneTest, public ::testing::WithParamInterface<OpenCase> {
 protected:
-    FormatOnOpen() { engine.scenes().registerScene({"Empty", [](engine::Engine&) {}, {}}); }
+    FormatOnOpen() {
+        engine.scenes().registerScene({"Empty", [](engine::Engine&) {}, {}});
+    }
     TempDir folder;
     VyrPlayerUIManager* ui = nullptr;
 
@@ -71,8 +73,8 @@ TEST_P(FormatOnOpen, OpensInTheModeOfItsFormat) {
     tick();
     EXPECT_EQ(vr->VRSphere->activeSelf(), VRModuleController::IsImmersive(c.renderMode));
     if (VRModuleController::IsImmersive(c.renderMode)) {
-        EXPECT_EQ(vr->SphereRenderer->mesh(), c.renderMode == VyrPlayerUIManager::kDomeRenderMode ? vr->domeMesh
-                                                                                                   : vr->sphereMesh);
+        EXPECT_EQ(vr->SphereRenderer->mesh(),
+                  c.renderMode == VyrPlayerUIManager::kDomeRenderMode ? vr->domeMesh : vr->sphereMesh);
         EXPECT_EQ(vr->SphereRenderer->layout, c.format.layout);
     }
 }
@@ -84,13 +86,29 @@ INSTANTIATE_TEST_SUITE_P(
     Clips, FormatOnOpen,
     ::testing::Values(
         OpenCase{"Plain", "plain.mp4", "160x90", "", 0, {P::Flat, L::Mono, false}},
-        OpenCase{"MatroskaSideBySide", "film.mkv", "320x90", "-metadata:s:v stereo_mode=left_right", 1,
+        OpenCase{"MatroskaSideBySide",
+                 "film.mkv",
+                 "320x90",
+                 "-metadata:s:v stereo_mode=left_right",
+                 1,
                  {P::Flat, L::SideBySide, false}},
-        OpenCase{"MatroskaRightLeft", "film_rl.mkv", "320x90", "-metadata:s:v stereo_mode=right_left", 1,
+        OpenCase{"MatroskaRightLeft",
+                 "film_rl.mkv",
+                 "320x90",
+                 "-metadata:s:v stereo_mode=right_left",
+                 1,
                  {P::Flat, L::SideBySide, true}},
-        OpenCase{"FramePackedTopBottom", "packed.mp4", "160x90", "-x264-params frame-packing=4", 1,
+        OpenCase{"FramePackedTopBottom",
+                 "packed.mp4",
+                 "160x90",
+                 "-x264-params frame-packing=4",
+                 1,
                  {P::Flat, L::TopBottom, false}},
-        OpenCase{"Dome180FromMetadataAndShape", "dome.mkv", "320x160", "-metadata:s:v stereo_mode=left_right", 3,
+        OpenCase{"Dome180FromMetadataAndShape",
+                 "dome.mkv",
+                 "320x160",
+                 "-metadata:s:v stereo_mode=left_right",
+                 3,
                  {P::Dome180, L::SideBySide, false}},
         OpenCase{"NamedPanorama", "pano 360.mp4", "160x90", "", 2, {P::Sphere360, L::Mono, false}},
         OpenCase{"NamedTopBottomPanorama", "trip_360_TB.mp4", "160x90", "", 2, {P::Sphere360, L::TopBottom, false}},

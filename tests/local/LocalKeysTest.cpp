@@ -23,8 +23,8 @@ protected:
     PlayerHotkeys* keys = nullptr;
 
     void start() {
-        Station::AddData(std::make_shared<LumoraSpace::DataLocalVideoScene>(
-            LumoraSpace::DataLocalVideoScene{"/media/trip.mp4", 1}));
+        Station::AddData(std::make_shared<LumoraSpace::DataLocalVideoScene>(LumoraSpace::DataLocalVideoScene{
+            "/media/trip.mp4", 1}));
         script.duration = 120;
         startScene(folder.str());
         ui = engine.findObjectOfType<VyrPlayerUIManager>();

@@ -51,8 +51,8 @@ TEST(LocalVideoWalk, AMissingFolderCostsOnlyItsOwnFilesAndLinkLoopsEnd) {
     fs::create_directory_symlink(tree.path(), tree.path() / "x" / "back-to-top");
     const std::string later = after.touch("later.mp4");
 
-    LocalVideoWalkResult r =
-        WalkLocalVideoFolders({(tree.path() / "nowhere").string(), tree.str(), after.str()}, engine::CancelToken());
+    LocalVideoWalkResult r = WalkLocalVideoFolders({(tree.path() / "nowhere").string(), tree.str(), after.str()},
+                                                   engine::CancelToken());
 
     EXPECT_EQ(r.paths, (std::vector<std::string>{inTree, later}));
     ASSERT_EQ(r.problems.size(), 1u);
@@ -172,9 +172,8 @@ TEST_F(LibraryTest, RealClipsGetAThumbnailAndDurationAndBadFilesAreGivenUp) {
     DataLocalVideos* library = start({});
     library->AddLoadVideoInfo(clips.twoSeconds);
     library->AddLoadVideoInfo(clips.notMedia);
-    ASSERT_TRUE(tickUntilReal([&] {
-        return library->GetVideoInfo(clips.twoSeconds) && library->IsLoadFailed(clips.notMedia);
-    }, 20.0));
+    ASSERT_TRUE(tickUntilReal(
+        [&] { return library->GetVideoInfo(clips.twoSeconds) && library->IsLoadFailed(clips.notMedia); }, 20.0));
     auto info = library->GetVideoInfo(clips.twoSeconds);
     ASSERT_TRUE(info->videoPreview);
     EXPECT_EQ(info->videoPreview->width(), 600);

@@ -42,7 +42,8 @@ protected:
     }
     // Starts on a handed-over file that the backend plays for duration seconds.
     void startWith(int type, double duration = 10) {
-        Station::AddData(std::make_shared<LumoraSpace::DataLocalVideoScene>(LumoraSpace::DataLocalVideoScene{clip, type}));
+        Station::AddData(std::make_shared<LumoraSpace::DataLocalVideoScene>(LumoraSpace::DataLocalVideoScene{clip,
+                                                                                                             type}));
         script.duration = duration;
         start();
         tick();
@@ -248,7 +249,8 @@ TEST_P(TimeFormat, MinutesAreNotReducedToHours) {
 }
 INSTANTIATE_TEST_SUITE_P(Table, TimeFormat,
                          ::testing::Values(TimeCase{"Zero", 0, "00:00"}, TimeCase{"Truncated", 59.99f, "00:59"},
-                                           TimeCase{"OverAMinute", 63.9f, "01:03"}, TimeCase{"OverAnHour", 3601, "60:01"}),
+                                           TimeCase{"OverAMinute", 63.9f, "01:03"},
+                                           TimeCase{"OverAnHour", 3601, "60:01"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PlayerTest, TheTimeDisplayAndSliderFollowPlaybackUntilTheSliderIsHeld) {
@@ -416,13 +418,16 @@ protected:
 TEST_F(RealPlayback, AClipPlaysOnTheFlatDisplay) {
     const Clips& clips = Clips::get();
     ASSERT_TRUE(clips.ok);
-    Station::AddData(std::make_shared<LumoraSpace::DataLocalVideoScene>(LumoraSpace::DataLocalVideoScene{clips.twoSeconds, 1}));
+    Station::AddData(std::make_shared<LumoraSpace::DataLocalVideoScene>(LumoraSpace::DataLocalVideoScene{
+        clips.twoSeconds, 1}));
     start();
     auto* display = ui->VideoDisplays[0]->getComponent<LocalVideoDisplay>();
-    ASSERT_TRUE(tickUntilReal([&] {
-        auto t = display->RawImage_Video->texture();
-        return ui->isPlaying && t && t->width() > 2 && !display->showingDefault();
-    }, 20.0));
+    ASSERT_TRUE(tickUntilReal(
+        [&] {
+            auto t = display->RawImage_Video->texture();
+            return ui->isPlaying && t && t->width() > 2 && !display->showingDefault();
+        },
+        20.0));
     EXPECT_FALSE(ui->Panel_Idle->activeSelf());
     EXPECT_NEAR(ui->m_Player->duration(), 2.0, 0.1);
 }

@@ -43,7 +43,8 @@ public:
         ASSERT_TRUE(ui && resume && tracks && playlist);
         ASSERT_TRUE(language());
         // A playlist entry, for its watched mark.
-        entry = engine.resources().instantiate(PlaylistVideoInfoCtrl::kTemplatePath, &playlist->ContentPlaylist->object());
+        entry = engine.resources().instantiate(PlaylistVideoInfoCtrl::kTemplatePath,
+                                               &playlist->ContentPlaylist->object());
         ASSERT_TRUE(entry);
         // Every panel with a label up, so each label is laid out.
         resume->Panel_Resume->setActive(true);
@@ -73,17 +74,20 @@ struct Label {
 };
 
 const Label kLabels[] = {
-    {"DomeModeButton", [](LocalTextsTest& t) { return t.TextOf(t.ui->Buttons_RenderModes.back().get()); }, LocalTexts::kDomeMode},
+    {"DomeModeButton", [](LocalTextsTest& t) { return t.TextOf(t.ui->Buttons_RenderModes.back().get()); },
+     LocalTexts::kDomeMode},
     {"LayoutButton", [](LocalTextsTest& t) { return t.ui->Text_Layout.get(); }, LocalTexts::kLayoutMono},
     {"SwapEyesButton", [](LocalTextsTest& t) { return t.TextOf(t.ui->Button_SwapEyes.get()); }, LocalTexts::kSwapEyes},
-    {"StartOverButton", [](LocalTextsTest& t) { return t.TextOf(t.resume->Button_StartOver.get()); }, LocalTexts::kStartOver},
+    {"StartOverButton", [](LocalTextsTest& t) { return t.TextOf(t.resume->Button_StartOver.get()); },
+     LocalTexts::kStartOver},
     {"TracksButton", [](LocalTextsTest& t) { return t.TextOf(t.tracks->Button_Tracks.get()); }, LocalTexts::kTracks},
     {"AudioCaption", [](LocalTextsTest& t) { return t.tracks->Panel_Tracks->find("Text_Audio")->getComponent<Text>(); },
      LocalTexts::kAudio},
     {"SubtitlesCaption",
      [](LocalTextsTest& t) { return t.tracks->Panel_Tracks->find("Text_Subtitles")->getComponent<Text>(); },
      LocalTexts::kSubtitles},
-    {"WatchedMark", [](LocalTextsTest& t) { return t.entry->find("Thumbnail/Panel_Watched/Text")->getComponent<Text>(); },
+    {"WatchedMark",
+     [](LocalTextsTest& t) { return t.entry->find("Thumbnail/Panel_Watched/Text")->getComponent<Text>(); },
      LocalTexts::kWatched},
 };
 
@@ -137,7 +141,8 @@ TEST_F(LocalTextsTest, TheEmptyListNamesTheFoldersInTheLanguage) {
     ASSERT_TRUE(tickUntil([&] { return playlist->Text_Status->text().find("Looked in:") != std::string::npos; }, 600));
     EXPECT_NE(playlist->Text_Status->text().find(folder.str()), std::string::npos);
     language()->m_languageType = "vi";
-    ASSERT_TRUE(tickUntil([&] { return playlist->Text_Status->text().find("Đã tìm trong:") != std::string::npos; }, 600));
+    ASSERT_TRUE(tickUntil([&] { return playlist->Text_Status->text().find("Đã tìm trong:") != std::string::npos; },
+                          600));
     EXPECT_NE(playlist->Text_Status->text().find(folder.str()), std::string::npos);
 }
 

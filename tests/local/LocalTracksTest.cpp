@@ -39,16 +39,19 @@ TEST(LocalSubtitlesTest, FindsTheVideosOwnSubtitleFilesAndRefusesBadOnes) {
     SubtitleScan scan = LocalSubtitles::FindSubtitles(video);
     std::vector<std::pair<std::string, std::string>> found;
     for (const auto& f : scan.files) found.emplace_back(std::filesystem::path(f.path).filename().string(), f.language);
-    EXPECT_EQ(found, (std::vector<std::pair<std::string, std::string>>{
-                         {"movie.en.srt", "en"}, {"movie.fr.vtt", "fr"}, {"movie.pt-BR.ASS", "pt-BR"}, {"movie.srt", ""}}));
-    EXPECT_EQ(scan.refused, (std::vector<std::string>{"movie.big.srt: too large (4 MB, at most 4 MB)",
-                                                      "movie.bin.srt: not a text file",
-                                                      "movie.latin1.srt: not a text file"}));
+    EXPECT_EQ(found,
+              (std::vector<std::pair<std::string, std::string>>{
+                  {"movie.en.srt", "en"}, {"movie.fr.vtt", "fr"}, {"movie.pt-BR.ASS", "pt-BR"}, {"movie.srt", ""}}));
+    EXPECT_EQ(scan.refused,
+              (std::vector<std::string>{"movie.big.srt: too large (4 MB, at most 4 MB)",
+                                        "movie.bin.srt: not a text file", "movie.latin1.srt: not a text file"}));
 }
 
 class TrackMenuTest : public LocalSceneTest {
 protected:
-    TrackMenuTest() { engine.scenes().registerScene({"Empty", [](engine::Engine&) {}, {}}); }
+    TrackMenuTest() {
+        engine.scenes().registerScene({"Empty", [](engine::Engine&) {}, {}});
+    }
     void start() {
         startScene(folder.str());
         ui = engine.findObjectOfType<VyrPlayerUIManager>();
@@ -102,10 +105,12 @@ TEST_F(TrackMenuTest, OffersTheTracksAddsTheFilesBesideAndRemembersTheChoice) {
     tick();
     start();
     open();
-    ASSERT_TRUE(tickUntilReal([&] {
-        const auto& c = backend->calls();
-        return std::find(c.begin(), c.end(), "track sub 2") != c.end();
-    }, 10));
+    ASSERT_TRUE(tickUntilReal(
+        [&] {
+            const auto& c = backend->calls();
+            return std::find(c.begin(), c.end(), "track sub 2") != c.end();
+        },
+        10));
     const auto& again = backend->calls();
     EXPECT_NE(std::find(again.begin(), again.end(), "track audio 2"), again.end());
 }
@@ -118,7 +123,7 @@ TEST_F(TrackMenuTest, StereoPicturesGetTheirSubtitlesOverThePictureNotInIt) {
     backend->setSubtitleText("Where are we going?");
     tick();
     EXPECT_FALSE(menu->Text_SubtitleLine->object().activeSelf());  // drawn in the picture
-    ui->Buttons_RenderModes[1]->press();  // side by side
+    ui->Buttons_RenderModes[1]->press();                           // side by side
     tick();
     EXPECT_FALSE(backend->subtitlesInPicture());
     ASSERT_TRUE(menu->Text_SubtitleLine->object().activeSelf());

@@ -152,7 +152,8 @@ TEST_F(PlaylistTest, AnEmptyFolderSaysSoAndWhereItLookedWhileTheListWaits) {
     EXPECT_EQ(entries(), 0u);
     EXPECT_FALSE(playlist->IsLoadOver());
     ASSERT_TRUE(playlist->Text_Status->object().activeSelf());
-    EXPECT_EQ(playlist->Text_Status->text(), playlist->statusEmpty + "\n\n" + playlist->statusLookedIn + "\n" + folder.str());
+    EXPECT_EQ(playlist->Text_Status->text(),
+              playlist->statusEmpty + "\n\n" + playlist->statusLookedIn + "\n" + folder.str());
 }
 
 TEST_F(PlaylistTest, TheDefaultFolderComesWithTheUsersVideosFolder) {
@@ -228,7 +229,8 @@ TEST_P(DurationText, HoursWithinADayMinutesAndSeconds) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, DurationText,
-                         ::testing::Values(DurationCase{"Zero", 0, "00:00:00"}, DurationCase{"UnderAMinute", 59, "00:00:59"},
+                         ::testing::Values(DurationCase{"Zero", 0, "00:00:00"},
+                                           DurationCase{"UnderAMinute", 59, "00:00:59"},
                                            DurationCase{"OverAnHour", 3725, "01:02:05"},
                                            DurationCase{"LastSecondOfADay", 86399, "23:59:59"},
                                            DurationCase{"DaysAreNotShown", 90000, "01:00:00"}),

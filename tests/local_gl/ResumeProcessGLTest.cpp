@@ -26,8 +26,8 @@ std::string ReadAll(const std::filesystem::path& p) {
 // Runs the program headless on the local file, no network beyond a closed loopback port.
 int RunProgram(const TempDir& home, const std::string& clip, int frames, const std::string& extra,
                const std::filesystem::path& logFile) {
-    const std::string instruction =
-        R"({"action":80,"locationVideoData":{"locationVideoPath":")" + clip + R"(","type":1}})";
+    const std::string instruction = R"({"action":80,"locationVideoData":{"locationVideoPath":")" + clip +
+                                    R"(","type":1}})";
     std::string cmd = "XDG_DATA_HOME='" + home.str() + "' XDG_CACHE_HOME='" + home.str() + "/cache' '" +
                       VYR_BINARY_DIR + "/bin/vyrspace' --headless --frames " + std::to_string(frames) +
                       " --server-url https://127.0.0.1:9/ --start-instruction '" + instruction + "' " + extra + " >'" +

@@ -75,7 +75,11 @@ protected:
     };
     void startDisplay() {
         engine.createObject("Starter")->addComponent<Starter>()->routine = xr::XRManager::instance().initializeLoader();
-        ASSERT_TRUE(tickUntil([] { return xr::XRManager::instance().activeLoader() && xr::XRManager::instance().isInitializationComplete(); }, 30));
+        ASSERT_TRUE(tickUntil(
+            [] {
+                return xr::XRManager::instance().activeLoader() && xr::XRManager::instance().isInitializationComplete();
+            },
+            30));
         xr::XRManager::instance().startSubsystems();
         ASSERT_TRUE(xr::XRManager::isDisplayActive());
     }
@@ -208,7 +212,7 @@ TEST_F(StereoPictureGLTest, TheDomeShowsThePictureTheRightWayRound) {
             }
         return n;
     };
-    EXPECT_GT(countIn(0, w / 3, 0), 1000);      // red on the left
+    EXPECT_GT(countIn(0, w / 3, 0), 1000);  // red on the left
     EXPECT_EQ(countIn(0, w / 3, 1), 0);
     EXPECT_GT(countIn(2 * w / 3, w, 1), 1000);  // green on the right
     EXPECT_EQ(countIn(2 * w / 3, w, 0), 0);

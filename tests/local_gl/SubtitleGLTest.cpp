@@ -57,10 +57,13 @@ protected:
         std::ofstream(srtIn) << "1\n00:00:00,000 --> 00:01:00,000\nEMBEDDED LINE OF TEXT\n";
         std::ofstream(dir.str() + "/talk.en.srt") << "1\n00:00:00,000 --> 00:01:00,000\nEXTERNAL LINE OF TEXT\n";
         const std::string out = dir.str() + "/talk.mkv";
-        const std::string cmd = "ffmpeg -nostdin -y -loglevel error -f lavfi -i color=blue:s=320x180:r=25:d=60 "
-                                "-f lavfi -i sine=f=440:d=60 -f lavfi -i sine=f=880:d=60 -i '" + srtIn +
-                                "' -map 0 -map 1 -map 2 -map 3 -c:v libx264 -pix_fmt yuv420p -c:a aac -c:s srt "
-                                "-metadata:s:a:0 title=Low -metadata:s:a:1 title=High '" + out + "' >/dev/null 2>&1";
+        const std::string cmd =
+            "ffmpeg -nostdin -y -loglevel error -f lavfi -i color=blue:s=320x180:r=25:d=60 "
+            "-f lavfi -i sine=f=440:d=60 -f lavfi -i sine=f=880:d=60 -i '" +
+            srtIn +
+            "' -map 0 -map 1 -map 2 -map 3 -c:v libx264 -pix_fmt yuv420p -c:a aac -c:s srt "
+            "-metadata:s:a:0 title=Low -metadata:s:a:1 title=High '" +
+            out + "' >/dev/null 2>&1";
         return std::system(cmd.c_str()) == 0 ? out : std::string();
     }
 
@@ -94,8 +97,8 @@ protected:
         ui->SetMediaPlayerState(*clip_, 1, true, true);
         player = ui->m_Player.get();
         // Two audio tracks, the embedded subtitle track and the added file.
-        ASSERT_TRUE(tickUntilReal([&] { return player->hasFrame() && count(TrackKind::Audio) == 2 &&
-                                               count(TrackKind::Subtitle) == 2; }, 15));
+        ASSERT_TRUE(tickUntilReal(
+            [&] { return player->hasFrame() && count(TrackKind::Audio) == 2 && count(TrackKind::Subtitle) == 2; }, 15));
         ui->Panel_Playlist->object().setActive(false);
     }
     int count(TrackKind kind) const {

@@ -64,7 +64,8 @@ TEST_F(FrameGrabberTest, BadFilesFailWithAReason) {
     for (auto& c : noise) c = char(rng());
     // ffmpeg writes the index last unless told otherwise: cutting it off leaves no index.
     std::string indexLast = (clips.dir / "index-last.mp4").string();
-    ASSERT_TRUE(run("ffmpeg -nostdin -y -loglevel error -f lavfi -i testsrc2=s=160x90:r=25:d=2 -c:v libx264 " + indexLast));
+    ASSERT_TRUE(run("ffmpeg -nostdin -y -loglevel error -f lavfi -i testsrc2=s=160x90:r=25:d=2 -c:v libx264 " +
+                    indexLast));
     std::string audioOnly = (clips.dir / "audio.m4a").string();
     ASSERT_TRUE(run("ffmpeg -nostdin -y -loglevel error -f lavfi -i sine=d=1 -c:a aac " + audioOnly));
     struct Case {
@@ -112,8 +113,10 @@ TEST_F(ThumbnailJobTest, RunsOnWorkersAndCompletesOnTheMainThread) {
     std::vector<std::string> paths = {clips.longClip, clips.notMedia, clips.shortClip};
     std::vector<engine::AsyncOp<engine::media::Thumbnail>> ops;
     for (const std::string& path : paths)
-        ops.push_back(engine.workers().run(engine.mainThread(), [path] { return engine::media::makeThumbnail(path, 600, 300); }));
-    ASSERT_TRUE(tickUntilReal([&] { return std::all_of(ops.begin(), ops.end(), [](auto& op) { return op.ready(); }); }, 30));
+        ops.push_back(engine.workers().run(engine.mainThread(),
+                                           [path] { return engine::media::makeThumbnail(path, 600, 300); }));
+    ASSERT_TRUE(tickUntilReal([&] { return std::all_of(ops.begin(), ops.end(), [](auto& op) { return op.ready(); }); },
+                              30));
     int pictures = 0, failures = 0;
     for (auto& op : ops) {
         engine::media::Thumbnail& t = op.value();

@@ -34,12 +34,16 @@ struct HttpsServer {
         caFile = d + "/ca.pem";
         std::ofstream(d + "/server.ext") << "subjectAltName=IP:127.0.0.1,DNS:localhost\n";
         const std::string ssl = "openssl ";
-        ok = run(ssl + "req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=vyr-dev-ca -keyout " + d + "/ca.key -out " + caFile) &&
-             run(ssl + "req -newkey rsa:2048 -nodes -subj /CN=127.0.0.1 -keyout " + d + "/server.key -out " + d + "/server.csr") &&
-             run(ssl + "x509 -req -in " + d + "/server.csr -CA " + caFile + " -CAkey " + d + "/ca.key -CAcreateserial -days 2 -extfile " +
-                 d + "/server.ext -out " + d + "/server.pem") &&
-             run("ffmpeg -nostdin -y -loglevel error -f lavfi -i testsrc2=s=160x90:r=25:d=3 -c:v libx264 -pix_fmt yuv420p -g 25 "
-                 "-f hls -hls_time 1 -hls_playlist_type vod " + d + "/www/index.m3u8");
+        ok = run(ssl + "req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=vyr-dev-ca -keyout " + d + "/ca.key -out " +
+                 caFile) &&
+             run(ssl + "req -newkey rsa:2048 -nodes -subj /CN=127.0.0.1 -keyout " + d + "/server.key -out " + d +
+                 "/server.csr") &&
+             run(ssl + "x509 -req -in " + d + "/server.csr -CA " + caFile + " -CAkey " + d +
+                 "/ca.key -CAcreateserial -days 2 -extfile " + d + "/server.ext -out " + d + "/server.pem") &&
+             run("ffmpeg -nostdin -y -loglevel error -f lavfi -i testsrc2=s=160x90:r=25:d=3 -c:v libx264 -pix_fmt "
+                 "yuv420p -g 25 "
+                 "-f hls -hls_time 1 -hls_playlist_type vod " +
+                 d + "/www/index.m3u8");
         if (!ok) return;
         child = std::make_unique<vyrtest::ChildProcess>(vyrtest::ChildProcess::pythonScript(
             "media/https_server.py", {d + "/www", d + "/server.pem", d + "/server.key"}));

@@ -29,22 +29,30 @@ const Clips& Clips::get() {
         c.notMedia = (c.dir / "notes.mp4").string();
         c.missing = (c.dir / "nowhere.mp4").string();
         const std::string ff = "ffmpeg -nostdin -y -loglevel error ";
-        bool ok = run(ff + "-f lavfi -i color=c=red:s=160x90:r=25:d=1 -f lavfi -i sine=f=440:d=1 "
-                           "-c:v libx264 -pix_fmt yuv420p -g 5 -c:a aac -shortest -movflags +faststart " + c.shortClip) &&
-                  run(ff + "-f lavfi -i testsrc2=s=160x90:r=25:d=6 -c:v libx264 -pix_fmt yuv420p -g 25 "
-                           "-movflags +faststart " + c.longClip);
+        bool ok = run(ff +
+                      "-f lavfi -i color=c=red:s=160x90:r=25:d=1 -f lavfi -i sine=f=440:d=1 "
+                      "-c:v libx264 -pix_fmt yuv420p -g 5 -c:a aac -shortest -movflags +faststart " +
+                      c.shortClip) &&
+                  run(ff +
+                      "-f lavfi -i testsrc2=s=160x90:r=25:d=6 -c:v libx264 -pix_fmt yuv420p -g 25 "
+                      "-movflags +faststart " +
+                      c.longClip);
         c.quadrants = (c.dir / "quadrants.mp4").string();
         c.tallClip = (c.dir / "tall.mp4").string();
         ok = ok &&
-             run(ff + "-filter_complex \"color=c=red:s=80x44:r=25:d=2[a];color=c=lime:s=80x44:r=25:d=2[b];"
-                      "color=c=blue:s=80x46:r=25:d=2[c];color=c=white:s=80x46:r=25:d=2[d];"
-                      "[a][b]hstack[top];[c][d]hstack[bottom];[top][bottom]vstack,format=yuv420p\" "
-                      "-c:v libx264 -g 5 -movflags +faststart " + c.quadrants) &&
+             run(ff +
+                 "-filter_complex \"color=c=red:s=80x44:r=25:d=2[a];color=c=lime:s=80x44:r=25:d=2[b];"
+                 "color=c=blue:s=80x46:r=25:d=2[c];color=c=white:s=80x46:r=25:d=2[d];"
+                 "[a][b]hstack[top];[c][d]hstack[bottom];[top][bottom]vstack,format=yuv420p\" "
+                 "-c:v libx264 -g 5 -movflags +faststart " +
+                 c.quadrants) &&
              run(ff + "-f lavfi -i color=c=gray:s=90x160:r=25:d=1 -c:v libx264 -pix_fmt yuv420p -movflags +faststart " +
                  c.tallClip);
         std::ofstream(c.notMedia) << "This is a shopping list, not a video.\n";
         std::string plain = (c.dir / "plain.mp4").string();
-        ok = ok && run(ff + "-f lavfi -i testsrc2=s=160x90:r=25:d=1 -c:v libx264 -pix_fmt yuv420p -movflags +faststart " + plain);
+        ok = ok &&
+             run(ff + "-f lavfi -i testsrc2=s=160x90:r=25:d=1 -c:v libx264 -pix_fmt yuv420p -movflags +faststart " +
+                 plain);
         c.garbled = (c.dir / "garbled.mp4").string();
         if (ok) {
             std::ifstream in(plain, std::ios::binary);
@@ -75,7 +83,8 @@ RealPlayerTest::RealPlayerTest() : settings_(quietSettings()) {}
 
 engine::media::MediaPlayer* RealPlayerTest::makePlayer() {
     auto* p = engine.createObject("Player")->addComponent<engine::media::MediaPlayer>();
-    p->events().subscribe([this](engine::media::MediaPlayer*, engine::media::VideoEventType t, engine::media::VideoErrorCode e) {
+    p->events().subscribe([this](engine::media::MediaPlayer*, engine::media::VideoEventType t,
+                                 engine::media::VideoErrorCode e) {
         events.push_back({t, e});
     });
     return p;

@@ -21,13 +21,13 @@ class Clips {
 public:
     static const Clips& get();
     std::filesystem::path dir;
-    std::string shortClip;   // 1 s, 25 fps, 160x90, red picture, with a sine track
-    std::string longClip;    // 6 s, 25 fps, 160x90, moving test picture
-    std::string notMedia;    // a text file
-    std::string missing;     // a path that does not exist
-    std::string garbled;     // a valid index over scrambled video data
-    std::string quadrants;   // 2 s, 25 fps, 160x90: red | green over blue | white
-    std::string tallClip;    // 1 s, 25 fps, 90x160, grey
+    std::string shortClip;  // 1 s, 25 fps, 160x90, red picture, with a sine track
+    std::string longClip;   // 6 s, 25 fps, 160x90, moving test picture
+    std::string notMedia;   // a text file
+    std::string missing;    // a path that does not exist
+    std::string garbled;    // a valid index over scrambled video data
+    std::string quadrants;  // 2 s, 25 fps, 160x90: red | green over blue | white
+    std::string tallClip;   // 1 s, 25 fps, 90x160, grey
     bool ok = false;
 };
 

@@ -230,12 +230,13 @@ TEST_P(SurfaceFitTest, ContentRectKeepsOrIgnoresTheAspect) {
     for (int i = 0; i < 4; ++i) EXPECT_NEAR(r[i], c.rect[i], 1e-5) << i;
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, SurfaceFitTest,
-                         ::testing::Values(FitCase{"FitTallSurface", ScaleMode::FitInside, 100, 100, {0, 0.25f, 1, 0.5f}},
-                                           FitCase{"FitWideSurface", ScaleMode::FitInside, 400, 100, {0.25f, 0, 0.5f, 1}},
-                                           FitCase{"FitSameAspect", ScaleMode::FitInside, 20, 10, {0, 0, 1, 1}},
-                                           FitCase{"Stretch", ScaleMode::Stretch, 100, 100, {0, 0, 1, 1}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Modes, SurfaceFitTest,
+    ::testing::Values(FitCase{"FitTallSurface", ScaleMode::FitInside, 100, 100, {0, 0.25f, 1, 0.5f}},
+                      FitCase{"FitWideSurface", ScaleMode::FitInside, 400, 100, {0.25f, 0, 0.5f, 1}},
+                      FitCase{"FitSameAspect", ScaleMode::FitInside, 20, 10, {0, 0, 1, 1}},
+                      FitCase{"Stretch", ScaleMode::Stretch, 100, 100, {0, 0, 1, 1}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct SphereRenderer : engine::Component, VideoTextureSink {
     int uploads = 0;

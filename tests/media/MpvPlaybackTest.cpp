@@ -96,7 +96,7 @@ TEST_F(MpvPlaybackTest, LoopWrapsWithoutFinishing) {
 
 struct ErrorCase {
     const char* name;
-    std::string Clips::*path;   // null: use raw
+    std::string Clips::*path;  // null: use raw
     const char* raw;
     VideoErrorCode code;
 };
@@ -115,16 +115,18 @@ TEST_P(MpvErrorTest, ReportsTheErrorAndClosesTheMedia) {
     EXPECT_FALSE(p->isMediaOpened());
     EXPECT_FALSE(p->isPlaying());
     EXPECT_FALSE(saw(VideoEventType::FinishedPlaying));
-    EXPECT_EQ(saw(VideoEventType::Opened), c.code == VideoErrorCode::DecodeFailed) << "only undecodable media open first";
+    EXPECT_EQ(saw(VideoEventType::Opened), c.code == VideoErrorCode::DecodeFailed)
+        << "only undecodable media open first";
 }
 
-INSTANTIATE_TEST_SUITE_P(Sources, MpvErrorTest,
-                         ::testing::Values(ErrorCase{"MissingFile", &Clips::missing, nullptr, VideoErrorCode::LoadFailed},
-                                           ErrorCase{"NotMedia", &Clips::notMedia, nullptr, VideoErrorCode::LoadFailed},
-                                           ErrorCase{"FilterGraphUrl", nullptr, "av://lavfi:testsrc", VideoErrorCode::LoadFailed},
-                                           ErrorCase{"RelativePath", nullptr, "clips/short.mp4", VideoErrorCode::LoadFailed},
-                                           ErrorCase{"GarbledVideo", &Clips::garbled, nullptr, VideoErrorCode::DecodeFailed}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Sources, MpvErrorTest,
+    ::testing::Values(ErrorCase{"MissingFile", &Clips::missing, nullptr, VideoErrorCode::LoadFailed},
+                      ErrorCase{"NotMedia", &Clips::notMedia, nullptr, VideoErrorCode::LoadFailed},
+                      ErrorCase{"FilterGraphUrl", nullptr, "av://lavfi:testsrc", VideoErrorCode::LoadFailed},
+                      ErrorCase{"RelativePath", nullptr, "clips/short.mp4", VideoErrorCode::LoadFailed},
+                      ErrorCase{"GarbledVideo", &Clips::garbled, nullptr, VideoErrorCode::DecodeFailed}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // Every option the backend sets is one the shipped libmpv knows, in every set-up.
 TEST_F(MpvPlaybackTest, LibmpvAcceptsEveryOption) {

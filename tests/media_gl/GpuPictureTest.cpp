@@ -156,8 +156,8 @@ std::string* GpuPictureTest::skipReason_ = nullptr;
 
 struct PathCase {
     const char* name;
-    bool glRenderer;   // the program draws with GL
-    bool gpuSetting;   // MediaSettings::gpuPictures
+    bool glRenderer;  // the program draws with GL
+    bool gpuSetting;  // MediaSettings::gpuPictures
     bool expectGpu;
 };
 

@@ -34,8 +34,8 @@ constexpr double kSlowdown = 1;
 constexpr double kSlowdown = 1;
 #endif
 
-constexpr double kAnswerSeconds = 2.0 * kSlowdown;     // each input is answered within this
-constexpr std::int64_t kMemoryBudget = 128LL << 20;    // peak rise over the baseline
+constexpr double kAnswerSeconds = 2.0 * kSlowdown;   // each input is answered within this
+constexpr std::int64_t kMemoryBudget = 128LL << 20;  // peak rise over the baseline
 
 enum class Input {
     HugeDeclaredPicture,  // a PNG saying 16000 x 16000, under a .mp4 name
@@ -46,7 +46,7 @@ enum class Input {
     TablesWithoutPictures,  // a transport stream that announces video and carries none
     FifoWithoutWriter,
     FifoFedForever,
-    EndlessHttpBody,      // the player only: the thumbnailer reads local files
+    EndlessHttpBody,  // the player only: the thumbnailer reads local files
 };
 
 struct Case {
@@ -106,13 +106,15 @@ Prepared prepare(Input input) {
             std::string png = (clips.dir / "huge-frame.png").string();
             p.source = (clips.dir / "huge-frame.mov").string();
             p.ok = hostile::writeBlackPng(png, 16000, 16000) &&
-                   mediatest::run("ffmpeg -nostdin -y -loglevel error -f png_pipe -i " + png + " -c copy -f mov " + p.source);
+                   mediatest::run("ffmpeg -nostdin -y -loglevel error -f png_pipe -i " + png + " -c copy -f mov " +
+                                  p.source);
             break;
         }
         case Input::Truncated: {
             std::string indexLast = (clips.dir / "index-last.mp4").string();
-            if (!mediatest::run("ffmpeg -nostdin -y -loglevel error -f lavfi -i testsrc2=s=160x90:r=25:d=2 -c:v libx264 " +
-                                indexLast))
+            if (!mediatest::run(
+                    "ffmpeg -nostdin -y -loglevel error -f lavfi -i testsrc2=s=160x90:r=25:d=2 -c:v libx264 " +
+                    indexLast))
                 return p;
             std::string all = readAll(indexLast);
             file("truncated.mp4", all.substr(0, all.size() / 2));
@@ -129,7 +131,8 @@ Prepared prepare(Input input) {
         case Input::TablesWithoutPictures: {
             std::string ts = (clips.dir / "tables.ts").string();
             if (!mediatest::run("ffmpeg -nostdin -y -loglevel error -f lavfi -i testsrc2=s=160x90:r=25:d=1 "
-                                "-c:v mpeg2video -f mpegts " + ts))
+                                "-c:v mpeg2video -f mpegts " +
+                                ts))
                 return p;
             std::string all = readAll(ts);
             // Keep the tables (PAT, SDT, PMT), then only null packets.
@@ -146,7 +149,8 @@ Prepared prepare(Input input) {
         }
         case Input::FifoWithoutWriter:
         case Input::FifoFedForever:
-            p.fifo = std::make_unique<hostile::Fifo>((clips.dir / "stream.ts").string(), input == Input::FifoFedForever);
+            p.fifo = std::make_unique<hostile::Fifo>((clips.dir / "stream.ts").string(),
+                                                     input == Input::FifoFedForever);
             p.source = p.fifo->path();
             p.ok = p.fifo->ok();
             break;

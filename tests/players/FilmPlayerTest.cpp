@@ -26,7 +26,8 @@ namespace {
 std::string PlayInfo(std::vector<std::pair<std::string, std::string>> entries, int code = 200) {
     std::string list;
     for (auto& [definition, url] : entries)
-        list += std::string(list.empty() ? "" : ",") + R"({"Definition":")" + definition + R"(","PlayURL":")" + url + R"("})";
+        list += std::string(list.empty() ? "" : ",") + R"({"Definition":")" + definition + R"(","PlayURL":")" + url +
+                R"("})";
     return R"({"code":)" + std::to_string(code) + R"(,"data":{"RequestId":"r1","PlayInfoList":[)" + list + "]}}";
 }
 
@@ -84,15 +85,20 @@ TEST_P(VodPickTest, OpensTheChosenStreamOrNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Film, VodPickTest,
-    ::testing::Values(
-        VodCase{"LastEntryIsAuto", {1, PlayInfo({{"FHD", "https://v/fhd.m3u8"}, {"AUTO", "https://v/auto.m3u8"}})},
-                {"load https://v/auto.m3u8 playing"}, "vod_Url：https://v/fhd.m3u8"},
-        VodCase{"OtherwiseTheFirst", {1, PlayInfo({{"AUTO", "https://v/a.m3u8"}, {"HD", "https://v/hd.m3u8"}})},
-                {"load https://v/a.m3u8 playing"}, "vod_Url：https://v/a.m3u8"},
-        VodCase{"NoEntries", {1, PlayInfo({})}, {}, ""},
-        VodCase{"Refused", {1, R"({"code":404,"message":"vod video not found"})"}, {},
-                R"(GetVodVideoUrl==>{"code":404,"message":"vod video not found"})"},
-        VodCase{"Unreadable", {1, "<html>"}, {}, "GetVodVideoUrl==><html>"}),
+    ::testing::Values(VodCase{"LastEntryIsAuto",
+                              {1, PlayInfo({{"FHD", "https://v/fhd.m3u8"}, {"AUTO", "https://v/auto.m3u8"}})},
+                              {"load https://v/auto.m3u8 playing"},
+                              "vod_Url：https://v/fhd.m3u8"},
+                      VodCase{"OtherwiseTheFirst",
+                              {1, PlayInfo({{"AUTO", "https://v/a.m3u8"}, {"HD", "https://v/hd.m3u8"}})},
+                              {"load https://v/a.m3u8 playing"},
+                              "vod_Url：https://v/a.m3u8"},
+                      VodCase{"NoEntries", {1, PlayInfo({})}, {}, ""},
+                      VodCase{"Refused",
+                              {1, R"({"code":404,"message":"vod video not found"})"},
+                              {},
+                              R"(GetVodVideoUrl==>{"code":404,"message":"vod video not found"})"},
+                      VodCase{"Unreadable", {1, "<html>"}, {}, "GetVodVideoUrl==><html>"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FilmTest, AFailedLookupIsAskedAgainAtOnceThenAfterGrowingPauses) {
@@ -107,7 +113,8 @@ TEST_F(FilmTest, AFailedLookupIsAskedAgainAtOnceThenAfterGrowingPauses) {
     frames(2);
     EXPECT_EQ(film->stateView->state(), ListStateView::State::Failed) << "the screen says so";
     EXPECT_NE(film->stateView->Text_Title->text().find(Text(ListStateView::kFilmFailed)), std::string::npos);
-    EXPECT_NE(film->stateView->Text_Detail->text().find("1"), std::string::npos) << film->stateView->Text_Detail->text();
+    EXPECT_NE(film->stateView->Text_Detail->text().find("1"), std::string::npos)
+        << film->stateView->Text_Detail->text();
     for (float pause : {1.0f, 2.0f, 4.0f}) {
         const size_t asked = vod.asked.size();
         Advance(pause - 0.3);  // counted from the failure, a frame after the ask

@@ -190,8 +190,7 @@ INSTANTIATE_TEST_SUITE_P(Interactive, EndingTest,
                                            EndingCase{"Heartless", "心虚者或绝情者", 2},
                                            EndingCase{"Guardian", "忠诚守护者-你一直守在她身边-终", 3},
                                            EndingCase{"Oblivious", "情感迟钝者-", 4},
-                                           EndingCase{"Unknown", "序章-你决定相信她", -1},
-                                           EndingCase{"Empty", "", -1}),
+                                           EndingCase{"Unknown", "序章-你决定相信她", -1}, EndingCase{"Empty", "", -1}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(InteractiveTest, AnswersThatComeAfterThePlotEndedStillCount) {
@@ -235,10 +234,8 @@ TEST_F(InteractiveTest, BackLeavesEvenWhileTheButtonIsHidden) {
     for (bool home : {false, true}) {
         StartStory();
         ASSERT_FALSE(BackShown());
-        if (home)
-            story->OnHOME();
-        else
-            story->OnBACK();
+        if (home) story->OnHOME();
+        else story->OnBACK();
         EXPECT_TRUE(tickUntil([&] { return ActiveScene() == "VyrSpace"; }, 300)) << home;
         tickUntil([] { return !GameSceneManager::instance()->isLoading(); }, 300);
     }

@@ -101,7 +101,8 @@ protected:
                                            backend = b.get();
                                            story = scenes::BuildInteractiveScreen(e, std::move(b));
                                            if (realRequests) return;
-                                           story->plotRequest = [this](std::string id, LumoraSpace::RequestCallback cb) {
+                                           story->plotRequest = [this](std::string id,
+                                                                       LumoraSpace::RequestCallback cb) {
                                                return plots.Answer(id, std::move(cb));
                                            };
                                        },

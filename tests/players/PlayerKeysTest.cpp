@@ -115,26 +115,27 @@ TEST_F(FilmKeys, EveryLabelOfTheHelpFitsItsPlaceInEveryLanguage) {
     ASSERT_TRUE(language);
     // The film's keys, then the feed's (arrows and pages mean previous / next video, the wheel too).
     for (int screen = 0; screen < 2; ++screen)
-    for (const char* code : VyrSpaceLanguage::kCodes) {
-        if (screen == 1) {
-            keys()->arrowsTaken = [] { return PlayerHotkeys::Arrows::UpDown; };
-            keys()->takenArrowsText = keys()->stepText = 919;
-            keys()->stepItem = [](int) {};
-            keys()->wheelSteps = true;
+        for (const char* code : VyrSpaceLanguage::kCodes) {
+            if (screen == 1) {
+                keys()->arrowsTaken = [] { return PlayerHotkeys::Arrows::UpDown; };
+                keys()->takenArrowsText = keys()->stepText = 919;
+                keys()->stepItem = [](int) {};
+                keys()->wheelSteps = true;
+            }
+            language->m_languageType = code;
+            keys()->ShowHelp(true);
+            tick();
+            int labels = 0;
+            for (auto* t : keys()->overlay()->getComponentsInChildren<engine::ui::Text>()) {
+                if (t->text().empty()) continue;
+                ++labels;
+                EXPECT_LE(t->preferredWidth(), t->rectTransform().rect().width + 0.5f)
+                    << code << ": \"" << t->text() << "\"";
+            }
+            EXPECT_GE(labels, 40) << code;
+            keys()->ShowHelp(false);
+            tick();
         }
-        language->m_languageType = code;
-        keys()->ShowHelp(true);
-        tick();
-        int labels = 0;
-        for (auto* t : keys()->overlay()->getComponentsInChildren<engine::ui::Text>()) {
-            if (t->text().empty()) continue;
-            ++labels;
-            EXPECT_LE(t->preferredWidth(), t->rectTransform().rect().width + 0.5f) << code << ": \"" << t->text() << "\"";
-        }
-        EXPECT_GE(labels, 40) << code;
-        keys()->ShowHelp(false);
-        tick();
-    }
 }
 
 class PlayerKeyTexts : public vyrtest::EngineTest {};

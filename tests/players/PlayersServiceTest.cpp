@@ -53,11 +53,12 @@ protected:
         engine.markPersistent(&runner->object());
         std::optional<std::string> body;
         bool done = false;
-        runner->startRoutine(LumoraSpace::VyrVideoAPI::IEGetVideoInfoById(
-            kDevToken, id, [&](int code, const std::optional<std::string>& text) {
-                done = true;
-                if (code == 1) body = text;
-            }));
+        runner->startRoutine(LumoraSpace::VyrVideoAPI::IEGetVideoInfoById(kDevToken, id,
+                                                                          [&](int code,
+                                                                              const std::optional<std::string>& text) {
+                                                                              done = true;
+                                                                              if (code == 1) body = text;
+                                                                          }));
         EXPECT_TRUE(tickUntilReal([&] { return done; }, 15));
         LumoraSpace::RootData<LumoraSpace::VideoInfoRef> root;
         if (!body || !LumoraSpace::FromJson(*body, root) || root.code != 200 || !root.data) return nullptr;
@@ -82,8 +83,9 @@ protected:
         if (story) {
             engine::SceneObject* o = story->videoOptions.get();
             all += "plot " + story->m_VideoInfo.Id + " at " + std::to_string(story->videoCurrentTime) + "/" +
-                   std::to_string(story->videoDuration) + (o ? std::string(o->activeSelf() ? ", options shown:" : ", options hidden:")
-                                                                : std::string(", no options"));
+                   std::to_string(story->videoDuration) +
+                   (o ? std::string(o->activeSelf() ? ", options shown:" : ", options hidden:")
+                      : std::string(", no options"));
             for (engine::SceneObject* b : Buttons())
                 all += " " + b->getComponentInChildren<engine::ui::Text>(true)->text();
             all += "\nservice saw:";

@@ -75,7 +75,8 @@ protected:
         p.px = renderer->readPixels(nullptr, p.w, p.h);
         std::vector<uint8_t> opaque = p.px;
         for (size_t i = 3; i < opaque.size(); i += 4) opaque[i] = 255;
-        engine::render::writePng(std::string(VYR_BINARY_DIR) + "/player-keys-" + name + ".png", p.w, p.h, opaque.data());
+        engine::render::writePng(std::string(VYR_BINARY_DIR) + "/player-keys-" + name + ".png", p.w, p.h,
+                                 opaque.data());
         return p;
     }
     PlayerHotkeys* keys() { return film->object().getComponent<PlayerHotkeys>(); }
@@ -98,7 +99,8 @@ TEST_F(PlayerKeysGL, TheNoteSitsTopCentreAndTheHelpCoversTheScreen) {
     Picture note = shot("note");
     // The pill's middle, left of the text: the raised surface at 92 % over the film.
     glm::ivec3 pill = note.at(0.5f - 70.0f / 1920, (96 + 32) / 1080.0f);
-    glm::vec3 expect = glm::vec3(theme.surfaceRaised) * 0.92f * 255.0f + glm::vec3(before.at(0.5f - 70.0f / 1920, 128 / 1080.0f)) * 0.08f;
+    glm::vec3 expect = glm::vec3(theme.surfaceRaised) * 0.92f * 255.0f +
+                       glm::vec3(before.at(0.5f - 70.0f / 1920, 128 / 1080.0f)) * 0.08f;
     EXPECT_TRUE(near(pill, glm::ivec3(glm::round(expect)), 8)) << pill.r << "," << pill.g << "," << pill.b;
     // Its text is light on it.
     int light = 0;

@@ -187,7 +187,9 @@ TEST(TextRasterizer, WrapsAtSpacesAndBetweenIdeographsAndLeavesOutUnknownCharact
     EXPECT_EQ(lines.lineCount, 2);
 
     // A code point no font has: counted, not drawn as a box.
-    std::string unknown = "A\xF4\x8F\xBF\xBD" "B";  // U+10FFFD
+    std::string unknown =
+        "A\xF4\x8F\xBF\xBD"
+        "B";  // U+10FFFD
     EXPECT_THAT(tr.uncovered(unknown), ::testing::ElementsAre(0x10FFFDu));
     EXPECT_EQ(tr.render(unknown, 24).missingGlyphs, 1);
     EXPECT_EQ(tr.measureWidth(unknown, 24), tr.measureWidth("AB", 24));
@@ -238,8 +240,8 @@ TEST(GlyphAtlas, SmallSteadyImagesGoOnAPageWithTheirEdgesRepeated) {
     AtlasGlyph again = atlas.image(*steady);
     ASSERT_GE(again.page, 0);
     EXPECT_NE(again.uvMin, g.uvMin);
-    EXPECT_EQ(atlas.page(again.page, again.generation)->pixel(int(std::lround(again.uvMin.x * 64)),
-                                                               int(std::lround(again.uvMin.y * 64))),
+    EXPECT_EQ(atlas.page(again.page, again.generation)
+                  ->pixel(int(std::lround(again.uvMin.x * 64)), int(std::lround(again.uvMin.y * 64))),
               glm::u8vec4(7, 0, 0, 255));
 }
 

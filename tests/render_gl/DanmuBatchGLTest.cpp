@@ -83,7 +83,8 @@ TEST_F(DanmuBatchGLTest, ItemsDrawInOneCallAndLookAsUnbatched) {
         item->getComponent<DanMuControl>()->SetDanmu(texts[i % 6], 0.0f, colours[i % 3]);
         // Placed by anchor (left edge, middle) in the area's bottom-left corner space.
         RectTransform& r = rectOf(*item);
-        r.place({0, 0}, {0, 0.5f}, {60.0f + (i / 2) * 300.0f, 140.0f + (i % 2) * 24.0f + (i / 2) * 120.0f}, r.sizeDelta());
+        r.place({0, 0}, {0, 0.5f}, {60.0f + (i / 2) * 300.0f, 140.0f + (i % 2) * 24.0f + (i / 2) * 120.0f},
+                r.sizeDelta());
     }
     long calls = 0;
     frame(calls);  // the background goes onto the atlas once a later frame shows it unchanged
@@ -97,7 +98,8 @@ TEST_F(DanmuBatchGLTest, ItemsDrawInOneCallAndLookAsUnbatched) {
 
     ASSERT_EQ(batched.px.size(), plain.px.size());
     int worst = 0;
-    for (size_t i = 0; i < batched.px.size(); ++i) worst = std::max(worst, std::abs(int(batched.px[i]) - int(plain.px[i])));
+    for (size_t i = 0; i < batched.px.size(); ++i)
+        worst = std::max(worst, std::abs(int(batched.px[i]) - int(plain.px[i])));
     EXPECT_LE(worst, 2);
 
     // The first item's background, left of its text: its colour at 0.6 over the clear colour.

@@ -200,14 +200,16 @@ TEST_F(GLRenderTest, CameraRendersTheSphereIntoATargetShownByTheUi) {
 // own texture, the pictures must agree.
 TEST_F(GLRenderTest, BatchedScreenMatchesTheUnbatchedOne) {
     SpritePtr rounded = Sprite::roundedRect(12);
-    const char* titles[] = {"Neon city", "欢迎回来", "Tiếng Việt", "\xE2\x98\xBA \xE1\x83\x90 ok", "다시 오신", "Ñandú"};
+    const char* titles[] = {"Neon city", "欢迎回来", "Tiếng Việt", "\xE2\x98\xBA \xE1\x83\x90 ok",
+                            "다시 오신", "Ñandú"};
     for (int i = 0; i < 24; ++i) {
         auto* tile = at<Image>("Tile", {40 + (i % 6) * 300.0f, 560 + (i / 6) * 120.0f}, {280, 100});
         tile->setSprite(rounded);
         tile->setType(ImageType::Sliced);
         tile->setColor({0.2f, 0.22f, 0.3f, 1});
         textUnder(&tile->object(), titles[i % 6], {12, 52}, {256, 40}, 28);
-        textUnder(&tile->object(), "Likes " + std::to_string(i * 37), {12, 10}, {256, 36}, 20)->setColor({0.6f, 0.7f, 1, 1});
+        textUnder(&tile->object(), "Likes " + std::to_string(i * 37), {12, 10}, {256, 36}, 20)
+            ->setColor({0.6f, 0.7f, 1, 1});
     }
     // Overlaps the tiles' corners, half transparent, with its own text.
     auto* over = at<Image>("Over", {700, 600}, {500, 300});
@@ -266,16 +268,16 @@ TEST_F(GLRenderTest, BatchedScreenMatchesTheUnbatchedOne) {
     EXPECT_LE(worst, 2) << differ << " channels differ";
 
     // The picture holds what the scene asks for: clipping, overlap, order.
-    EXPECT_EQ(batched.at(300, 90), glm::ivec3(26, 26, 26));     // list row below the mask is clipped
+    EXPECT_EQ(batched.at(300, 90), glm::ivec3(26, 26, 26));  // list row below the mask is clipped
     EXPECT_EQ(batched.at(300, 110), plain.at(300, 110));
-    glm::ivec3 overPx = batched.at(1190, 890);                  // the overlapping panel over a tile
+    glm::ivec3 overPx = batched.at(1190, 890);  // the overlapping panel over a tile
     EXPECT_GT(overPx.r, 130);
     EXPECT_LT(overPx.b, 140);
-    glm::ivec3 badgePx = batched.at(360, 340);                  // second canvas above the list
+    glm::ivec3 badgePx = batched.at(360, 340);  // second canvas above the list
     EXPECT_GT(badgePx.b, 180);
-    EXPECT_EQ(batched.at(752, 108), glm::ivec3(255, 255, 0));   // smooth picture's bottom-right corner
-    EXPECT_EQ(batched.at(820, 120), glm::ivec3(0, 0, 255));     // sharp picture's bottom-left
-    int inked = 0;  // the last fallback-font tile's title
+    EXPECT_EQ(batched.at(752, 108), glm::ivec3(255, 255, 0));  // smooth picture's bottom-right corner
+    EXPECT_EQ(batched.at(820, 120), glm::ivec3(0, 0, 255));    // sharp picture's bottom-left
+    int inked = 0;                                             // the last fallback-font tile's title
     for (int y = 972; y < 1012; ++y)
         for (int x = 952; x < 1150; ++x) inked += batched.at(x, y).r > 200;
     EXPECT_GT(inked, 80);

@@ -35,16 +35,23 @@ protected:
 TEST_F(DanmuPixelsTest, TheFirstTwentyItemsFlyOnManyLanesInsideThePicture) {
     nlohmann::json danmus = nlohmann::json::array();
     for (int i = 0; i < 20; ++i)
-        danmus.push_back({{"id", i + 1}, {"userid", "u"}, {"videoid", "a"}, {"content", "弹幕 danmu " + std::to_string(i)}, {"danmuTime", 1}});
-    content->standing["GetVideoDanMuInfo"] = {1, nlohmann::json{{"code", 200}, {"data", {{"danmus", danmus}, {"count", 20}}}}.dump()};
+        danmus.push_back({{"id", i + 1},
+                          {"userid", "u"},
+                          {"videoid", "a"},
+                          {"content", "弹幕 danmu " + std::to_string(i)},
+                          {"danmuTime", 1}});
+    content->standing["GetVideoDanMuInfo"] = {
+        1, nlohmann::json{{"code", 200}, {"data", {{"danmus", danmus}, {"count", 20}}}}.dump()};
     IDanmuClient::danmuSwitch = true;
     openFeed({Video("a")}, 0);
     engine::media::MediaPlayer* media = nullptr;
-    ASSERT_TRUE(tickUntil([&] {
-        VyrSpacePlayer* p = feed()->LockVyrSpacePlayer.get();
-        media = p ? p->m_Player() : nullptr;
-        return media && media->isPlaying() && media->currentTime() > 0.5;
-    }, 120));
+    ASSERT_TRUE(tickUntil(
+        [&] {
+            VyrSpacePlayer* p = feed()->LockVyrSpacePlayer.get();
+            media = p ? p->m_Player() : nullptr;
+            return media && media->isPlaying() && media->currentTime() > 0.5;
+        },
+        120));
     Frame before = frame();
     ASSERT_TRUE(tickUntil([&] { return media->currentTime() >= 1.0; }, 120));
     frames(4, 0.25);  // a second of flight

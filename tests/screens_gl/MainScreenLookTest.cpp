@@ -84,7 +84,8 @@ TEST_P(TabLabels, EveryTabHoldsItsLabelAndTheRowEndsBeforeTheFocusedSearchBox) {
     EXPECT_LT(lastRight, Span(ui->Image_SearchBoxBG->object()).first) << "the focused search box covers no tab";
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, TabLabels, ::testing::Values("en_US.UTF-8", "ru_RU.UTF-8", "zh_CN.UTF-8", "vi_VN.UTF-8"),
+INSTANTIATE_TEST_SUITE_P(Languages, TabLabels,
+                         ::testing::Values("en_US.UTF-8", "ru_RU.UTF-8", "zh_CN.UTF-8", "vi_VN.UTF-8"),
                          [](const auto& info) { return std::string(info.param).substr(0, 2); });
 
 TEST_F(MainScreenLook, TheOverseasEditionClosesUpOverItsHiddenChips) {

@@ -31,7 +31,7 @@ protected:
         return n;
     }
     // The corners, the edges' middles and the centre of the window.
-    const std::vector<glm::ivec2> points{{8, 8},    {960, 8},    {1911, 8},    {8, 540},   {960, 540},
+    const std::vector<glm::ivec2> points{{8, 8},      {960, 8},  {1911, 8},    {8, 540},   {960, 540},
                                          {1911, 540}, {8, 1071}, {1911, 1071}, {300, 900}, {1600, 200}};
 };
 
@@ -62,7 +62,8 @@ TEST_F(PanoramicFeedTest, TheVideoFillsTheViewAroundTheCamera) {
     // The next video is flat: the feed's screen is back.
     camera->transform().setEulerAngles({0, 0, 0});
     feed()->OnClickButtonVideoNext();
-    ASSERT_TRUE(tickUntil([&] { return feed()->LockVyrSpacePlayer && feed()->LockVyrSpacePlayer->m_VideoInfo->id == "flat"; }, 300));
+    ASSERT_TRUE(tickUntil(
+        [&] { return feed()->LockVyrSpacePlayer && feed()->LockVyrSpacePlayer->m_VideoInfo->id == "flat"; }, 300));
     frames(30);
     EXPECT_LT(videoPoints(frame()), 3);
 }

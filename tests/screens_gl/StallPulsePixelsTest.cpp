@@ -19,21 +19,24 @@ class StallPulsePixels : public OnGL<AppTest> {
 protected:
     EffectPlayerIsStalledCtrl* rings[2] = {};
     void build() {
-        engine.scenes().registerScene({"Rings", [this](engine::Engine& e) {
-            auto* camera = e.createObject("Main Camera")->addComponent<engine::render::Camera>();
-            camera->setMain(true);
-            camera->setBackgroundColor({0, 0, 0, 1});
-            engine::ui::UiFactory f(e);
-            engine::SceneObject* canvas = f.canvas("Canvas", camera);
-            auto pulse = std::make_shared<engine::render::Material>("UI/StallPulse");
-            for (int i = 0; i < 2; ++i) {
-                // White on black: a pixel's brightness is the ring's alpha.
-                engine::SceneObject* ring = f.panel(canvas, "Ring" + std::to_string(i), {1, 1, 1, 1});
-                rectOf(*ring).place({0.5f, 0.5f}, {0.5f, 0.5f}, {i == 0 ? -300.0f : 300.0f, 0}, {200, 200});
-                rings[i] = ring->addComponent<EffectPlayerIsStalledCtrl>();
-                rings[i]->materialTemplate = pulse;
-            }
-        }, {}});
+        engine.scenes().registerScene(
+            {"Rings",
+             [this](engine::Engine& e) {
+                 auto* camera = e.createObject("Main Camera")->addComponent<engine::render::Camera>();
+                 camera->setMain(true);
+                 camera->setBackgroundColor({0, 0, 0, 1});
+                 engine::ui::UiFactory f(e);
+                 engine::SceneObject* canvas = f.canvas("Canvas", camera);
+                 auto pulse = std::make_shared<engine::render::Material>("UI/StallPulse");
+                 for (int i = 0; i < 2; ++i) {
+                     // White on black: a pixel's brightness is the ring's alpha.
+                     engine::SceneObject* ring = f.panel(canvas, "Ring" + std::to_string(i), {1, 1, 1, 1});
+                     rectOf(*ring).place({0.5f, 0.5f}, {0.5f, 0.5f}, {i == 0 ? -300.0f : 300.0f, 0}, {200, 200});
+                     rings[i] = ring->addComponent<EffectPlayerIsStalledCtrl>();
+                     rings[i]->materialTemplate = pulse;
+                 }
+             },
+             {}});
         ASSERT_TRUE(engine.scenes().loadScene("Rings"));
     }
     // Brightness at each ring's centre.

@@ -23,8 +23,12 @@ protected:
         engine::ScopedRuntime android(engine::RuntimePlatform::Android);
         engine::Routine init = engine::xr::XRManager::instance().initializeLoader();
         engine.createObject("Starter")->addComponent<Starter>()->routine = std::move(init);
-        ASSERT_TRUE(tickUntil([] { return engine::xr::XRManager::instance().activeLoader() != nullptr &&
-                                          engine::xr::XRManager::instance().isInitializationComplete(); }, 10));
+        ASSERT_TRUE(tickUntil(
+            [] {
+                return engine::xr::XRManager::instance().activeLoader() != nullptr &&
+                       engine::xr::XRManager::instance().isInitializationComplete();
+            },
+            10));
         engine::xr::XRManager::instance().startSubsystems();
         ASSERT_TRUE(engine::xr::XRManager::isDisplayActive());
     }

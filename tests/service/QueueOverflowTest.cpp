@@ -13,7 +13,8 @@ TEST(ServiceQueueOverflow, OneWarningPerBurst) {
     EXPECT_EQ(q.TryDequeue(), 46) << "the newest are kept";
     auto warnings = [&] {
         int n = 0;
-        for (const std::string& t : log.texts(engine::LogLevel::Warning)) n += t.find("QueueTest==>full (4)") != std::string::npos;
+        for (const std::string& t : log.texts(engine::LogLevel::Warning))
+            n += t.find("QueueTest==>full (4)") != std::string::npos;
         return n;
     };
     EXPECT_EQ(warnings(), 1);

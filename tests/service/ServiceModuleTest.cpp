@@ -35,10 +35,18 @@ TEST_F(OffDevice, ManagerConstructionLogsEachModuleUnavailable) {
     VyrXRManager::Instance();
     const std::string k = "getInstanceK com.vyr.ar.ovrin.VyrXROperatorManager empty. platform LinuxDesktop";
     std::vector<std::string> expected = {
-        k, "VyrClient module is null.", k, "VyrAuth module is null.", k, "VyrController module is null.",
-        "VyrClient module is null.", "initVyrSDK ==> VyrXRClientModule  is ready False",
-        "VyrController module is null.", "initVyrSDK ==> VyrControllerModule  is ready False",
-        "VyrAuth module is null.", "initVyrSDK ==> VyrAuthModule  is ready False",
+        k,
+        "VyrClient module is null.",
+        k,
+        "VyrAuth module is null.",
+        k,
+        "VyrController module is null.",
+        "VyrClient module is null.",
+        "initVyrSDK ==> VyrXRClientModule  is ready False",
+        "VyrController module is null.",
+        "initVyrSDK ==> VyrControllerModule  is ready False",
+        "VyrAuth module is null.",
+        "initVyrSDK ==> VyrAuthModule  is ready False",
     };
     EXPECT_EQ(allTexts(log), expected);
 }
@@ -54,18 +62,65 @@ TEST_F(OffDevice, EveryCallLogsItsTagAndReturnsItsFallback) {
     const std::vector<Fallback> cases = {
         {"getToken", "VyrAuth", [](auto& m, auto&) { return m.UseAuth().getToken(); }, ""},
         {"IsAppReady", "VyrClient", [](auto& m, auto&) { return std::to_string(m.UseXRClient().IsAppReady()); }, "1"},
-        {"IsLockHeadTrack", "VyrClient", [](auto& m, auto&) { return std::to_string(m.UseXRClient().IsLockHeadTrack()); }, "-1"},
-        {"SetLockHeadTrack", "VyrClient", [](auto& m, auto&) { m.UseXRClient().SetLockHeadTrack(); return std::string(); }, ""},
-        {"SetUnLockHeadTrack", "VyrClient", [](auto& m, auto&) { m.UseXRClient().SetUnLockHeadTrack(); return std::string(); }, ""},
-        {"ResetCenter", "VyrClient", [](auto& m, auto&) { m.UseXRClient().ResetCenter(); return std::string(); }, ""},
+        {"IsLockHeadTrack", "VyrClient",
+         [](auto& m, auto&) { return std::to_string(m.UseXRClient().IsLockHeadTrack()); }, "-1"},
+        {"SetLockHeadTrack", "VyrClient",
+         [](auto& m, auto&) {
+             m.UseXRClient().SetLockHeadTrack();
+             return std::string();
+         },
+         ""},
+        {"SetUnLockHeadTrack", "VyrClient",
+         [](auto& m, auto&) {
+             m.UseXRClient().SetUnLockHeadTrack();
+             return std::string();
+         },
+         ""},
+        {"ResetCenter", "VyrClient",
+         [](auto& m, auto&) {
+             m.UseXRClient().ResetCenter();
+             return std::string();
+         },
+         ""},
         {"GetAppStartData", "VyrClient", [](auto& m, auto&) { return m.UseXRClient().GetAppStartData(); }, ""},
-        {"SendKeyEventToAndroid", "VyrController", [](auto& m, auto&) { m.UseController().SendKeyEventToAndroid(100, "video", "{}"); return std::string(); }, ""},
-        {"ShowDefaultController", "VyrController", [](auto& m, auto&) { m.UseController().ShowDefaultController(); return std::string(); }, ""},
-        {"SwitchController", "VyrController", [](auto& m, auto&) { m.UseController().SwitchController("menu"); return std::string(); }, ""},
-        {"GetCurrentControllerTag", "VyrController", [](auto& m, auto&) { return m.UseController().GetCurrentControllerTag(); }, ""},
-        {"OpenLog", "VyrController", [](auto& m, auto&) { m.UseController().OpenLog(true); return std::string(); }, ""},
-        {"StartService", "VyrVoice", [](auto&, auto& v) { v.StartService(); return std::string(); }, ""},
-        {"IsUseSystemUI", "VyrVoice", [](auto&, auto& v) { v.IsUseSystemUI(true); return std::string(); }, ""},
+        {"SendKeyEventToAndroid", "VyrController",
+         [](auto& m, auto&) {
+             m.UseController().SendKeyEventToAndroid(100, "video", "{}");
+             return std::string();
+         },
+         ""},
+        {"ShowDefaultController", "VyrController",
+         [](auto& m, auto&) {
+             m.UseController().ShowDefaultController();
+             return std::string();
+         },
+         ""},
+        {"SwitchController", "VyrController",
+         [](auto& m, auto&) {
+             m.UseController().SwitchController("menu");
+             return std::string();
+         },
+         ""},
+        {"GetCurrentControllerTag", "VyrController",
+         [](auto& m, auto&) { return m.UseController().GetCurrentControllerTag(); }, ""},
+        {"OpenLog", "VyrController",
+         [](auto& m, auto&) {
+             m.UseController().OpenLog(true);
+             return std::string();
+         },
+         ""},
+        {"StartService", "VyrVoice",
+         [](auto&, auto& v) {
+             v.StartService();
+             return std::string();
+         },
+         ""},
+        {"IsUseSystemUI", "VyrVoice",
+         [](auto&, auto& v) {
+             v.IsUseSystemUI(true);
+             return std::string();
+         },
+         ""},
     };
     VyrXRManager& manager = VyrXRManager::Instance();
     VyrVoiceModule voice(VyrBaseModule::vyrXROperatorPath);
@@ -80,8 +135,10 @@ TEST_F(OffDevice, EveryCallLogsItsTagAndReturnsItsFallback) {
 TEST_F(OffDevice, LumoraHelperAndTokenMakeNoJavaCall) {
     auto service = std::make_shared<vyrtest::FakeService>();
     engine::java::ScopedJavaBackend backend(service);
-    service->answers = {{"getAppType", std::string("china")}, {"getHost", std::string("https://x/")},
-                        {"isAutoPlay", true}, {"getLanguage", std::string("fr")}};
+    service->answers = {{"getAppType", std::string("china")},
+                        {"getHost", std::string("https://x/")},
+                        {"isAutoPlay", true},
+                        {"getLanguage", std::string("fr")}};
     LumoraTool::LumoraHelper helper;
     EXPECT_EQ(helper.GetAppType(), std::nullopt);
     EXPECT_EQ(helper.GetLanguage(), std::nullopt);
@@ -113,12 +170,18 @@ TEST_F(OnDevice, ConstructionRegistersOneProxyPerModule) {
 }
 
 TEST_F(OnDevice, CallsAreForwardedByNameWithTheirArguments) {
-    service.answers = {{"getToken", std::string("tok-1")},      {"isAppReady", false},
-                       {"isLockHeadTracker", true},              {"getAppStartData", std::string("{\"type\":1}")},
-                       {"getCurrentControllerTag", std::string("menu")}, {"lockHeadTrack", Value()},
-                       {"unLockScreenTrack", Value()},           {"resetCenter", Value()},
-                       {"sendKeyEventToAndroid", Value()},       {"switchDefaultController", Value()},
-                       {"switchController", Value()},            {"isOpenControllerLog", Value()}};
+    service.answers = {{"getToken", std::string("tok-1")},
+                       {"isAppReady", false},
+                       {"isLockHeadTracker", true},
+                       {"getAppStartData", std::string("{\"type\":1}")},
+                       {"getCurrentControllerTag", std::string("menu")},
+                       {"lockHeadTrack", Value()},
+                       {"unLockScreenTrack", Value()},
+                       {"resetCenter", Value()},
+                       {"sendKeyEventToAndroid", Value()},
+                       {"switchDefaultController", Value()},
+                       {"switchController", Value()},
+                       {"isOpenControllerLog", Value()}};
     VyrXRManager& m = VyrXRManager::Instance();
     service.takeCalls();
     EXPECT_EQ(m.UseAuth().getToken(), "tok-1");
@@ -134,10 +197,17 @@ TEST_F(OnDevice, CallsAreForwardedByNameWithTheirArguments) {
     m.UseController().SwitchController("menu");
     m.UseController().OpenLog(false);
     EXPECT_EQ(service.takeCalls(), (std::vector<std::string>{
-                                       "getToken()", "isAppReady()", "isLockHeadTracker()", "getAppStartData()",
-                                       "getCurrentControllerTag()", "lockHeadTrack()", "unLockScreenTrack()",
-                                       "resetCenter()", "sendKeyEventToAndroid(100, \"video\", null)",
-                                       "switchDefaultController()", "switchController(\"menu\")",
+                                       "getToken()",
+                                       "isAppReady()",
+                                       "isLockHeadTracker()",
+                                       "getAppStartData()",
+                                       "getCurrentControllerTag()",
+                                       "lockHeadTrack()",
+                                       "unLockScreenTrack()",
+                                       "resetCenter()",
+                                       "sendKeyEventToAndroid(100, \"video\", null)",
+                                       "switchDefaultController()",
+                                       "switchController(\"menu\")",
                                        "isOpenControllerLog(false)",
                                    }));
     service.answers["isLockHeadTracker"] = false;
@@ -173,14 +243,15 @@ TEST_F(OnDevice, CallbacksOnlyQueueTheirMessages) {
     ASSERT_TRUE(touch);
     EXPECT_EQ(touch->enumSlideEvent, VyrXRTouch::SINGLE_FINGER_UP_SLIDE);
     EXPECT_FLOAT_EQ(touch->endY, 3.25f);
-    EXPECT_EQ(log.texts(LogLevel::Info),
-              (std::vector<std::string>{
-                  "initVyrSDK ==> VyrXRClientModule  is ready True",
-                  "initVyrSDK ==> VyrControllerModule  is ready True",
-                  "initVyrSDK ==> VyrAuthModule  is ready True",
-                  R"(onReceiverKeyEvent  {"enumMenuEvent":100,"customValue":null,"json":null})",
-                  R"(VyrXRControllerReceiver {"actor":true,"enumSlideEvent":3,"startX":0.5,"startY":1.0,"endX":2.0,"endY":3.25})",
-              }));
+    EXPECT_EQ(
+        log.texts(LogLevel::Info),
+        (std::vector<std::string>{
+            "initVyrSDK ==> VyrXRClientModule  is ready True",
+            "initVyrSDK ==> VyrControllerModule  is ready True",
+            "initVyrSDK ==> VyrAuthModule  is ready True",
+            R"(onReceiverKeyEvent  {"enumMenuEvent":100,"customValue":null,"json":null})",
+            R"(VyrXRControllerReceiver {"actor":true,"enumSlideEvent":3,"startX":0.5,"startY":1.0,"endX":2.0,"endY":3.25})",
+        }));
 }
 
 TEST_F(OnDevice, AControllerCallbackThatFailsQueuesNothingAndDoesNotThrow) {
@@ -238,16 +309,18 @@ TEST(ServiceQueues, UndrainedQueuesKeepTheNewestUpToTheirBound) {
 }
 
 TEST_F(OnDevice, LumoraHelperCallsTheToolWithTheCurrentActivity) {
-    service.answers = {{"getAppType", std::string("overseas")}, {"getLanguage", std::string("ko")},
-                       {"isAutoPlay", true}, {"getHost", std::string("https://host/")}};
+    service.answers = {{"getAppType", std::string("overseas")},
+                       {"getLanguage", std::string("ko")},
+                       {"isAutoPlay", true},
+                       {"getHost", std::string("https://host/")}};
     LumoraTool::LumoraHelper helper;
     EXPECT_EQ(helper.GetAppType(), "overseas");
     EXPECT_EQ(helper.GetLanguage(), "ko");
     EXPECT_TRUE(helper.IsAutoPlay());
     EXPECT_EQ(helper.GetHost(), "https://host/");
-    EXPECT_EQ(service.takeCalls(), (std::vector<std::string>{"getAppType(android.app.Activity)",
-                                                             "getLanguage(android.app.Activity)",
-                                                             "isAutoPlay(android.app.Activity)", "getHost()"}));
+    EXPECT_EQ(service.takeCalls(),
+              (std::vector<std::string>{"getAppType(android.app.Activity)", "getLanguage(android.app.Activity)",
+                                        "isAutoPlay(android.app.Activity)", "getHost()"}));
 }
 
 TEST_F(OnDevice, LumoraHelperLogsAJavaErrorUnchangedAndFallsBack) {
@@ -256,8 +329,8 @@ TEST_F(OnDevice, LumoraHelperLogsAJavaErrorUnchangedAndFallsBack) {
     EXPECT_FALSE(helper.IsAutoPlay());
     EXPECT_EQ(helper.GetHost(), std::nullopt);
     EXPECT_EQ(log.texts(LogLevel::Error), (std::vector<std::string>{"RuntimeException: no answer for getAppType",
-                                                                     "RuntimeException: no answer for isAutoPlay",
-                                                                     "RuntimeException: no answer for getHost"}));
+                                                                    "RuntimeException: no answer for isAutoPlay",
+                                                                    "RuntimeException: no answer for getHost"}));
     service.missingClasses.insert("com.vyr.lumoraspace.LumoraOvrinTool");
     EXPECT_EQ(helper.GetLanguage(), std::nullopt);
     EXPECT_TRUE(log.contains(LogLevel::Error, "ClassNotFoundException: com.vyr.lumoraspace.LumoraOvrinTool"));

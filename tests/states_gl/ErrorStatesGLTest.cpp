@@ -76,7 +76,8 @@ TEST_F(ErrorStatesGL, UnreachableServiceOnTheMainScreen) {
     config->m_DataLumoraHelper.vyrServerAPI = service;
     const size_t mark = sim->recordCount();
     view->Button_Retry->press();
-    ASSERT_TRUE(tickUntilReal([&] { return recorded("GetVideosByTypeAndFormat", mark) > 0; }, 5)) << "reaches the service";
+    ASSERT_TRUE(tickUntilReal([&] { return recorded("GetVideosByTypeAndFormat", mark) > 0; }, 5))
+        << "reaches the service";
     ASSERT_TRUE(tickUntilReal([&] { return !home->ListContentObj.empty(); }, 15));
     frames(2);
     EXPECT_EQ(view->state(), ListStateView::State::Hidden);
@@ -120,7 +121,9 @@ TEST_F(ErrorStatesGL, FailedFilmLookup) {
     engine.scenes().registerScene({"VyrFilm",
                                    [&player](engine::Engine& e) {
                                        scenes::BuildPersistentShell(e);
-                                       player = scenes::BuildFilmScreen(e, std::make_unique<engine::media::ScriptedBackend>(e));
+                                       player =
+                                           scenes::BuildFilmScreen(e,
+                                                                   std::make_unique<engine::media::ScriptedBackend>(e));
                                    },
                                    {}});
     ASSERT_TRUE(engine.scenes().loadScene("VyrFilm"));

@@ -36,8 +36,8 @@ TEST(FeedCycle, OpenAndLeaveTheFeedTwoHundredTimes) {
     app::AppSettings::Reset();
     VyrSpaceManager::ResetRun();
     // The first feed comes from the start instruction, as on the glasses; the others from the manager.
-    std::vector<std::string> args = {"--headless", "--server-url", sim.url(), "--ca-file", sim.caFile(),
-                                     "--start-instruction", "{\"action\":0}"};
+    std::vector<std::string> args = {"--headless", "--server-url",        sim.url(),       "--ca-file",
+                                     sim.caFile(), "--start-instruction", "{\"action\":0}"};
     ASSERT_TRUE(app::ParseCommandLine(args, app::AppSettings::Current()).ok);
     engine::media::MediaSettings::current().caFile = sim.caFile();
     engine::LogCapture quiet;

@@ -17,8 +17,9 @@ using namespace std::chrono_literals;
 TEST(FeedProcesses, FiftyFreshProcessesOpenTheFeedAndStop) {
     SimProcess sim;
     ASSERT_TRUE(sim.running()) << sim.error();
-    const std::vector<std::string> args = {VyrspacePath(), "--headless", "--server-url", sim.url(), "--ca-file",
-                                           sim.caFile(), "--start-instruction", "{\"action\":0}", "--log"};
+    const std::vector<std::string> args = {VyrspacePath(), "--headless", "--server-url",        sim.url(),
+                                           "--ca-file",    sim.caFile(), "--start-instruction", "{\"action\":0}",
+                                           "--log"};
     constexpr int kRuns = 50, kAtOnce = 2;
     Watchdog dog(60s, "starting");
     int failures = 0;
@@ -33,7 +34,8 @@ TEST(FeedProcesses, FiftyFreshProcessesOpenTheFeedAndStop) {
             if (!r.waitForLine(kPlaying, 40s)) {
                 ++failures;
                 ADD_FAILURE() << which << " did not reach the feed; stacks:\n"
-                              << Watchdog::backtrace(r.pid()) << "\noutput:\n" << r.output();
+                              << Watchdog::backtrace(r.pid()) << "\noutput:\n"
+                              << r.output();
                 continue;
             }
             dog.stage(which + ": stopping");

@@ -84,8 +84,7 @@ int ProgramRun::wait(std::chrono::milliseconds bound) {
         pid_t r = waitpid(pid_, &status, WNOHANG);
         if (r == pid_) {
             pid_ = -1;
-            while (readSome(0)) {
-            }
+            while (readSome(0)) {}
             return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
         }
         if (std::chrono::steady_clock::now() >= deadline) return -1;

@@ -41,8 +41,8 @@ protected:
 class Xvfb {
 public:
     Xvfb() : display_(":" + std::to_string(90 + getpid() % 500)) {
-        server_ = std::make_unique<ProgramRun>(
-            std::vector<std::string>{"/usr/bin/Xvfb", display_, "-nolisten", "tcp", "-screen", "0", "1280x720x24"});
+        server_ = std::make_unique<ProgramRun>(std::vector<std::string>{"/usr/bin/Xvfb", display_, "-nolisten", "tcp",
+                                                                        "-screen", "0", "1280x720x24"});
         std::string sock = "/tmp/.X11-unix/X" + display_.substr(1);
         for (int i = 0; i < 100 && !std::filesystem::exists(sock); ++i) usleep(50000);
         ready_ = std::filesystem::exists(sock);
@@ -61,8 +61,8 @@ TEST_P(ProgramStop, EndsCleanlyWithStatusZeroWhileTheFeedPlays) {
     const StopCase& c = GetParam();
     std::unique_ptr<Xvfb> x;
     std::vector<std::string> env = {"SDL_AUDIODRIVER=dummy"};
-    std::vector<std::string> args = {VyrspacePath(), "--server-url", sim->url(), "--ca-file", sim->caFile(),
-                                     "--start-instruction", "{\"action\":0}", "--log"};
+    std::vector<std::string> args = {VyrspacePath(), "--server-url",        sim->url(),       "--ca-file",
+                                     sim->caFile(),  "--start-instruction", "{\"action\":0}", "--log"};
     std::string shot = std::filesystem::temp_directory_path() / ("vyr-stop-" + std::to_string(getpid()) + ".png");
     if (c.mode == Mode::Window) {
         if (access("/usr/bin/Xvfb", X_OK) != 0) GTEST_SKIP() << "no Xvfb";
@@ -82,7 +82,8 @@ TEST_P(ProgramStop, EndsCleanlyWithStatusZeroWhileTheFeedPlays) {
     int status = run.wait(30s);
     if (status < 0) ADD_FAILURE() << "no end 30 s after the signal; stacks:\n" << Watchdog::backtrace(run.pid());
     EXPECT_EQ(status, 0) << run.output().substr(run.output().size() > 3000 ? run.output().size() - 3000 : 0);
-    EXPECT_NE(run.output().find(c.signal == SIGINT ? "vyrspace==>stopping on SIGINT" : "vyrspace==>stopping on SIGTERM"),
+    EXPECT_NE(run.output().find(c.signal == SIGINT ? "vyrspace==>stopping on SIGINT"
+                                                   : "vyrspace==>stopping on SIGTERM"),
               std::string::npos);
     std::filesystem::remove(shot);
 }

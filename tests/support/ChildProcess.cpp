@@ -66,8 +66,7 @@ std::string ChildProcess::readLine(int timeoutMs) {
 }
 
 std::vector<std::string> ChildProcess::drainLines(int quietMs) {
-    while (fill(quietMs)) {
-    }
+    while (fill(quietMs)) {}
     std::vector<std::string> out(lines_.begin(), lines_.end());
     lines_.clear();
     return out;

@@ -14,9 +14,11 @@ std::string B(bool b) { return b ? "true" : "false"; }
 ScriptedContent::ScriptedContent() {
     standing["BrowseVideo"] = {1, R"({"code":200})"};
     standing["LikeVideo"] = {1, R"({"code":200,"data":[]})"};
-    standing["VodGetPlayInfo"] = {1, R"({"code":200,"data":{"PlayInfoList":[{"PlayURL":"https://vod.test/a.m3u8","Definition":"HD"}]}})"};
-    for (const char* m : {"GetVideosByTypeAndFormat", "GetFollowVideosList", "GetRecommendVideosByType", "GetUserVideos",
-                          "GetMyPrivateVideos", "GetUserCollectHistory", "GetUserLikeHistory", "GetUserVideosByUserId"})
+    standing["VodGetPlayInfo"] = {
+        1, R"({"code":200,"data":{"PlayInfoList":[{"PlayURL":"https://vod.test/a.m3u8","Definition":"HD"}]}})"};
+    for (const char* m :
+         {"GetVideosByTypeAndFormat", "GetFollowVideosList", "GetRecommendVideosByType", "GetUserVideos",
+          "GetMyPrivateVideos", "GetUserCollectHistory", "GetUserLikeHistory", "GetUserVideosByUserId"})
         standing[m] = {1, R"({"code":200,"data":[]})"};
     standing["GetVideoDanMuInfo"] = {1, R"({"code":200,"data":{"danmus":[],"count":0}})"};
 }
@@ -50,7 +52,8 @@ engine::Routine ScriptedContent::GetRecommendVideosByType(std::string, int type,
                   std::move(done));
 }
 engine::Routine ScriptedContent::GetUserVideos(std::string, int page, int pagesize, RequestCallback done) {
-    return Answer("GetUserVideos", "GetUserVideos(page " + std::to_string(page) + ", size " + std::to_string(pagesize) + ")",
+    return Answer("GetUserVideos",
+                  "GetUserVideos(page " + std::to_string(page) + ", size " + std::to_string(pagesize) + ")",
                   std::move(done));
 }
 engine::Routine ScriptedContent::GetMyPrivateVideos(std::string, int page, int pagesize, RequestCallback done) {
@@ -100,7 +103,11 @@ LumoraSpace::VideoInfoRef Video(const std::string& id, int format, int type) {
 std::string Page(const std::vector<std::string>& ids, int total) {
     nlohmann::json data = nlohmann::json::array();
     for (auto& id : ids)
-        data.push_back({{"id", id}, {"user_id", "u" + id}, {"title", "Video " + id}, {"type", 1}, {"format_type", 1},
+        data.push_back({{"id", id},
+                        {"user_id", "u" + id},
+                        {"title", "Video " + id},
+                        {"type", 1},
+                        {"format_type", 1},
                         {"video_url", "https://media.test/" + id + ".mp4"}});
     return nlohmann::json{{"code", 200}, {"data", data}, {"total", total}}.dump();
 }

@@ -48,7 +48,6 @@ public:
     engine::Routine GetVideoDanMuInfo(std::string url, RequestCallback done) override;
     engine::Routine DownloadFile(std::string url, std::string folder, std::string fileName, ProgressCallback progress,
                                  PathCallback done) override;
-
 };
 
 // A video record with the fields the feed reads.

@@ -9,7 +9,8 @@ std::vector<std::string> ScriptedReplies::callsOf(const std::string& prefix) con
     return out;
 }
 
-engine::Routine ScriptedReplies::Answer(const std::string& method, std::string call, LumoraSpace::RequestCallback done) {
+engine::Routine ScriptedReplies::Answer(const std::string& method, std::string call,
+                                        LumoraSpace::RequestCallback done) {
     calls.push_back(std::move(call));
     Reply r = standing[method];
     if (auto& q = queued[method]; !q.empty()) {

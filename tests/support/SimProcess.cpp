@@ -50,8 +50,13 @@ SimProcess::SimProcess(std::vector<std::string> extraArgs) {
     if (fd >= 0) close(fd);
     recordFile_ = name;
 
-    std::vector<std::string> args = {std::string(VYR_BINARY_DIR) + "/bin/vyr-content-sim", "--port", "0",
-                                     "--data-dir", dataDir_, "--record", recordFile_};
+    std::vector<std::string> args = {std::string(VYR_BINARY_DIR) + "/bin/vyr-content-sim",
+                                     "--port",
+                                     "0",
+                                     "--data-dir",
+                                     dataDir_,
+                                     "--record",
+                                     recordFile_};
     args.insert(args.end(), extraArgs.begin(), extraArgs.end());
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());

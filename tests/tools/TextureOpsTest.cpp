@@ -33,8 +33,8 @@ TEST(TextureOps, DecodesPicturesAndRefusesOtherBytes) {
     EXPECT_EQ(t->pixel(6, 0).r, 255);
 
     const std::string text = "<html>not found</html>";
-    EXPECT_FALSE(ToolFileProcess::ConvertBytesToTexture2D(
-        std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size())));
+    EXPECT_FALSE(ToolFileProcess::ConvertBytesToTexture2D(std::span(reinterpret_cast<const uint8_t*>(text.data()),
+                                                                    text.size())));
     EXPECT_FALSE(ToolFileProcess::ConvertBytesToTexture2D({}));
 }
 
@@ -86,7 +86,6 @@ TEST(TextureOps, SavesAJpegIntoThePhotoFolder) {
     EXPECT_EQ(back->width(), 32);
     EXPECT_NEAR(back->pixel(16, 8).r, 200, 8);
     EXPECT_TRUE(log.contains("保存图片到本地：" + *path));
-
 }
 
 TEST(TextureOps, SaveFailureReturnsNoneAndLogs) {

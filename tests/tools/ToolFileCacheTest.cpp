@@ -38,8 +38,8 @@ protected:
     FileCache() {
         ToolFileCache::ResetCachePath();
         // Answers two frames later with a body that names the URL.
-        ToolFileCache::networkFetch() = [this](std::string url, std::function<void(ToolFileCache::FetchResult)> done)
-            -> engine::Routine {
+        ToolFileCache::networkFetch() =
+            [this](std::string url, std::function<void(ToolFileCache::FetchResult)> done) -> engine::Routine {
             requested.push_back(url);
             co_await engine::NextFrame{};
             co_await engine::NextFrame{};
@@ -120,8 +120,9 @@ TEST_F(FileCache, FailuresAreLoggedAndNeverCallBack) {
 
     networkFails = true;
     EXPECT_EQ(load("https://cdn.example/gone.png").calls, 0);
-    EXPECT_TRUE(log.contains(engine::LogLevel::Error,
-                             "ToolCacheManager.DownLoadByOvrinWebRequest==>HTTP/1.1 404 Not Found:https://cdn.example/gone.png"));
+    EXPECT_TRUE(log.contains(
+        engine::LogLevel::Error,
+        "ToolCacheManager.DownLoadByOvrinWebRequest==>HTTP/1.1 404 Not Found:https://cdn.example/gone.png"));
     EXPECT_FALSE(fs::exists(ToolFileCache::cachePath() + "/png/gone.png"));
 
     ToolFileCache::networkFetch() = nullptr;
@@ -133,9 +134,9 @@ TEST_F(FileCache, OnlyWebAddressesAreLoaded) {
     folder.write("secret.png", "local picture");
     const std::string local = folder.str("secret.png");
     const std::set<std::string> before = folder.tree();
-    for (const std::string& url : std::vector<std::string>{"file://" + local, "FILE://" + local, local,
-                                                           "ftp://h.example/a.png", "data:image/png;base64,AAAA",
-                                                           "httpx://h.example/a.png"}) {
+    for (const std::string& url :
+         std::vector<std::string>{"file://" + local, "FILE://" + local, local, "ftp://h.example/a.png",
+                                  "data:image/png;base64,AAAA", "httpx://h.example/a.png"}) {
         SCOPED_TRACE(url);
         EXPECT_EQ(load(url).calls, 0);
         EXPECT_TRUE(log.contains(engine::LogLevel::Error,
@@ -237,27 +238,26 @@ const std::string kLong(300, 'a');
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, HostileUrl,
-    ::testing::Values(
-        HostileCase{"DotDotBeforeTheName", "https://h.example/../x.png", "png/x.png"},
-        HostileCase{"DotDotInFullUrl", "https://h.example/a/../../../x.png", "png/x.png"},
-        HostileCase{"DotDotInQuery", "https://h.example/v.png?f=../../x", ""},
-        HostileCase{"BareDotDotInQuery", "https://h.example/v.png?f=..", ""},
-        HostileCase{"EncodedDotDot", "https://h.example/%2e%2e", "example/%2e%2e/%2e%2e"},
-        HostileCase{"EncodedDotDotInUrl", "https://h.example/%2e%2e%2f", "example/%2e%2e%2f/%2e%2e%2f"},
-        HostileCase{"Backslashes", "https://h.example/a\\..\\b.png", ""},
-        HostileCase{"BackslashesInUrl", "https://h.example/a\\..\\..\\b.png", ""},
-        HostileCase{"Nul", std::string("https://h.example/x\0y.png", 25), ""},
-        HostileCase{"LongLastSegment", "https://h.example/" + kLong + ".png", ""},
-        HostileCase{"LongNoExtension", "https://h.example/" + kLong, ""},
-        HostileCase{"NoExtension", "https://h.example/img/avatar", "example/img/avatar/avatar"},
-        HostileCase{"DotInFolder", "https://h.example/a.b/c", "b/c/c"},
-        HostileCase{"FragmentExe", "https://h.example/#.exe", "exe/#.exe"},
-        HostileCase{"EndsInDotDot", "https://h.example/..", ""},
-        HostileCase{"EndsInDot", "https://h.example/a/.", ""},
-        HostileCase{"AbsoluteTypeFolder", "https://h.example/x./etc/passwd", ""},
-        HostileCase{"DoubleSlash", "https://h.example/a.b//c", ""},
-        HostileCase{"ReservedFolder", "https://h.example/x._hashed/y", ""},
-        HostileCase{"ControlCharacter", "https://h.example/a\nb.png", ""}),
+    ::testing::Values(HostileCase{"DotDotBeforeTheName", "https://h.example/../x.png", "png/x.png"},
+                      HostileCase{"DotDotInFullUrl", "https://h.example/a/../../../x.png", "png/x.png"},
+                      HostileCase{"DotDotInQuery", "https://h.example/v.png?f=../../x", ""},
+                      HostileCase{"BareDotDotInQuery", "https://h.example/v.png?f=..", ""},
+                      HostileCase{"EncodedDotDot", "https://h.example/%2e%2e", "example/%2e%2e/%2e%2e"},
+                      HostileCase{"EncodedDotDotInUrl", "https://h.example/%2e%2e%2f", "example/%2e%2e%2f/%2e%2e%2f"},
+                      HostileCase{"Backslashes", "https://h.example/a\\..\\b.png", ""},
+                      HostileCase{"BackslashesInUrl", "https://h.example/a\\..\\..\\b.png", ""},
+                      HostileCase{"Nul", std::string("https://h.example/x\0y.png", 25), ""},
+                      HostileCase{"LongLastSegment", "https://h.example/" + kLong + ".png", ""},
+                      HostileCase{"LongNoExtension", "https://h.example/" + kLong, ""},
+                      HostileCase{"NoExtension", "https://h.example/img/avatar", "example/img/avatar/avatar"},
+                      HostileCase{"DotInFolder", "https://h.example/a.b/c", "b/c/c"},
+                      HostileCase{"FragmentExe", "https://h.example/#.exe", "exe/#.exe"},
+                      HostileCase{"EndsInDotDot", "https://h.example/..", ""},
+                      HostileCase{"EndsInDot", "https://h.example/a/.", ""},
+                      HostileCase{"AbsoluteTypeFolder", "https://h.example/x./etc/passwd", ""},
+                      HostileCase{"DoubleSlash", "https://h.example/a.b//c", ""},
+                      HostileCase{"ReservedFolder", "https://h.example/x._hashed/y", ""},
+                      HostileCase{"ControlCharacter", "https://h.example/a\nb.png", ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ToolFileCacheEscape, EscapesWhatARequestCannotCarry) {

@@ -39,9 +39,7 @@ protected:
     vyrtest::TestFolder folder;
     engine::LogCapture log;
     FileProcess() { Tools::Debug::isEnableLog = true; }
-    ~FileProcess() override {
-        Tools::Debug::isEnableLog = false;
-    }
+    ~FileProcess() override { Tools::Debug::isEnableLog = false; }
 };
 
 TEST_F(FileProcess, JsonRoundTripIndentedWithOneLineBreak) {
@@ -121,7 +119,8 @@ TEST_F(FileProcess, ChunkedReads) {
         long chunk;
         const char* expected;
     };
-    for (Case c : {Case{4, "0123456789"}, Case{1, "0123456789"}, Case{10, "0123456789"}, Case{1L << 40, "0123456789"}}) {
+    for (Case c :
+         {Case{4, "0123456789"}, Case{1, "0123456789"}, Case{10, "0123456789"}, Case{1L << 40, "0123456789"}}) {
         auto data = ToolFileProcess::ReadFileByFileStream(folder.str("ten"), c.chunk);
         EXPECT_EQ(std::string(data.begin(), data.end()), c.expected) << c.chunk;
     }
@@ -144,7 +143,8 @@ TEST_F(FileProcess, WritesReplaceTheWholeContent) {
     EXPECT_EQ(vyrtest::readAll(folder.str("new.txt")), "文本");
 
     log.clear();
-    EXPECT_THROW(ToolFileProcess::WriteFileByFileStream(folder.str("no/dir/f"), std::string_view("x")), std::system_error);
+    EXPECT_THROW(ToolFileProcess::WriteFileByFileStream(folder.str("no/dir/f"), std::string_view("x")),
+                 std::system_error);
     EXPECT_TRUE(log.lines().empty());
 }
 
@@ -267,12 +267,16 @@ TEST_F(FileProcess, CancelledBackgroundReadCallsNothingMore) {
 
 TEST_F(FileProcess, BackgroundReadFailureIsLogged) {
     AsyncProbe p;
-    ToolFileProcess::ReadFileByFileStreamAsync(folder.str("no/dir/f"), [&](ToolFileProcess::Bytes) {
-        std::lock_guard lock(p.m);
-        p.complete.emplace();
-    }, nullptr);
+    ToolFileProcess::ReadFileByFileStreamAsync(
+        folder.str("no/dir/f"),
+        [&](ToolFileProcess::Bytes) {
+            std::lock_guard lock(p.m);
+            p.complete.emplace();
+        },
+        nullptr);
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!log.contains(LogLevel::Error, "ReadFileByFileStreamAsync==>") && std::chrono::steady_clock::now() < deadline)
+    while (!log.contains(LogLevel::Error, "ReadFileByFileStreamAsync==>") &&
+           std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     EXPECT_TRUE(log.contains(LogLevel::Error, "ReadFileByFileStreamAsync==>"));
     std::lock_guard lock(p.m);
@@ -333,9 +337,10 @@ TEST_F(FileProcess, RefreshDcimHandsTheFileToTheMediaScanner) {
 
     engine::ScopedRuntime android(engine::RuntimePlatform::Android);
     ToolFileProcess::RefreshDCIM("/sdcard/Movies/VyrVideos/a.mp4");
-    EXPECT_EQ(side->calls, (std::vector<std::string>{
-                               "<init>(com.vyr.lumoraspace.MainActivity, null)",
-                               "scanFile(com.vyr.lumoraspace.MainActivity, [/sdcard/Movies/VyrVideos/a.mp4], null, null)"}));
+    EXPECT_EQ(side->calls,
+              (std::vector<std::string>{
+                  "<init>(com.vyr.lumoraspace.MainActivity, null)",
+                  "scanFile(com.vyr.lumoraspace.MainActivity, [/sdcard/Movies/VyrVideos/a.mp4], null, null)"}));
 }
 
 TEST_F(FileProcess, RefreshDcimFailureReachesTheCaller) {

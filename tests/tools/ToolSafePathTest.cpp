@@ -9,17 +9,28 @@ namespace {
 
 TEST(ToolSafePath, Names) {
     const std::pair<std::string, bool> cases[] = {
-        {"a.png", true},       {"png?v=2", true},      {"#.exe", true},  {"%2e%2e%2f", true},
-        {std::string(255, 'a'), true},                  {std::string(256, 'a'), false},
-        {"", false},           {".", false},           {"..", false},    {"...", true},
-        {"a/b", false},        {"a\\b", false},        {std::string("a\0b", 3), false},
-        {"a\nb", false},       {"a\x7f", false},       {"头像.png", true},
+        {"a.png", true},
+        {"png?v=2", true},
+        {"#.exe", true},
+        {"%2e%2e%2f", true},
+        {std::string(255, 'a'), true},
+        {std::string(256, 'a'), false},
+        {"", false},
+        {".", false},
+        {"..", false},
+        {"...", true},
+        {"a/b", false},
+        {"a\\b", false},
+        {std::string("a\0b", 3), false},
+        {"a\nb", false},
+        {"a\x7f", false},
+        {"头像.png", true},
     };
     for (const auto& [name, safe] : cases) EXPECT_EQ(ToolSafePath::IsSafeName(name), safe) << name;
 
     const std::pair<const char*, bool> paths[] = {
-        {"png", true}, {"b/c", true}, {"example/img/avatar", true},
-        {"/x", false}, {"x/", false}, {"a//b", false}, {"a/../b", false}, {"", false},
+        {"png", true},     {"b/c", true}, {"example/img/avatar", true}, {"/x", false}, {"x/", false}, {"a//b", false},
+        {"a/../b", false}, {"", false},
     };
     for (auto [path, safe] : paths) EXPECT_EQ(ToolSafePath::IsSafeRelativePath(path), safe) << path;
 }
@@ -34,8 +45,8 @@ TEST(ToolSafePath, DownloadFilePath) {
         {"https://v.example/clip.mp4", md5 + ".mp4"},
         {"https://v.example/clip.mp4?sig=1", md5 + ".mp4?sig=1"},
         {"https://v.example/a/clip.mp4?p=../../x.mkv", md5 + ".mkv"},  // a safe name as it is
-        {"https://v.example/a/clip.mp4?p=a.b/c", md5 + ".mp4"},       // a "/" after the last "."
-        {"https://v.example/dir.d/clip", md5},                          // no extension at all
+        {"https://v.example/a/clip.mp4?p=a.b/c", md5 + ".mp4"},        // a "/" after the last "."
+        {"https://v.example/dir.d/clip", md5},                         // no extension at all
         {"https://v.example/a\\..\\clip.webm", md5 + ".webm"},
         {"https://x.example/../../../etc/z", md5},
     };

@@ -44,7 +44,8 @@ public:
 
 private:
     static std::vector<std::string> args(const ServerOptions& o) {
-        std::vector<std::string> a{"--size", std::to_string(o.size), "--chunk-delay-ms", std::to_string(o.chunkDelayMs)};
+        std::vector<std::string> a{"--size", std::to_string(o.size), "--chunk-delay-ms",
+                                   std::to_string(o.chunkDelayMs)};
         if (o.noLength) a.push_back("--no-length");
         if (!o.mode.empty()) a.insert(a.end(), {"--mode", o.mode, "--cut-at", std::to_string(o.cutAt)});
         return a;
@@ -85,7 +86,9 @@ protected:
     FileDownloader* downloader = engine.createObject("Downloader")->addComponent<FileDownloader>();
     void SetUp() override { fs::create_directories(dir); }
     void TearDown() override { fs::remove_all(dir); }
-    bool finish() { return tickUntilReal([&] { return !downloader->isDownloading(); }, 30); }
+    bool finish() {
+        return tickUntilReal([&] { return !downloader->isDownloading(); }, 30);
+    }
     bool saved() const { return log.contains("FileDownloader==>保存路径：" + file.string()); }
 };
 
@@ -221,7 +224,8 @@ INSTANTIATE_TEST_SUITE_P(
         HostileCase{"CutMidway", "cut-once", 150'000, 50'000, 0, false, true, "FileDownloader==>"},
         HostileCase{"CutOneByteShort", "cut-once", 299'999, -1, 0, false, true, "FileDownloader==>"},
         HostileCase{"OtherTotal", "other-total", 0, 100'000, 0, false, false, "文件大小不对：300007，应为 300000"},
-        HostileCase{"MoreThanAnnounced", "extra-bytes", 0, 100'000, 0, false, false, "文件大小不对：305000，应为 300000"}),
+        HostileCase{"MoreThanAnnounced", "extra-bytes", 0, 100'000, 0, false, false,
+                    "文件大小不对：305000，应为 300000"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The process that downloads is killed mid-transfer; the next run resumes from
@@ -289,7 +293,8 @@ TEST_F(FileDownloaderTest, AKilledDownloadResumesFromWhatReachedTheDisk) {
     ASSERT_TRUE(finish());
     EXPECT_TRUE(expectedContent(file, kSize));
     EXPECT_TRUE(saved());
-    EXPECT_EQ(server.requests(), (std::vector<std::string>{"HEAD -", "GET bytes=" + std::to_string(partial.size()) + "-"}));
+    EXPECT_EQ(server.requests(),
+              (std::vector<std::string>{"HEAD -", "GET bytes=" + std::to_string(partial.size()) + "-"}));
 }
 
 }  // namespace

@@ -76,9 +76,8 @@ TEST_F(EventSystemTest, EventsGoToTheNearestHandlerUpTheHierarchy) {
     moveTo({130, 240});  // over Icon: the card takes the press
     press({130, 240});
     release({130, 240});
-    EXPECT_THAT(events, ElementsAre("Label:enter", "Card:enter", "Label:exit", "Badge:enter", "Badge:down",
-                                    "Badge:up", "Badge:click", "Badge:exit", "Card:down", "Card:up", "Card:click",
-                                    "Card:onClick"));
+    EXPECT_THAT(events, ElementsAre("Label:enter", "Card:enter", "Label:exit", "Badge:enter", "Badge:down", "Badge:up",
+                                    "Badge:click", "Badge:exit", "Card:down", "Card:up", "Card:click", "Card:onClick"));
 }
 
 TEST_F(EventSystemTest, HandlerMayDestroyItsButtonDuringTheClick) {
@@ -118,27 +117,30 @@ TEST_P(RaycastOrderTest, TheRightGraphicTakesTheHit) {
     EXPECT_THAT(clicked, ElementsAre(c.expected));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, RaycastOrderTest,
-    ::testing::Values(RaycastCase{"HigherSortingOrderWinsOverCreationOrder", 5, 0, true, "A"},
-                      RaycastCase{"HigherSortingOrderOnTheLaterCanvas", 0, 5, true, "C"},
-                      RaycastCase{"LaterSiblingCoversEarlier", 0, 0, true, "C"},
-                      RaycastCase{"NonTargetLetsTheHitThrough", 0, 5, false, "B"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, RaycastOrderTest,
+                         ::testing::Values(RaycastCase{"HigherSortingOrderWinsOverCreationOrder", 5, 0, true, "A"},
+                                           RaycastCase{"HigherSortingOrderOnTheLaterCanvas", 0, 5, true, "C"},
+                                           RaycastCase{"LaterSiblingCoversEarlier", 0, 0, true, "C"},
+                                           RaycastCase{"NonTargetLetsTheHitThrough", 0, 5, false, "B"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(EventSystemTest, EventTriggerReportsPointerAndSelectionEvents) {
     Button* b = makeButton(canvas, "Field", {100, 100}, {200, 80});
     auto* trigger = b->object().addComponent<EventTrigger>();
     std::vector<std::string> got;
-    for (auto [type, name] : std::vector<std::pair<EventTriggerType, const char*>>{
-             {EventTriggerType::PointerEnter, "enter"}, {EventTriggerType::PointerExit, "exit"},
-             {EventTriggerType::PointerDown, "down"},   {EventTriggerType::PointerUp, "up"},
-             {EventTriggerType::PointerClick, "click"}, {EventTriggerType::Select, "select"},
-             {EventTriggerType::Deselect, "deselect"},  {EventTriggerType::UpdateSelected, "update"}})
+    for (auto [type, name] :
+         std::vector<std::pair<EventTriggerType, const char*>>{{EventTriggerType::PointerEnter, "enter"},
+                                                               {EventTriggerType::PointerExit, "exit"},
+                                                               {EventTriggerType::PointerDown, "down"},
+                                                               {EventTriggerType::PointerUp, "up"},
+                                                               {EventTriggerType::PointerClick, "click"},
+                                                               {EventTriggerType::Select, "select"},
+                                                               {EventTriggerType::Deselect, "deselect"},
+                                                               {EventTriggerType::UpdateSelected, "update"}})
         trigger->addListener(type, [&got, name = name](BaseEventData&) { got.push_back(name); });
     click({150, 130});
     click({900, 900});  // elsewhere: exit, and the press there clears the selection
-        // Update-selected runs at the start of every frame the field is selected.
+                        // Update-selected runs at the start of every frame the field is selected.
     EXPECT_THAT(got, ElementsAre("enter", "select", "down", "update", "up", "click", "update", "exit", "update",
                                  "deselect"));
 }

@@ -111,8 +111,8 @@ TEST_F(TextTest, AlignmentPlacesTheInkInsideTheRectangle) {
     struct Case {
         TextAnchor anchor;
         int col, row;  // 0 left/top, 1 centre, 2 right/bottom
-    } cases[] = {{TextAnchor::UpperLeft, 0, 0},  {TextAnchor::UpperCenter, 1, 0},  {TextAnchor::MiddleLeft, 0, 1},
-                 {TextAnchor::MiddleCenter, 1, 1}, {TextAnchor::LowerRight, 2, 2}, {TextAnchor::LowerCenter, 1, 2}};
+    } cases[] = {{TextAnchor::UpperLeft, 0, 0},    {TextAnchor::UpperCenter, 1, 0}, {TextAnchor::MiddleLeft, 0, 1},
+                 {TextAnchor::MiddleCenter, 1, 1}, {TextAnchor::LowerRight, 2, 2},  {TextAnchor::LowerCenter, 1, 2}};
     Text* t = label("Label", "Hello 世界", 40, {100, 100}, {600, 200});
     for (const Case& c : cases) {
         SCOPED_TRACE(int(c.anchor));
@@ -150,7 +150,9 @@ TEST_F(TextTest, WrappingMakesMoreLinesAndStaysInTheWidth) {
 TEST_F(TextTest, ClustersTheFirstFontLacksComeFromTheNextAndMarksStayOnTheirBase) {
     // U+10D0 and U+263A are only in the second font; the Vietnamese word
     // puts a combining grave on its base.
-    std::string text = "A\xE1\x83\x90\xE2\x98\xBA" "Cha\xCC\x80o";
+    std::string text =
+        "A\xE1\x83\x90\xE2\x98\xBA"
+        "Cha\xCC\x80o";
     render::TextLayout lay = render::TextRasterizer::shared().layout(text, 32);
     ASSERT_EQ(lay.clusters.size(), 7u);
     EXPECT_EQ(lay.missingGlyphs, 0);

@@ -124,7 +124,8 @@ public:
 
 private:
     void add(const char* what, PointerEventData& e) {
-        log.push_back(std::string(what) + " " + std::to_string(int(e.position.x)) + "," + std::to_string(int(e.position.y)));
+        log.push_back(std::string(what) + " " + std::to_string(int(e.position.x)) + "," +
+                      std::to_string(int(e.position.y)));
     }
 };
 
@@ -146,8 +147,8 @@ TEST_F(WidgetsTest, DragReachesTheScrollViewInScreenPixelsAndKeepsMoving) {
     // The drag starts past the threshold, at +20 px: 80 px = 120 units follow.
     EXPECT_NEAR(sv.content->anchoredPosition().y, 120.0f, 1e-2);
     release({400, 300});
-    EXPECT_THAT(rec->log, ElementsAre("begin 400,220", "drag 400,220", "drag 400,240", "drag 400,260",
-                                      "drag 400,280", "drag 400,300", "end 400,300"));
+    EXPECT_THAT(rec->log, ElementsAre("begin 400,220", "drag 400,220", "drag 400,240", "drag 400,260", "drag 400,280",
+                                      "drag 400,300", "end 400,300"));
     float afterDrag = sv.content->anchoredPosition().y;
     EXPECT_GT(sv.scrollRect->velocity().y, 0.0f);
     frames(10);

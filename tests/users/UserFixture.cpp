@@ -113,9 +113,8 @@ std::vector<PreVideoUser*> UserPageTest::tiles(UserPageController* page, int lis
     if (!grid) return out;
     for (auto& t : grid->ListContentObj)
         if (PreVideoUser* tile = t.get()) out.push_back(tile);
-    std::sort(out.begin(), out.end(), [](PreVideoUser* a, PreVideoUser* b) {
-        return a->object().siblingIndex() < b->object().siblingIndex();
-    });
+    std::sort(out.begin(), out.end(),
+              [](PreVideoUser* a, PreVideoUser* b) { return a->object().siblingIndex() < b->object().siblingIndex(); });
     return out;
 }
 

@@ -32,12 +32,11 @@ public:
     engine::Routine GetUserVideosByUserId(std::string token, std::string userId, int page, int pagesize,
                                           RequestCallback done) override;
     engine::Routine SetVideoPublic(std::string token, std::string id, bool isPublic, RequestCallback done) override;
-
 };
 
 // A user record as the service sends it.
-std::string UserJson(const std::string& id, const std::string& nickname, int likes = 0, int followers = 0,
-                     int fans = 0, bool hasFollow = false);
+std::string UserJson(const std::string& id, const std::string& nickname, int likes = 0, int followers = 0, int fans = 0,
+                     bool hasFollow = false);
 LumoraSpace::UserInfoRef User(const std::string& id, const std::string& nickname = "");
 // {"code":200,"data":[...]} of these videos.
 std::string VideoPage(const LumoraSpace::VideoInfoList& videos);

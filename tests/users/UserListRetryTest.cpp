@@ -112,7 +112,8 @@ TEST_F(UserListMoreTest, AFailedLaterPageKeepsTheTilesAndSaysSoOnTheHintLine) {
     ASSERT_TRUE(tickUntilTiles(page, 0, 6));
     ASSERT_TRUE(tickUntil([&] { return works->loadFailures() > 0; }, 600)) << "the next page fails";
     EXPECT_EQ(works->stateView->state(), ListStateView::State::Hidden) << "the tiles stay in view";
-    EXPECT_NE(label->text().find(ListStateView::Text(ListStateView::kUnreachable, "?")), std::string::npos) << label->text();
+    EXPECT_NE(label->text().find(ListStateView::Text(ListStateView::kUnreachable, "?")), std::string::npos)
+        << label->text();
     EXPECT_NE(label->text().find(ListStateView::Format(ListStateView::Text(ListStateView::kRetryIn, "?"), "1")),
               std::string::npos)
         << label->text();

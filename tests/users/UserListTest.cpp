@@ -67,8 +67,9 @@ TEST_F(UserListTest, EachListAsksForItsOwnPagesFromPageOne) {
 }
 
 TEST_F(UserListTest, SelectingTheLikesTabAgainReloadsFromPageOne) {
-    users->queued["GetUserLikeHistory"] = {{1, VideoPage({Work("a"), Work("b"), Work("c"), Work("d"), Work("e"), Work("f")})},
-                                           {1, VideoPage({Work("g")})}};
+    users->queued["GetUserLikeHistory"] = {
+        {1, VideoPage({Work("a"), Work("b"), Work("c"), Work("d"), Work("e"), Work("f")})},
+        {1, VideoPage({Work("g")})}};
     UserPageController* page = OpenLocal();
     page->OnClickUserVideoButtons(3);
     ASSERT_TRUE(tickUntilTiles(page, 3, 7));

@@ -161,8 +161,7 @@ TEST(UserPageAge, WholeYearsOfDaysOver365) {
         std::string ts;
         std::string age;
     } cases[] = {
-        {daysAgo(9000), "24"}, {daysAgo(364), "0"}, {daysAgo(365 * 30 + 1), "30"},
-        {"", ""},               {"abc", ""},         {"12x", ""},
+        {daysAgo(9000), "24"}, {daysAgo(364), "0"}, {daysAgo(365 * 30 + 1), "30"}, {"", ""}, {"abc", ""}, {"12x", ""},
     };
     for (const auto& c : cases) EXPECT_EQ(UserPageController::AgeText(c.ts), c.age) << "'" << c.ts << "'";
 }
@@ -226,7 +225,8 @@ TEST_F(UserPageTest, FollowChangesOnlyWhenTheServiceConfirms) {
     ASSERT_TRUE(tickUntil([&] { return !page->followPending(); }, 60));
     EXPECT_TRUE(b->has_follow);
     EXPECT_EQ(page->Button_AddUserFollowTextInfo->text(), "已关注");
-    EXPECT_TRUE(log.contains(LogLevel::Warning, R"(UserPageController_Other：{"code":400,"result":false,"message":"no"})"));
+    EXPECT_TRUE(log.contains(LogLevel::Warning,
+                             R"(UserPageController_Other：{"code":400,"result":false,"message":"no"})"));
 
     // A transport failure changes nothing either, and a new press may follow.
     users->queued["AddUserFollow"] = {{2, std::nullopt}};

@@ -32,7 +32,8 @@ std::string publishAvatar(vyrtest::SimProcess& sim, int size) {
     const std::string path = sim.dataDir() + "/media/avatars/" + name;
     if (!fs::exists(path)) {
         std::vector<uint8_t> px(size_t(size) * size * 4);
-        for (size_t i = 0; i < px.size(); i += 4) px[i] = 200, px[i + 1] = uint8_t(i / 4 % 256), px[i + 2] = 40, px[i + 3] = 255;
+        for (size_t i = 0; i < px.size(); i += 4)
+            px[i] = 200, px[i + 1] = uint8_t(i / 4 % 256), px[i + 2] = 40, px[i + 3] = 255;
         const std::string scratch = path + ".tmp" + std::to_string(getpid());
         engine::render::writePng(scratch, size, size, px.data());
         fs::rename(scratch, path);
@@ -106,8 +107,7 @@ TEST_F(Avatar, PictureOfExactlyTheLimitKeepsItsSizeAndItsCachedFile) {
     ClassUserImg* a = load(url);
     ASSERT_TRUE(a->userIconTex());
     EXPECT_EQ(a->userIconTex()->width(), 512);
-    EXPECT_EQ(readAll(ToolFileCache::Locate(url).filePath),
-              readAll(sim->dataDir() + "/media/avatars/zz-test-512.png"));
+    EXPECT_EQ(readAll(ToolFileCache::Locate(url).filePath), readAll(sim->dataDir() + "/media/avatars/zz-test-512.png"));
 }
 
 TEST_F(Avatar, EmptyUrlOrFailedDownloadKeepsTheCurrentPicture) {

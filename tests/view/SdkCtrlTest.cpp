@@ -68,7 +68,8 @@ TEST_F(ViewTest, OnTheGlassesEveryLoadedSceneGetsThePointerModule) {
     ExpectGazePoint(mainCamera());
 
     GameSceneManager::LoadSceneAsync("ViewB");
-    ASSERT_TRUE(tickUntil([&] { return engine.activeScene().name() == "ViewB" && !GameSceneManager::instance()->isLoading(); }, 600));
+    ASSERT_TRUE(tickUntil(
+        [&] { return engine.activeScene().name() == "ViewB" && !GameSceneManager::instance()->isLoading(); }, 600));
     frames(2);
 
     // The second controller destroyed itself; the first, kept across the
@@ -94,9 +95,11 @@ TEST_F(ViewTest, OnTheGlassesEveryLoadedSceneGetsThePointerModule) {
 }
 
 TEST_F(ViewTest, ASceneWithoutMainCameraGetsNoGazePointAndSaysSo) {
-    engine.scenes().registerScene({"NoCamera", [](engine::Engine& e) {
+    engine.scenes().registerScene({"NoCamera",
+                                   [](engine::Engine& e) {
                                        e.createObject("TolvanVyrSDKCtrl")->addComponent<TolvanVyrSDKCtrl>();
-                                   }, {}});
+                                   },
+                                   {}});
     loadViewScene("NoCamera");
     EXPECT_TRUE(log.contains(engine::LogLevel::Warning, "no main camera"));
     EXPECT_TRUE(TolvanVyrSDKCtrl::IsInit);

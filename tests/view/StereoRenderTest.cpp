@@ -54,22 +54,29 @@ private:
 class StereoRenderTest : public vyrtest::ViewTest {
 protected:
     StereoRenderTest() {
-        engine.scenes().registerScene({"Stereo", [this](engine::Engine& e) {
-            camera = e.createObject("Main Camera")->addComponent<Camera>();
-            camera->setMain(true);
-            auto* sprite = e.createObject("Sprite")->addComponent<engine::render::SpriteRenderer>();
-            sprite->transform().setPosition({0, 0, 10});
-            auto* offscreen = e.createObject("Offscreen")->addComponent<Camera>();
-            offscreen->setTargetTexture(Texture::createRenderTarget(64, 32));
-            offscreen->setDepth(-1);
-        }, {}});
+        engine.scenes().registerScene({"Stereo",
+                                       [this](engine::Engine& e) {
+                                           camera = e.createObject("Main Camera")->addComponent<Camera>();
+                                           camera->setMain(true);
+                                           auto* sprite =
+                                               e.createObject("Sprite")->addComponent<engine::render::SpriteRenderer>();
+                                           sprite->transform().setPosition({0, 0, 10});
+                                           auto* offscreen = e.createObject("Offscreen")->addComponent<Camera>();
+                                           offscreen->setTargetTexture(Texture::createRenderTarget(64, 32));
+                                           offscreen->setDepth(-1);
+                                       },
+                                       {}});
         loadViewScene("Stereo");
     }
     void startDisplay() {
         engine::Routine init = engine::xr::XRManager::instance().initializeLoader();
         engine.createObject("Starter")->addComponent<Starter>()->routine = std::move(init);
-        ASSERT_TRUE(tickUntil([] { return engine::xr::XRManager::instance().activeLoader() != nullptr &&
-                                          engine::xr::XRManager::instance().isInitializationComplete(); }, 10));
+        ASSERT_TRUE(tickUntil(
+            [] {
+                return engine::xr::XRManager::instance().activeLoader() != nullptr &&
+                       engine::xr::XRManager::instance().isInitializationComplete();
+            },
+            10));
         engine::xr::XRManager::instance().startSubsystems();
         ASSERT_TRUE(engine::xr::XRManager::isDisplayActive());
     }
@@ -109,7 +116,8 @@ TEST_F(StereoRenderTest, TheDisplayDrawsEachEyeThroughItsProjectionThenSideBySid
     EXPECT_EQ(left->width(), 1920);
     EXPECT_EQ(left->height(), 1080);
     EXPECT_EQ(draws[1].viewProjection, leftProjection * camera->stereoViewMatrix(Eye::Left));
-    EXPECT_EQ(draws[2].viewProjection, camera->stereoProjectionMatrix(Eye::Right) * camera->stereoViewMatrix(Eye::Right));
+    EXPECT_EQ(draws[2].viewProjection,
+              camera->stereoProjectionMatrix(Eye::Right) * camera->stereoViewMatrix(Eye::Right));
     EXPECT_NE(draws[1].viewProjection, draws[2].viewProjection);
 
     const auto& window = draws[3];

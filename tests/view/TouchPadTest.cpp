@@ -58,9 +58,9 @@ protected:
     void load(const std::string& name) {
         if (GameSceneManager::instance()) {
             GameSceneManager::LoadSceneAsync(name);
-            ASSERT_TRUE(tickUntil([&] {
-                return engine.activeScene().name() == name && !GameSceneManager::instance()->isLoading();
-            }, 600));
+            ASSERT_TRUE(tickUntil(
+                [&] { return engine.activeScene().name() == name && !GameSceneManager::instance()->isLoading(); },
+                600));
         } else {
             engine.scenes().loadScene(name);
             tick();
@@ -71,8 +71,8 @@ protected:
         frames(2);
     }
     void touch(float x, float y, VyrAR::ZorAction action) {
-        drive(R"({"op":"ar_touch","x":)" + std::to_string(x) + R"(,"y":)" + std::to_string(y) +
-              R"(,"action":)" + std::to_string(int(action)) + "}");
+        drive(R"({"op":"ar_touch","x":)" + std::to_string(x) + R"(,"y":)" + std::to_string(y) + R"(,"action":)" +
+              std::to_string(int(action)) + "}");
     }
     void tap() {
         touch(0, 0, VyrAR::ZorAction::Down);
@@ -122,7 +122,7 @@ TEST_F(TouchPadTest, TheSceneStartsTheBridgeOnceAndATapPressesTheButtonInBothVie
 TEST_F(TouchPadTest, ASlideMovesTheCursorBeforeAndAfterASceneChange) {
     headLock(0);
     load("PadA");
-    slide(20, 15);  // 20 units a frame: 33 pixels a frame, 500 in all
+    slide(20, 15);                // 20 units a frame: 33 pixels a frame, 500 in all
     EXPECT_TRUE(clicks.empty());  // a slide is no press
     tap();
     EXPECT_EQ(clicks, std::vector<std::string>{"PadA/Button_Right"});

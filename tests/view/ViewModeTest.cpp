@@ -163,9 +163,10 @@ struct ClampCase {
 };
 
 TEST(VyrViewModeClampAngle, BringsAnglesIntoHalfTurns) {
-    const ClampCase cases[] = {{"inside", 45, 45},      {"upperEdge", 180, 180}, {"lowerEdge", -180, -180},
-                               {"above", 190, -170},    {"below", -190, 170},    {"turnAndAHalf", 540, 180},
-                               {"minusTurnAndAHalf", -540, -180}, {"twoTurns", 720, 0}, {"manyTurns", 3605, 5}};
+    const ClampCase cases[] = {
+        {"inside", 45, 45},    {"upperEdge", 180, 180},    {"lowerEdge", -180, -180},         {"above", 190, -170},
+        {"below", -190, 170},  {"turnAndAHalf", 540, 180}, {"minusTurnAndAHalf", -540, -180}, {"twoTurns", 720, 0},
+        {"manyTurns", 3605, 5}};
     for (const ClampCase& c : cases) EXPECT_NEAR(VyrViewMode::ClampAngle(c.in), c.out, 1e-3f) << c.name;
 }
 
@@ -184,8 +185,11 @@ TEST_F(ViewTest, TiltOverFifteenDegreesWarnsAndPausesTheShortVideo) {
     std::vector<bool> calls;
     VyrViewMode::LockedShortVideoPlayback = [&](bool play) { calls.push_back(play); };
 
-    const TiltStep steps[] = {{15, false, {}},          {16, true, {false}},          {40, true, {false}},
-                              {10, false, {false, true}}, {-16, true, {false, true, false}},
+    const TiltStep steps[] = {{15, false, {}},
+                              {16, true, {false}},
+                              {40, true, {false}},
+                              {10, false, {false, true}},
+                              {-16, true, {false, true, false}},
                               {0, false, {false, true, false, true}}};
     for (const TiltStep& s : steps) {
         cam->transform().setRotation(glm::angleAxis(glm::radians(s.roll), glm::vec3(0, 0, 1)));

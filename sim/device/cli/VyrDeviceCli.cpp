@@ -63,9 +63,18 @@ bool integer(const char* s, long& out) {
 
 // Builds the request; false on bad arguments.
 bool request(const std::vector<std::string>& a, nlohmann::ordered_json& j, std::string& raw) {
-    static const std::map<std::string, int> keys = {
-        {"NONE", 0}, {"BACK", 1},   {"UP", 2},     {"DOWN", 3},   {"LEFT", 4}, {"RIGHT", 5}, {"HOME", 6},
-        {"ENTER", 7}, {"CENTER", 8}, {"LOCK_HEAD_TRACKER", 9}, {"UN_LOCK_HEAD_TRACKER", 10}, {"CUSTOM", 100}};
+    static const std::map<std::string, int> keys = {{"NONE", 0},
+                                                    {"BACK", 1},
+                                                    {"UP", 2},
+                                                    {"DOWN", 3},
+                                                    {"LEFT", 4},
+                                                    {"RIGHT", 5},
+                                                    {"HOME", 6},
+                                                    {"ENTER", 7},
+                                                    {"CENTER", 8},
+                                                    {"LOCK_HEAD_TRACKER", 9},
+                                                    {"UN_LOCK_HEAD_TRACKER", 10},
+                                                    {"CUSTOM", 100}};
     const std::string& cmd = a[0];
     long l = 0;
     double d[5];
