@@ -68,12 +68,13 @@ if [ "$mode" = shuffle ]; then
   echo "test.sh: shuffled repeat, seed $seed (VYR_SHUFFLE_SEED=$seed repeats this order)"
   # From the folder CTest runs them in, so relative fixture paths hold.
   cd tests
-  # Known to leak state between tests in one process, still to be found: the
-  # screen pixel tests (a later suite's window draws stale GL state). Listed
-  # here so the gate holds for every other executable meanwhile.
-  known_leaky="screens_gl_tests"
-  for k in $known_leaky; do echo "test.sh: skipping $k in the shuffled repeat (known to leak state between tests)"; done
-  ls ./*_tests | grep -v -x -F -f <(for k in $known_leaky; do echo "./$k"; done) | xargs -P "$jobs" -I{} sh -c \
+  # Left out: the stress tests run whole programs in child processes (nothing
+  # of theirs stays in the test process, and twice over they cost minutes);
+  # the screen pixel tests are known to leak GL state from one suite's window
+  # into the next, still to be found.
+  left_out="stress_tests screens_gl_tests"
+  echo "test.sh: left out of the shuffled repeat: $left_out"
+  ls ./*_tests | grep -v -x -F -f <(for k in $left_out; do echo "./$k"; done) | xargs -P "$jobs" -I{} sh -c \
     'out=$(mktemp); if "$1" --gtest_shuffle --gtest_repeat=2 --gtest_random_seed="$2" --gtest_brief=1 >"$out" 2>&1;
      then echo "passed $1"; rm -f "$out"; else echo "FAILED $1 (seed $2):"; tail -n 60 "$out"; rm -f "$out"; exit 1; fi' \
     _ {} "$seed"
