@@ -69,10 +69,8 @@ if [ "$mode" = shuffle ]; then
   # From the folder CTest runs them in, so relative fixture paths hold.
   cd tests
   # Left out: the stress tests run whole programs in child processes (nothing
-  # of theirs stays in the test process, and twice over they cost minutes);
-  # the screen pixel tests are known to leak GL state from one suite's window
-  # into the next, still to be found.
-  left_out="stress_tests screens_gl_tests"
+  # of theirs stays in the test process, and twice over they cost minutes).
+  left_out="stress_tests"
   echo "test.sh: left out of the shuffled repeat: $left_out"
   ls ./*_tests | grep -v -x -F -f <(for k in $left_out; do echo "./$k"; done) | xargs -P "$jobs" -I{} sh -c \
     'out=$(mktemp); if "$1" --gtest_shuffle --gtest_repeat=2 --gtest_random_seed="$2" --gtest_brief=1 >"$out" 2>&1;

@@ -1,6 +1,7 @@
 #include "engine/render/XRManager.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/ProcessState.h"
 #include "engine/render/StereoDisplayLoader.h"
 #include "engine/render/XRDisplaySubsystem.h"
 
@@ -12,6 +13,11 @@ XRManager& XRManager::instance() {
     static XRManager manager;
     return manager;
 }
+
+namespace {
+// A stereo display left running would draw the next test's frames side by side.
+[[maybe_unused]] const bool kResets = engine::ProcessState::onReset("XRManager", [] { XRManager::reset(); });
+}  // namespace
 
 void XRManager::reset() {
     XRManager& m = instance();
