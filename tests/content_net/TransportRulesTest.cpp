@@ -233,9 +233,10 @@ TEST_P(StoppedRoutineTest, CallsNothingAfterwards) {
         }
     }
     ASSERT_TRUE(stoppedInFlight) << "every reply came in before the routine could be stopped";
+    // A request started after it completes: by then the stopped one's reply
+    // has long arrived, and must have called nothing.
     auto control = Run([](RequestCallback cb) { return VyrVideoAPI::IEGetUserInfo(kDevToken, cb); });
-    tickUntilReal([] { return false; }, 0.5);
-    EXPECT_EQ(control->calls, 1) << "a request started after it still completes";
+    EXPECT_TRUE(tickUntilReal([&] { return control->calls == 1; }, 15)) << "a request started after it still completes";
     EXPECT_EQ(out->calls, 0);
     EXPECT_TRUE(tickUntilReal([] { return engine::net::HttpClient::shared().activeTransfers() == 0; }, 5))
         << "the stopped request was left running";

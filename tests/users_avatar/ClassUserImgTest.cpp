@@ -66,8 +66,7 @@ protected:
     // Loads url on a fresh avatar and waits for the cache's answer.
     ClassUserImg* load(const std::string& url) {
         ClassUserImg* a = makeAvatar();
-        a->RefreshUserImg(url);
-        EXPECT_TRUE(a->isLoadingUserImg);
+        a->RefreshUserImg(url);  // may answer at once when the picture is at hand
         EXPECT_TRUE(tickUntilReal([&] { return !a->isLoadingUserImg; }, 15)) << url;
         return a;
     }
