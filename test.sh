@@ -49,6 +49,7 @@ cmake --build "$dir" -j "$jobs" "${targets[@]}"
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp"
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/tests/tsan.supp"
 # Mesa's software driver is dlopen'ed by EGL and unloaded at exit, so what it
 # still holds then reads as a leak from an unknown module (and sanitizer

@@ -259,12 +259,12 @@ bool Read(std::string_view text, const Type& type, void* value) {
     }();
     thread_local simdjson::padded_string padded;
     // A byte-order mark is skipped and a NUL ends the text, as in the document reader.
-    if (const void* nul = std::memchr(text.data(), 0, text.size()))
+    if (const void* nul = text.empty() ? nullptr : std::memchr(text.data(), 0, text.size()))
         text = text.substr(0, size_t(static_cast<const char*>(nul) - text.data()));
     if (text.size() >= 3 && std::memcmp(text.data(), "\xEF\xBB\xBF", 3) == 0) text.remove_prefix(3);
     if (!padded.data() || padded.size() < text.size() || padded.size() > text.size() * 4 + 65536)
         padded = simdjson::padded_string(text.size() + text.size() / 2);
-    std::memcpy(padded.data(), text.data(), text.size());
+    if (!text.empty()) std::memcpy(padded.data(), text.data(), text.size());
     // Blanks after the text: nothing of an earlier reply may read as its continuation.
     std::memset(padded.data() + text.size(), ' ', simdjson::SIMDJSON_PADDING);
     od::document doc;
