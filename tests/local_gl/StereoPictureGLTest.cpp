@@ -22,6 +22,7 @@
 #include "engine/platform/Platform.h"
 #include "engine/platform/Screen.h"
 #include "local/VyrPlayerUIManager.h"
+#include "support/SuiteWindow.h"
 
 namespace localtest {
 namespace {
@@ -36,26 +37,13 @@ struct Counts {
 
 class StereoPictureGLTest : public LocalSceneTest {
 protected:
-    static void SetUpTestSuite() {
-        render::WindowOptions o;
-        o.headless = true;
-        o.width = kScreenW;
-        o.height = kScreenH;
-        std::string error;
-        window_ = render::Window::open(o, &error).release();
-        if (!window_) skipReason_ = new std::string(error);
-    }
-    static void TearDownTestSuite() {
-        delete window_;
-        window_ = nullptr;
-        delete skipReason_;
-        skipReason_ = nullptr;
-    }
+    static void SetUpTestSuite() { window_.open(kScreenW, kScreenH); }
+    static void TearDownTestSuite() { window_.close(); }
 
     StereoPictureGLTest() { realPlayback = true; }
 
     void SetUp() override {
-        if (!window_) GTEST_SKIP() << "no offscreen GL: " << *skipReason_;
+        if (!window_) GTEST_SKIP() << "no offscreen GL: " << window_.skipReason();
         renderer = std::make_unique<render::GLRenderer>([] { return window_->drawableSize(); });
         renderSystem = std::make_unique<render::RenderSystem>(engine, *renderer);
     }
@@ -147,8 +135,7 @@ protected:
         }
     }
 
-    static render::Window* window_;
-    static std::string* skipReason_;
+    static inline vyrtest::SuiteWindow window_;
     std::unique_ptr<render::GLRenderer> renderer;
     std::unique_ptr<render::RenderSystem> renderSystem;
     TempDir folder;
@@ -156,8 +143,6 @@ protected:
     LogCapture log;
 };
 
-render::Window* StereoPictureGLTest::window_ = nullptr;
-std::string* StereoPictureGLTest::skipReason_ = nullptr;
 
 struct EyeCase {
     const char* name;

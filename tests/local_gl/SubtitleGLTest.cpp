@@ -19,6 +19,7 @@
 #include "engine/render/Window.h"
 #include "local/LocalTrackMenu.h"
 #include "local/VyrPlayerUIManager.h"
+#include "support/SuiteWindow.h"
 
 namespace localtest {
 namespace {
@@ -32,20 +33,11 @@ constexpr int kScreenW = 640, kScreenH = 360;
 class SubtitleGLTest : public LocalSceneTest {
 protected:
     static void SetUpTestSuite() {
-        render::WindowOptions o;
-        o.headless = true;
-        o.width = kScreenW;
-        o.height = kScreenH;
-        std::string error;
-        window_ = render::Window::open(o, &error).release();
-        if (!window_) skipReason_ = new std::string(error);
+        window_.open(kScreenW, kScreenH);
         clip_ = new std::string(MakeClip());
     }
     static void TearDownTestSuite() {
-        delete window_;
-        window_ = nullptr;
-        delete skipReason_;
-        skipReason_ = nullptr;
+        window_.close();
         delete clip_;
         clip_ = nullptr;
     }
@@ -76,7 +68,7 @@ protected:
     engine::media::ScopedMediaSettings media_{NoSoundDevice()};
 
     void SetUp() override {
-        if (!window_) GTEST_SKIP() << "no offscreen GL: " << *skipReason_;
+        if (!window_) GTEST_SKIP() << "no offscreen GL: " << window_.skipReason();
         ASSERT_FALSE(clip_->empty()) << "ffmpeg could not make the clip";
         renderer = std::make_unique<render::GLRenderer>([] { return window_->drawableSize(); });
         renderSystem = std::make_unique<render::RenderSystem>(engine, *renderer);
@@ -150,8 +142,7 @@ protected:
     }
 
     int shots_ = 0;
-    static render::Window* window_;
-    static std::string* skipReason_;
+    static inline vyrtest::SuiteWindow window_;
     static std::string* clip_;
     std::unique_ptr<render::GLRenderer> renderer;
     std::unique_ptr<render::RenderSystem> renderSystem;
@@ -161,8 +152,6 @@ protected:
     media::MediaPlayer* player = nullptr;
 };
 
-render::Window* SubtitleGLTest::window_ = nullptr;
-std::string* SubtitleGLTest::skipReason_ = nullptr;
 std::string* SubtitleGLTest::clip_ = nullptr;
 
 TEST_F(SubtitleGLTest, TheEmbeddedTrackAndTheFileBesideBothShowTheirLineOverThePicture) {

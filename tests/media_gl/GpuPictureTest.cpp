@@ -21,6 +21,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RawImage.h"
+#include "support/SuiteWindow.h"
 
 using namespace engine;
 using engine::media::MediaPlayer;
@@ -39,24 +40,11 @@ const glm::ivec3 kRed{255, 0, 0}, kGreen{0, 255, 0}, kBlue{0, 0, 255}, kWhite{25
 
 class GpuPictureTest : public mediatest::RealPlayerTest {
 protected:
-    static void SetUpTestSuite() {
-        render::WindowOptions o;
-        o.headless = true;
-        o.width = kScreenW;
-        o.height = kScreenH;
-        std::string error;
-        window_ = render::Window::open(o, &error).release();
-        if (!window_) skipReason_ = new std::string(error);
-    }
-    static void TearDownTestSuite() {
-        delete window_;
-        window_ = nullptr;
-        delete skipReason_;
-        skipReason_ = nullptr;
-    }
+    static void SetUpTestSuite() { window_.open(kScreenW, kScreenH); }
+    static void TearDownTestSuite() { window_.close(); }
 
     void SetUp() override {
-        if (!window_) GTEST_SKIP() << "no offscreen GL: " << *skipReason_;
+        if (!window_) GTEST_SKIP() << "no offscreen GL: " << window_.skipReason();
         if (!mediatest::Clips::get().ok) GTEST_SKIP() << "ffmpeg could not make the clips";
     }
     void TearDown() override {
@@ -144,15 +132,12 @@ protected:
         EXPECT_EQ(f.at(250, 150), glm::ivec3(0, 0, 0));
     }
 
-    static render::Window* window_;
-    static std::string* skipReason_;
+    static inline vyrtest::SuiteWindow window_;
     std::unique_ptr<render::GLRenderer> renderer;
     std::unique_ptr<render::RenderSystem> renderSystem;
     SceneObject* canvasObject = nullptr;
 };
 
-render::Window* GpuPictureTest::window_ = nullptr;
-std::string* GpuPictureTest::skipReason_ = nullptr;
 
 struct PathCase {
     const char* name;

@@ -14,6 +14,7 @@
 #include "engine/ui/UiFactory.h"
 #include "players/PlayerFixture.h"
 #include "players/PlayerHotkeys.h"
+#include "support/SuiteWindow.h"
 
 using engine::Key;
 
@@ -38,23 +39,10 @@ glm::ivec3 rgb(glm::vec4 c) { return glm::ivec3(glm::round(glm::vec3(c) * 255.0f
 
 class PlayerKeysGL : public playertest::PlayerSceneTest {
 protected:
-    static void SetUpTestSuite() {
-        engine::render::WindowOptions o;
-        o.headless = true;
-        o.width = kW;
-        o.height = kH;
-        std::string error;
-        window_ = engine::render::Window::open(o, &error).release();
-        if (!window_) skipReason_ = new std::string(error);
-    }
-    static void TearDownTestSuite() {
-        delete window_;
-        window_ = nullptr;
-        delete skipReason_;
-        skipReason_ = nullptr;
-    }
+    static void SetUpTestSuite() { window_.open(kW, kH); }
+    static void TearDownTestSuite() { window_.close(); }
     void SetUp() override {
-        if (!window_) GTEST_SKIP() << "no offscreen GL: " << *skipReason_;
+        if (!window_) GTEST_SKIP() << "no offscreen GL: " << window_.skipReason();
         renderer = std::make_unique<engine::render::GLRenderer>([] { return window_->drawableSize(); });
         renderSystem = std::make_unique<engine::render::RenderSystem>(engine, *renderer);
     }
@@ -81,8 +69,7 @@ protected:
     }
     PlayerHotkeys* keys() { return film->object().getComponent<PlayerHotkeys>(); }
 
-    static inline engine::render::Window* window_ = nullptr;
-    static inline std::string* skipReason_ = nullptr;
+    static inline vyrtest::SuiteWindow window_;
     std::unique_ptr<engine::render::GLRenderer> renderer;
     std::unique_ptr<engine::render::RenderSystem> renderSystem;
     engine::ui::Theme theme = engine::ui::UiFactory(engine).theme();

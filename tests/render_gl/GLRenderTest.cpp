@@ -18,6 +18,7 @@
 #include "engine/ui/Text.h"
 #include "scenes/GalleryScene.h"
 #include "support/EngineFixture.h"
+#include "support/SuiteWindow.h"
 
 using namespace engine;
 using namespace engine::ui;
@@ -32,22 +33,11 @@ namespace {
 
 class GLRenderTest : public EngineTest {
 protected:
-    static void SetUpTestSuite() {
-        render::WindowOptions o;
-        o.headless = true;
-        std::string error;
-        window_ = render::Window::open(o, &error).release();
-        if (!window_) skipReason_ = new std::string(error);
-    }
-    static void TearDownTestSuite() {
-        delete window_;
-        window_ = nullptr;
-        delete skipReason_;
-        skipReason_ = nullptr;
-    }
+    static void SetUpTestSuite() { window_.open(); }
+    static void TearDownTestSuite() { window_.close(); }
 
     void SetUp() override {
-        if (!window_) GTEST_SKIP() << "no offscreen GL: " << *skipReason_;
+        if (!window_) GTEST_SKIP() << "no offscreen GL: " << window_.skipReason();
         renderer = std::make_unique<render::GLRenderer>([] { return window_->drawableSize(); });
         renderSystem = std::make_unique<render::RenderSystem>(engine, *renderer);
         SceneObject* camObj = engine.createObject("Main Camera");
@@ -103,16 +93,13 @@ protected:
         return t;
     }
 
-    static render::Window* window_;
-    static std::string* skipReason_;
+    static inline vyrtest::SuiteWindow window_;
     std::unique_ptr<render::GLRenderer> renderer;
     std::unique_ptr<render::RenderSystem> renderSystem;
     render::Camera* camera = nullptr;
     Canvas* canvas = nullptr;
 };
 
-render::Window* GLRenderTest::window_ = nullptr;
-std::string* GLRenderTest::skipReason_ = nullptr;
 
 TEST_F(GLRenderTest, ImagesAndTexturesLandWhereTheLayoutPutsThem) {
     ASSERT_EQ(window_->drawableSize(), glm::ivec2(1920, 1080));

@@ -12,6 +12,7 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Window.h"
 #include "support/AppFixture.h"
+#include "support/SuiteWindow.h"
 
 namespace vyrtest {
 
@@ -39,22 +40,11 @@ template <typename Base>
 class OnGL : public Base {
 protected:
     using Base::Base;
-    static void SetUpTestSuite() {
-        engine::render::WindowOptions o;
-        o.headless = true;
-        std::string error;
-        window_ = engine::render::Window::open(o, &error).release();
-        if (!window_) skipReason_ = new std::string(error);
-    }
-    static void TearDownTestSuite() {
-        delete window_;
-        window_ = nullptr;
-        delete skipReason_;
-        skipReason_ = nullptr;
-    }
+    static void SetUpTestSuite() { window_.open(); }
+    static void TearDownTestSuite() { window_.close(); }
 
     void SetUp() override {
-        if (!window_) GTEST_SKIP() << "no offscreen GL: " << *skipReason_;
+        if (!window_) GTEST_SKIP() << "no offscreen GL: " << window_.skipReason();
         renderer = std::make_unique<engine::render::GLRenderer>([] { return window_->drawableSize(); });
         renderSystem = std::make_unique<engine::render::RenderSystem>(this->engine, *renderer);
     }
@@ -81,8 +71,7 @@ protected:
         if (std::getenv("VYR_KEEP_FRAMES")) engine::render::writePng(name + ".png", f.w, f.h, f.px.data());
     }
 
-    inline static engine::render::Window* window_ = nullptr;
-    inline static std::string* skipReason_ = nullptr;
+    static inline vyrtest::SuiteWindow window_;
     std::unique_ptr<engine::render::GLRenderer> renderer;
     std::unique_ptr<engine::render::RenderSystem> renderSystem;
 };

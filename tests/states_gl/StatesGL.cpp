@@ -23,25 +23,16 @@ int Picture::differing(const Picture& other, int tolerance) const {
 
 void StatesGLTest::SetUpTestSuite() {
     ContentNetTest::SetUpTestSuite();
-    engine::render::WindowOptions o;
-    o.headless = true;
-    o.width = kW;
-    o.height = kH;
-    std::string error;
-    window_ = engine::render::Window::open(o, &error).release();
-    if (!window_) skipReason_ = new std::string(error);
+    window_.open(kW, kH);
 }
 
 void StatesGLTest::TearDownTestSuite() {
-    delete window_;
-    window_ = nullptr;
-    delete skipReason_;
-    skipReason_ = nullptr;
+    window_.close();
     ContentNetTest::TearDownTestSuite();
 }
 
 void StatesGLTest::SetUp() {
-    if (!window_) GTEST_SKIP() << "no offscreen GL: " << *skipReason_;
+    if (!window_) GTEST_SKIP() << "no offscreen GL: " << window_.skipReason();
     ContentNetTest::SetUp();
     engine::net::HttpClient::shared().setExtraCaFile(sim->caFile());
     renderer = std::make_unique<engine::render::GLRenderer>([] { return window_->drawableSize(); });

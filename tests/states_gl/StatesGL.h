@@ -16,6 +16,7 @@
 #include "engine/render/Texture.h"
 #include "engine/render/Window.h"
 #include "support/ContentNetFixture.h"
+#include "support/SuiteWindow.h"
 
 namespace statesgl {
 
@@ -39,8 +40,7 @@ protected:
     void ExpectTitleIsTheTablesText(ListStateView* view, int id, const std::string& value, const std::string& name);
     void ExpectCardDrawn(ListStateView* view, const std::string& name);
 
-    static inline engine::render::Window* window_ = nullptr;
-    static inline std::string* skipReason_ = nullptr;
+    static inline vyrtest::SuiteWindow window_;
     std::unique_ptr<engine::render::GLRenderer> renderer;
     std::unique_ptr<engine::render::RenderSystem> renderSystem;
 };
