@@ -13,11 +13,9 @@ namespace engine::media {
 // it declares.
 inline constexpr const char* kVideoFormatWhitelist =
     "mov,matroska,webm,mpegts,hls,flv,avi,mpeg,mpegvideo,asf,ogg,h264,hevc,m4v,rm,dv,mxf,nut,ivf,obu,aac,mp3,wav,flac";
-// The player also reads subtitle files beside a video through the same
-// demuxer list: text formats only, no pictures among them.
-inline constexpr const char* kPlayerFormatWhitelist =
-    "mov,matroska,webm,mpegts,hls,flv,avi,mpeg,mpegvideo,asf,ogg,h264,hevc,m4v,rm,dv,mxf,nut,ivf,obu,aac,mp3,wav,flac,"
-    "srt,ass,webvtt";
+// The player also reads subtitle files beside a video through its demuxer
+// list, so it adds these: text formats only, no pictures among them.
+inline constexpr const char* kSubtitleFormatWhitelist = "srt,ass,webvtt";
 
 struct MediaSettings {
     // Real audio output; off when SDL_AUDIODRIVER=dummy (tests, CI).

@@ -1008,7 +1008,8 @@ std::unique_ptr<MpvBackend> MpvBackend::create(const MediaSettings& settings) {
     long long probe = settings.probeBytes > 0 ? settings.probeBytes : 2'000'000;
     opt("demuxer-lavf-probesize", std::to_string(probe));
     opt("demuxer-lavf-analyzeduration", "5");
-    kvOpt("demuxer-lavf-o", {{"format_whitelist", kPlayerFormatWhitelist}});
+    kvOpt("demuxer-lavf-o",
+          {{"format_whitelist", std::string(kVideoFormatWhitelist) + "," + kSubtitleFormatWhitelist}});
     kvOpt("vd-lavc-o", {{"max_pixels", std::to_string(maxPixels)}});
     long long buffered = settings.demuxerMaxBytes > 0 ? settings.demuxerMaxBytes : (64LL << 20);
     opt("demuxer-max-bytes", std::to_string(buffered));
