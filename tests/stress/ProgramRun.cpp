@@ -8,32 +8,16 @@
 #include <cstdlib>
 #include <thread>
 
+#include "support/ChildProcess.h"
+
 namespace vyrtest {
 
 std::string VyrspacePath() { return std::string(VYR_BINARY_DIR) + "/bin/vyrspace"; }
 
 ProgramRun::ProgramRun(std::vector<std::string> argv, std::vector<std::string> env) {
-    int out[2];
-    if (argv.empty() || pipe(out) != 0) return;
-    pid_ = fork();
-    if (pid_ == 0) {
-        dup2(out[1], STDOUT_FILENO);
-        dup2(out[1], STDERR_FILENO);
-        close(out[0]);
-        close(out[1]);
-        for (auto& e : env) putenv(e.data());
-        std::vector<char*> args;
-        for (auto& a : argv) args.push_back(a.data());
-        args.push_back(nullptr);
-        execv(args[0], args.data());
-        _exit(127);
-    }
-    close(out[1]);
-    if (pid_ < 0) {
-        close(out[0]);
-        return;
-    }
-    fd_ = out[0];
+    SpawnedChild child = SpawnWithPipe(std::move(argv), ChildStderr::IntoPipe, std::move(env));
+    pid_ = child.pid;
+    fd_ = child.outFd;
 }
 
 ProgramRun::~ProgramRun() {

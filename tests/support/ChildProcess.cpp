@@ -6,17 +6,21 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <utility>
 
 namespace vyrtest {
 
-ChildProcess::ChildProcess(std::vector<std::string> argv) {
+SpawnedChild SpawnWithPipe(std::vector<std::string> argv, ChildStderr stderrTo, std::vector<std::string> env) {
     int out[2];
-    if (argv.empty() || pipe(out) != 0) return;
-    pid_ = fork();
-    if (pid_ == 0) {
+    if (argv.empty() || pipe(out) != 0) return {};
+    pid_t pid = fork();
+    if (pid == 0) {
         dup2(out[1], STDOUT_FILENO);
+        if (stderrTo == ChildStderr::IntoPipe) dup2(out[1], STDERR_FILENO);
         close(out[0]);
         close(out[1]);
+        for (auto& e : env) putenv(e.data());
         std::vector<char*> args;
         for (auto& a : argv) args.push_back(a.data());
         args.push_back(nullptr);
@@ -24,11 +28,17 @@ ChildProcess::ChildProcess(std::vector<std::string> argv) {
         _exit(127);
     }
     close(out[1]);
-    if (pid_ < 0) {
+    if (pid < 0) {
         close(out[0]);
-        return;
+        return {};
     }
-    fd_ = out[0];
+    return {pid, out[0]};
+}
+
+ChildProcess::ChildProcess(std::vector<std::string> argv) {
+    SpawnedChild child = SpawnWithPipe(std::move(argv), ChildStderr::Inherit);
+    pid_ = child.pid;
+    fd_ = child.outFd;
 }
 
 ChildProcess::~ChildProcess() {

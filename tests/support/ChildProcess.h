@@ -9,6 +9,16 @@
 
 namespace vyrtest {
 
+// A started program and the read end of the pipe on its standard output.
+struct SpawnedChild {
+    pid_t pid = -1;
+    int outFd = -1;
+};
+enum class ChildStderr { Inherit, IntoPipe };
+// Starts argv (looked up on PATH unless it holds a slash), extra environment
+// entries as NAME=VALUE; {-1, -1} when it could not start.
+SpawnedChild SpawnWithPipe(std::vector<std::string> argv, ChildStderr stderrTo, std::vector<std::string> env = {});
+
 class ChildProcess {
 public:
     explicit ChildProcess(std::vector<std::string> argv);
