@@ -2,11 +2,10 @@
 
 #include <cmath>
 
-#include "app/VyrSpaceConfig.h"
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
-#include "i18n/VyrSpaceLanguage.h"
+#include "i18n/LanguageText.h"
 
 void ListStateView::onCreate() {
     engine::Ref<ListStateView> self(this);
@@ -20,18 +19,10 @@ void ListStateView::onCreate() {
     Apply(State::Hidden, "", "");
 }
 
-std::string ListStateView::Text(int id, const std::string& fallback) {
-    // Only read the configuration: a label must not create it.
-    if (VyrSpaceConfig::hasInstance())
-        if (VyrSpaceLanguage* language = VyrSpaceConfig::instance()->m_Language.get())
-            if (auto text = language->GetLanguageInfoById(id); text && !text->empty()) return *text;
-    return fallback;
-}
+std::string ListStateView::Text(int id, const std::string& fallback) { return CurrentLanguageText(id, fallback); }
 
 std::string ListStateView::Format(const std::string& pattern, const std::string& value) {
-    std::string out = pattern;
-    if (auto at = out.find("{0}"); at != std::string::npos) out.replace(at, 3, value);
-    return out;
+    return FillPlaceholder(pattern, value);
 }
 
 std::string ListStateView::FailureTitle(LoadFailure why) {

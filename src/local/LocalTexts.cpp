@@ -1,6 +1,7 @@
 #include "local/LocalTexts.h"
 
 #include "app/VyrSpaceConfig.h"
+#include "i18n/LanguageText.h"
 #include "i18n/VyrSpaceLanguage.h"
 
 namespace LocalTexts {
@@ -12,16 +13,10 @@ VyrSpaceLanguage* Language() {
 }
 }  // namespace
 
-std::string Get(int id, const std::string& fallback) {
-    VyrSpaceLanguage* language = Language();
-    std::optional<std::string> text = language ? language->GetLanguageInfoById(id) : std::nullopt;
-    return text && !text->empty() ? *text : fallback;
-}
+std::string Get(int id, const std::string& fallback) { return CurrentLanguageText(id, fallback); }
 
 std::string Format(int id, const std::string& fallback, const std::string& value) {
-    std::string text = Get(id, fallback);
-    if (size_t at = text.find("{0}"); at != std::string::npos) text.replace(at, 3, value);
-    return text;
+    return FillPlaceholder(Get(id, fallback), value);
 }
 
 std::string LanguageType() {

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <utility>
 
-#include "app/VyrSpaceConfig.h"
 #include "engine/core/Engine.h"
 #include "engine/media/MediaPlayer.h"
 #include "engine/media/MediaSettings.h"
@@ -15,7 +14,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiFactory.h"
 #include "i18n/LanguageData.h"
-#include "i18n/VyrSpaceLanguage.h"
+#include "i18n/LanguageText.h"
 
 using engine::Key;
 
@@ -89,12 +88,9 @@ const std::vector<int>& PlayerHotkeys::TextIds() {
 }
 
 std::string PlayerHotkeys::Text(int id) {
-    if (VyrSpaceConfig::hasInstance())
-        if (VyrSpaceLanguage* lang = VyrSpaceConfig::instance()->m_Language.get())
-            if (auto t = lang->GetLanguageInfoById(id); t && !t->empty()) return *t;
     auto& en = englishTexts();
     auto it = en.find(id);
-    return it == en.end() ? std::string() : it->second;
+    return CurrentLanguageText(id, it == en.end() ? std::string() : it->second);
 }
 
 bool PlayerHotkeys::takes(Arrows a) const {

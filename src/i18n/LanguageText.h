@@ -1,0 +1,10 @@
+#pragma once
+// Texts by language-table ID for code that builds a label itself: the current
+// language's text, or the built-in one while there is no language component
+// yet or the table has no text for the ID. Reading never creates the
+// configuration.
+#include <string>
+
+std::string CurrentLanguageText(int id, const std::string& builtIn);
+// The text with its first "{0}" replaced by value.
+std::string FillPlaceholder(std::string text, const std::string& value);
