@@ -57,20 +57,7 @@ protected:
         Screen::reset();
     }
 
-    struct Starter : Component {
-        Routine routine;
-        void onStart() override { startRoutine(std::move(routine)); }
-    };
-    void startDisplay() {
-        engine.createObject("Starter")->addComponent<Starter>()->routine = xr::XRManager::instance().initializeLoader();
-        ASSERT_TRUE(tickUntil(
-            [] {
-                return xr::XRManager::instance().activeLoader() && xr::XRManager::instance().isInitializationComplete();
-            },
-            30));
-        xr::XRManager::instance().startSubsystems();
-        ASSERT_TRUE(xr::XRManager::isDisplayActive());
-    }
+    void startDisplay() { ASSERT_TRUE(startStereoDisplay()); }
 
     // A 320x180 clip: left eye red, right eye blue, side by side or top over bottom.
     static std::string halves(const std::string& name, const std::string& stack) {

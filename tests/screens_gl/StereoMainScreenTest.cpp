@@ -21,21 +21,8 @@ protected:
     // The main screen is already up (as after app-ready on the glasses).
     void startDisplay() {
         engine::ScopedRuntime android(engine::RuntimePlatform::Android);
-        engine::Routine init = engine::xr::XRManager::instance().initializeLoader();
-        engine.createObject("Starter")->addComponent<Starter>()->routine = std::move(init);
-        ASSERT_TRUE(tickUntil(
-            [] {
-                return engine::xr::XRManager::instance().activeLoader() != nullptr &&
-                       engine::xr::XRManager::instance().isInitializationComplete();
-            },
-            10));
-        engine::xr::XRManager::instance().startSubsystems();
-        ASSERT_TRUE(engine::xr::XRManager::isDisplayActive());
+        ASSERT_TRUE(startStereoDisplay());
     }
-    struct Starter : engine::Component {
-        engine::Routine routine;
-        void onStart() override { startRoutine(std::move(routine)); }
-    };
 };
 
 TEST_F(StereoMainScreen, EachEyeShowsTheTopBarToItsRightEnd) {

@@ -50,6 +50,9 @@ protected:
         }
         return pred();
     }
+    // Starts the stereo display as the program does: the XR loader's
+    // initialisation as a routine, then its subsystems. True once it is active.
+    bool startStereoDisplay(int maxFrames = 30);
 };
 
 }  // namespace vyrtest

@@ -68,22 +68,7 @@ protected:
                                        {}});
         loadViewScene("Stereo");
     }
-    void startDisplay() {
-        engine::Routine init = engine::xr::XRManager::instance().initializeLoader();
-        engine.createObject("Starter")->addComponent<Starter>()->routine = std::move(init);
-        ASSERT_TRUE(tickUntil(
-            [] {
-                return engine::xr::XRManager::instance().activeLoader() != nullptr &&
-                       engine::xr::XRManager::instance().isInitializationComplete();
-            },
-            10));
-        engine::xr::XRManager::instance().startSubsystems();
-        ASSERT_TRUE(engine::xr::XRManager::isDisplayActive());
-    }
-    struct Starter : engine::Component {
-        engine::Routine routine;
-        void onStart() override { startRoutine(std::move(routine)); }
-    };
+    void startDisplay() { ASSERT_TRUE(startStereoDisplay()); }
 
     RecordingRenderer renderer;
     engine::render::RenderSystem renderSystem{engine, renderer};
