@@ -2,6 +2,7 @@
 
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/post.hpp>
+#include <openssl/ssl.h>
 #include <future>
 #include <memory>
 #include <mutex>
@@ -40,6 +41,10 @@ struct Holder {
 };
 
 Holder& holder() {
+    // The thread's last sessions free their TLS contexts while the holder
+    // ends it at exit, so OpenSSL's own exit-time cleanup must run after that:
+    // set OpenSSL up (which registers that cleanup) before the holder exists.
+    [[maybe_unused]] static const bool sslReady = OPENSSL_init_ssl(0, nullptr) == 1;
     static Holder h;
     return h;
 }
