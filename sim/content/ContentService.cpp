@@ -11,6 +11,9 @@ namespace sim {
 namespace {
 
 const std::string kApi = "/api/uc/v3/";
+// Long enough that a reply is still on its way a few frames later, short
+// enough that a test waiting for it stays quick.
+constexpr double kSlowReplySeconds = 0.3;
 
 std::string contentTypeOf(const std::string& path) {
     auto ends = [&](const char* s) {
@@ -55,7 +58,8 @@ bool ContentService::SetFailure(const std::string& rule, std::string& error) {
     int status = 0;
     auto [p, ec] = std::from_chars(kind.data(), kind.data() + kind.size(), status);
     bool numeric = ec == std::errc() && p == kind.data() + kind.size() && status >= 100 && status <= 599;
-    if (!numeric && kind != "stall" && kind != "malformed" && kind != "code" && kind != "redirect" && kind != "none") {
+    if (!numeric && kind != "stall" && kind != "slow" && kind != "malformed" && kind != "code" && kind != "redirect" &&
+        kind != "none") {
         error = "unknown failure kind '" + kind + "'";
         return false;
     }
@@ -98,6 +102,11 @@ std::optional<SimResponse> ContentService::Failure(const SimRequest& request, co
         r.stallSeconds = stallSeconds_;
         return r;
     }
+    if (kind == "slow") {
+        SimResponse r;
+        r.delaySeconds = kSlowReplySeconds;
+        return r;
+    }
     if (kind == "malformed") return SimResponse::json("{\"code\":200,\"data\":[{\"id\":");
     if (kind == "code") return envelope(Catalogue::Envelope(500, nullptr, "simulated service failure", 0, false));
     if (kind == "redirect") {
@@ -129,11 +138,19 @@ SimResponse ContentService::Handle(const SimRequest& request) {
     if (recorder_) recorder_->Record(request);
     const std::string endpoint = EndpointOf(path);
     if (endpoint.empty()) return SimResponse::json("{\"error\":\"not found\"}", 404);
-    if (std::optional<SimResponse> failure = Failure(request, endpoint)) return *failure;
-    if (endpoint == "media") return Media(request, path.substr(7));
-    std::string rest = path.substr(kApi.size() + endpoint.size());
-    if (!rest.empty() && rest.front() == '/') rest.erase(0, 1);
-    return Api(request, endpoint, rest);
+    std::optional<SimResponse> failure = Failure(request, endpoint);
+    bool slow = failure && failure->delaySeconds > 0;
+    if (failure && !slow) return *failure;
+    SimResponse reply;
+    if (endpoint == "media") {
+        reply = Media(request, path.substr(7));
+    } else {
+        std::string rest = path.substr(kApi.size() + endpoint.size());
+        if (!rest.empty() && rest.front() == '/') rest.erase(0, 1);
+        reply = Api(request, endpoint, rest);
+    }
+    if (slow) reply.delaySeconds = failure->delaySeconds;
+    return reply;
 }
 
 SimResponse ContentService::Api(const SimRequest& request, const std::string& endpoint, const std::string& rest) {
@@ -272,7 +289,7 @@ std::optional<SimResponse> ContentService::OpenSocket(const SimRequest& upgrade)
     if (EndpointOf(path) != "connect" || path.size() <= kApi.size() + 8)
         return SimResponse::json("{\"error\":\"no socket here\"}", 404);
     if (std::optional<SimResponse> failure = Failure(upgrade, "connect"))
-        return failure->stallSeconds > 0 ? std::nullopt : failure;
+        return failure->stallSeconds > 0 || failure->delaySeconds > 0 ? std::nullopt : failure;
     return std::nullopt;
 }
 

@@ -18,8 +18,8 @@ public:
     ContentService(Catalogue& catalogue, std::string mediaDir, RequestRecorder* recorder, double stallSeconds);
 
     void SetPort(int port) { port_ = port; }
-    // "ENDPOINT=KIND", KIND one of 500 (or any status), stall, malformed,
-    // code, redirect, none. False with error set when it does not parse.
+    // "ENDPOINT=KIND", KIND one of 500 (or any status), stall, slow (the
+    // normal answer, 0.3 s late), malformed, code, redirect, none. False with error set when it does not parse.
     bool SetFailure(const std::string& rule, std::string& error);
 
     SimResponse Handle(const SimRequest& request);

@@ -27,6 +27,8 @@ struct SimResponse {
     std::string body;
     // Hold the connection this long without answering, then close it.
     double stallSeconds = 0;
+    // Answer normally, but only after this long (a slow network).
+    double delaySeconds = 0;
 
     static SimResponse json(std::string body, int status = 200);
 };

@@ -127,6 +127,7 @@ void SimServer::Impl::serve(tcp::socket socket) {
             std::this_thread::sleep_for(std::chrono::duration<double>(reply.stallSeconds));
             break;
         }
+        if (reply.delaySeconds > 0) std::this_thread::sleep_for(std::chrono::duration<double>(reply.delaySeconds));
         if (!write(stream, request, reply, req.version(), req.keep_alive()) || !req.keep_alive()) break;
     }
     beast::get_lowest_layer(stream).shutdown(tcp::socket::shutdown_both, ec);

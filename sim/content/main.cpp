@@ -29,7 +29,7 @@ const char* kUsage =
     "  --port N              listen on 127.0.0.1:N (0, the default, picks a free port)\n"
     "  --data-dir DIR        media and certificates (default: the user's data folder)\n"
     "  --record FILE         append every request (method, path, headers, body) as JSON lines\n"
-    "  --fail ENDPOINT=KIND  make an endpoint fail: 500 (or another status), stall, malformed, code, redirect\n"
+    "  --fail ENDPOINT=KIND  make an endpoint fail: 500 (or another status), stall, slow, malformed, code, redirect\n"
     "  --cert FILE --key FILE  server certificate (default: made by scripts/dev-ca in DIR/tls)\n"
     "  --stall-seconds S     how long a stalled request is held (default 15)\n"
     "  --ffmpeg PATH         the ffmpeg command (default: ffmpeg)\n"

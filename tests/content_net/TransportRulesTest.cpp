@@ -209,30 +209,19 @@ class StoppedRoutineTest : public TransportTest, public ::testing::WithParamInte
 TEST_P(StoppedRoutineTest, CallsNothingAfterwards) {
     const StopCase& c = GetParam();
     VyrVideoAPI::useHttpClient = c.client;
-    // Stopped while the (quick) reply is on its way. On a busy machine the
-    // reply can already be in when the routine first looks, and then it is
-    // delivered inside startRoutine, before there is anything to stop: such
-    // a try proves nothing, so try again.
-    std::shared_ptr<vyrtest::Outcome> out;
-    bool stoppedInFlight = false;
-    for (int attempt = 0; attempt < 5 && !stoppedInFlight; ++attempt) {
-        out = std::make_shared<vyrtest::Outcome>();
-        engine::RoutineHandle h = runner->startRoutine(VyrVideoAPI::IEGetUserInfo(kDevToken, Capture(out)));
-        if (!runner->isRunning(h)) {
-            EXPECT_EQ(out->calls, 1) << "a finished routine delivered its reply";
-            continue;
-        }
-        stoppedInFlight = true;
-        if (c.destroyOwner) {
-            // At once, not at the end of a frame: a quick reply may arrive before
-            // that frame's routine pass, and the owner is still alive there.
-            engine.destroyImmediate(&runner->object());
-            runner = engine.createObject("NextRunner")->addComponent<vyrtest::Runner>();
-        } else {
-            runner->stopRoutine(h);
-        }
+    // Stopped while the (slowed) reply is on its way.
+    ASSERT_TRUE(sim->setFailure("GetUserInfo=slow"));
+    auto out = std::make_shared<vyrtest::Outcome>();
+    engine::RoutineHandle h = runner->startRoutine(VyrVideoAPI::IEGetUserInfo(kDevToken, Capture(out)));
+    ASSERT_TRUE(runner->isRunning(h)) << "the slowed reply came in at once";
+    if (c.destroyOwner) {
+        // At once, not at the end of a frame: the reply may arrive before
+        // that frame's routine pass, and the owner is still alive there.
+        engine.destroyImmediate(&runner->object());
+        runner = engine.createObject("NextRunner")->addComponent<vyrtest::Runner>();
+    } else {
+        runner->stopRoutine(h);
     }
-    ASSERT_TRUE(stoppedInFlight) << "every reply came in before the routine could be stopped";
     // A request started after it completes: by then the stopped one's reply
     // has long arrived, and must have called nothing.
     auto control = Run([](RequestCallback cb) { return VyrVideoAPI::IEGetUserInfo(kDevToken, cb); });
