@@ -31,9 +31,11 @@ protected:
         VyrSpaceConfig::instance()->m_Language->m_languageType = "en";
         tick();
     }
+    // Opens the film and waits for the store's answer (read on its own thread).
     void open() {
         ui->SetMediaPlayerState(film, 1, true, false);
         frames(2);
+        ASSERT_TRUE(tickUntilReal([&] { return resume->answered(); }));
     }
     // Leaves the screen (its store closes, writing what is left) and comes back.
     void restart() {
