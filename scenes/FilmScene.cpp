@@ -156,7 +156,7 @@ FilmPlayer* BuildFilmScreen(Engine& e, std::unique_ptr<media::PlaybackBackend> b
     player->stateView = BuildStateView(f, overlay);
 
     // Offered above the panel when the film was left part way through.
-    LocalResumeCtrl* resume = BuildResumeOffer(f, overlay, {0.5f, 0.5f}, {0, -222});
+    LocalResumeCtrl* resume = BuildResumeOffer(f, overlay, {0.5f, 0.5f}, {0, -214});
     engine::Ref<FilmPlayer> film(player);
     resume->keySource = [film] { return film ? film->StoreKey() : std::string(); };
     resume->playerSource = [film] { return film ? film->m_Player() : nullptr; };
