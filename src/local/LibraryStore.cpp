@@ -68,16 +68,20 @@ struct LibraryStore::Db {
     std::chrono::steady_clock::time_point waitingSince;
     ~Db() { sqlite3_close_v2(db); }
 
-    // Another connection holds the file: try again for a while, but give up
-    // at once when the store closes, so closing never waits for the lock.
+    // Another connection holds the file: try again for a while. A store that
+    // closes before its first read is in gives up at once, so closing never
+    // waits for the lock (what was put meanwhile is dropped); its last
+    // writes after the read still wait.
     static int WaitForLock(void* self, int attempt) {
         Db* d = static_cast<Db*>(self);
         const auto now = std::chrono::steady_clock::now();
         if (attempt == 0) d->waitingSince = now;
         if (now - d->waitingSince >= std::chrono::milliseconds(kLockWaitMs)) return 0;
-        std::unique_lock lock(d->store->mutex_);
-        d->store->wake_.wait_for(lock, std::chrono::milliseconds(10), [d] { return d->store->stopping_; });
-        return d->store->stopping_ ? 0 : 1;
+        LibraryStore* s = d->store;
+        std::unique_lock lock(s->mutex_);
+        auto abandoned = [s] { return s->stopping_ && !s->readDone_; };
+        s->wake_.wait_for(lock, std::chrono::milliseconds(10), abandoned);
+        return abandoned() ? 0 : 1;
     }
 };
 
