@@ -129,7 +129,7 @@ TEST_F(ResumeTest, PlaylistEntriesShowHowFarEachFileWasWatched) {
     store.put(w);
     auto* playlist = engine.findObjectOfType<VyrPlaylistUI>();
     ASSERT_TRUE(playlist);
-    ASSERT_TRUE(tickUntilReal([&] { return playlist->ListPlaylistUrl.size() == 3; }, 10));
+    ASSERT_TRUE(tickUntilReal([&] { return playlist->ListPlaylistUrl.size() == 3 && store.loaded(); }, 10));
     seconds(1.1);
     for (size_t i = 0; i < 3; ++i) {
         auto* e = playlist->ContentPlaylist->object().child(i)->getComponent<PlaylistVideoInfoCtrl>();
