@@ -64,6 +64,7 @@ BENCHMARK(BM_FfprobeCommandLine)->Unit(benchmark::kMillisecond);
 
 void BM_StorePutFlush(benchmark::State& state) {
     LibraryStore store((Fixture::get().root / "store").string());
+    store.waitLoaded();
     LocalFileState s;
     s.key = Fixture::get().clip;
     s.duration = 600;

@@ -16,6 +16,7 @@
 #include "scenes/PersistentShell.h"
 #include "scenes/PlayerArt.h"
 #include "scenes/PlayerSceneParts.h"
+#include "scenes/ResumeOffer.h"
 #include "scenes/StateViews.h"
 #include "players/PlayerKeyBindings.h"
 
@@ -153,6 +154,15 @@ FilmPlayer* BuildFilmScreen(Engine& e, std::unique_ptr<media::PlaybackBackend> b
     spinner->setRaycastTarget(false);
     player->Image_IsBuffering = spinner;
     player->stateView = BuildStateView(f, overlay);
+
+    // Offered above the panel when the film was left part way through.
+    LocalResumeCtrl* resume = BuildResumeOffer(f, overlay, {0.5f, 0.5f}, {0, -214});
+    engine::Ref<FilmPlayer> film(player);
+    resume->keySource = [film] { return film ? film->StoreKey() : std::string(); };
+    resume->playerSource = [film] { return film ? film->m_Player() : nullptr; };
+    resume->keepControls = [film] {
+        if (FilmPlayer* p = film.get()) p->KeepPanelShown();
+    };
 
     for (auto& d : player->DisplayUGUIs)
         if (PlayerDisplay* display = d.get()) display->setPlayer(media);

@@ -38,6 +38,7 @@
 #include "local/VyrPlayerUIManager.h"
 #include "local/VyrPlaylistUI.h"
 #include "scenes/LocalPlayerIcons.h"
+#include "scenes/ResumeOffer.h"
 #include "players/PlayerKeyBindings.h"
 
 namespace scenes {
@@ -273,23 +274,7 @@ SceneObject* buildVideoArea(UiFactory& f, SceneObject* strip, media::MediaPlayer
     subtitleLine->object().setActive(false);
 
     // Offered when a file with a kept position opens.
-    SceneObject* resume = f.panel(area, "Panel_Resume", glm::vec4(glm::vec3(th.surface), 0.94f), th.card);
-    rectOf(*resume).place({0.5f, 0}, {0.5f, 0}, {0, 40}, {720, 112});
-    resume->getComponent<Image>()->setRaycastTarget(false);
-    Button* resumeButton = f.button(resume, "Button_Resume", "Resume from 00:00", true);
-    rectOf(resumeButton->object()).place({0, 0.5f}, {0, 0.5f}, {24, 0}, {400, 72});
-    resumeButton->object().getComponent<Image>()->setSprite(th.pill);
-    Button* startOver = f.button(resume, "Button_StartOver", "Start over", false);
-    rectOf(startOver->object()).place({1, 0.5f}, {1, 0.5f}, {-24, 0}, {248, 72});
-    startOver->object().getComponent<Image>()->setSprite(th.pill);
-    resume->setActive(false);
-    auto* resumeCtrl = area->addComponent<LocalResumeCtrl>();
-    resumeCtrl->vyrPlayerUIManager = ui;
-    resumeCtrl->Panel_Resume = resume;
-    resumeCtrl->Button_Resume = resumeButton;
-    resumeCtrl->Text_Resume = resumeButton->object().find("Text")->getComponent<Text>();
-    resumeCtrl->Button_StartOver = startOver;
-    built.label(startOver, LocalTexts::kStartOver);
+    BuildResumeOffer(f, area, {0.5f, 0}, {0, 40})->vyrPlayerUIManager = ui;
     ui->Panel_Idle = idle;
     auto* tracks = area->addComponent<LocalTrackMenu>();
     tracks->vyrPlayerUIManager = ui;

@@ -10,6 +10,26 @@ std::string CurrentLanguageText(int id, const std::string& builtIn) {
     return builtIn;
 }
 
+std::string FillPlaceholders(const std::string& text, const std::vector<std::string>& values) {
+    std::string out;
+    for (size_t i = 0; i < text.size();) {
+        const size_t close = text[i] == '{' ? text.find('}', i) : std::string::npos;
+        if (close != std::string::npos && close > i + 1 && close - i <= 3) {
+            const std::string digits = text.substr(i + 1, close - i - 1);
+            if (digits.find_first_not_of("0123456789") == std::string::npos) {
+                const size_t n = std::stoul(digits);
+                if (n < values.size()) {
+                    out += values[n];
+                    i = close + 1;
+                    continue;
+                }
+            }
+        }
+        out += text[i++];
+    }
+    return out;
+}
+
 std::string FillPlaceholder(std::string text, const std::string& value) {
     if (size_t at = text.find("{0}"); at != std::string::npos) text.replace(at, 3, value);
     return text;

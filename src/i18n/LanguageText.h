@@ -4,7 +4,10 @@
 // yet or the table has no text for the ID. Reading never creates the
 // configuration.
 #include <string>
+#include <vector>
 
 std::string CurrentLanguageText(int id, const std::string& builtIn);
 // The text with its first "{0}" replaced by value.
 std::string FillPlaceholder(std::string text, const std::string& value);
+// The text with each "{i}" replaced by values[i]; a value is never searched again.
+std::string FillPlaceholders(const std::string& text, const std::vector<std::string>& values);

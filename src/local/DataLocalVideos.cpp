@@ -24,7 +24,7 @@ void DataLocalVideos::OnSingletonCreate() {
 void DataLocalVideos::OnSingletonDestroy() { source.cancel(); }
 
 std::shared_ptr<LibraryStore> DataLocalVideos::SharedStore() {
-    if (!store_) store_ = std::make_shared<LibraryStore>();
+    if (!store_) store_ = LibraryStore::Shared(engine().mainThread());
     return store_;
 }
 

@@ -52,8 +52,9 @@ public:
     // Runs one thumbnail job now; callComplete, if given, follows the record.
     void LoadVideoInfo(const std::string& url, ThumbnailCallback callComplete = {});
 
-    // The per-file store, opened on first use (in the user's data folder).
-    // Shared, so a component that saves while the scene goes down keeps it open.
+    // The per-file store, opened on first use (in the user's data folder; read
+    // on its own thread, see LibraryStore). Shared, so a component that saves
+    // while the scene goes down keeps it open.
     LibraryStore& Store() { return *SharedStore(); }
     std::shared_ptr<LibraryStore> SharedStore();
     // The folders the last scan walked, for the empty list's message.

@@ -9,6 +9,7 @@
 
 #include "app/AppSettings.h"
 #include "engine/core/Log.h"
+#include "engine/core/ProcessState.h"
 
 namespace fs = std::filesystem;
 using engine::media::VideoFormat;
@@ -50,17 +51,54 @@ long long nowSeconds() {
         .count();
 }
 
+std::string folderOr(std::string folder) { return folder.empty() ? app::AppSettings::UserDataDir() : folder; }
+
+// The store the screens share, while one of them holds it.
+std::weak_ptr<LibraryStore>& sharedStore() {
+    static std::weak_ptr<LibraryStore> store;
+    return store;
+}
+[[maybe_unused]] const bool kResets = engine::ProcessState::onReset("LibraryStore", [] { sharedStore().reset(); });
+
 }  // namespace
 
 struct LibraryStore::Db {
     sqlite3* db = nullptr;
+    LibraryStore* store = nullptr;
+    std::chrono::steady_clock::time_point waitingSince;
     ~Db() { sqlite3_close_v2(db); }
+
+    // Another connection holds the file: try again for a while. A store that
+    // closes before its first read is in gives up at once, so closing never
+    // waits for the lock (what was put meanwhile is dropped); its last
+    // writes after the read still wait.
+    static int WaitForLock(void* self, int attempt) {
+        Db* d = static_cast<Db*>(self);
+        const auto now = std::chrono::steady_clock::now();
+        if (attempt == 0) d->waitingSince = now;
+        if (now - d->waitingSince >= std::chrono::milliseconds(kLockWaitMs)) return 0;
+        LibraryStore* s = d->store;
+        std::unique_lock lock(s->mutex_);
+        auto abandoned = [s] { return s->stopping_ && !s->readDone_; };
+        s->wake_.wait_for(lock, std::chrono::milliseconds(10), abandoned);
+        return abandoned() ? 0 : 1;
+    }
 };
 
-LibraryStore::LibraryStore(std::string folder) : folder_(std::move(folder)) {
-    if (folder_.empty()) folder_ = app::AppSettings::UserDataDir();
-    open();
-    if (persistent_) writer_ = std::thread([this] { writerLoop(); });
+LibraryStore::LibraryStore(std::string folder, engine::MainThreadPoster main)
+    : folder_(folderOr(std::move(folder))), path_((fs::path(folder_) / kFileName).string()) {
+    writer_ = std::thread([this, main = std::move(main), alive = std::weak_ptr<int>(alive_)] {
+        open();
+        {
+            std::lock_guard lock(mutex_);
+            readDone_ = true;
+        }
+        idle_.notify_all();
+        main.post([this, alive] {
+            if (alive.lock()) adopt();
+        });
+        writerLoop();
+    });
 }
 
 LibraryStore::~LibraryStore() {
@@ -72,10 +110,48 @@ LibraryStore::~LibraryStore() {
     if (writer_.joinable()) writer_.join();
 }
 
+std::shared_ptr<LibraryStore> LibraryStore::Shared(engine::MainThreadQueue& main, const std::string& folder) {
+    std::shared_ptr<LibraryStore> store = sharedStore().lock();
+    if (store && store->folder_ == folderOr(folder)) return store;
+    store = std::make_shared<LibraryStore>(folder, main.poster());
+    sharedStore() = store;
+    return store;
+}
+
+void LibraryStore::adopt() {
+    if (loaded_) return;
+    std::map<std::string, LocalFileState> rows;
+    {
+        std::lock_guard lock(mutex_);
+        rows.swap(read_);
+        persistent_ = readPersistent_;
+    }
+    for (auto& [key, state] : rows)
+        if (!changedBeforeLoad_.count(key)) cache_.try_emplace(key, std::move(state));
+    changedBeforeLoad_.clear();
+    loaded_ = true;
+    std::vector<std::function<void()>> callbacks;
+    callbacks.swap(onLoaded_);
+    for (auto& done : callbacks) done();
+}
+
+void LibraryStore::whenLoaded(std::function<void()> done) {
+    if (!done) return;
+    if (loaded_) done();
+    else onLoaded_.push_back(std::move(done));
+}
+
+void LibraryStore::waitLoaded() {
+    {
+        std::unique_lock lock(mutex_);
+        idle_.wait(lock, [&] { return readDone_; });
+    }
+    adopt();
+}
+
 void LibraryStore::open() {
     std::error_code ec;
     fs::create_directories(folder_, ec);
-    path_ = (fs::path(folder_) / kFileName).string();
     if (!fs::is_directory(folder_, ec)) {
         engine::Log::warning(std::string(kTag) + "cannot make the folder " + folder_ +
                              ", nothing will be kept this run");
@@ -98,8 +174,9 @@ void LibraryStore::open() {
 // Open: migrated and read into the cache.
 LibraryStore::OpenResult LibraryStore::openAt(const std::string& path) {
     db_.reset();
-    cache_.clear();
+    read_.clear();
     auto db = std::make_unique<Db>();
+    db->store = this;
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
     // Only a file whose content is broken is moved aside; one that cannot be
     // opened or written (permissions, a full disk) is left as it is.
@@ -109,7 +186,7 @@ LibraryStore::OpenResult LibraryStore::openAt(const std::string& path) {
         return code == SQLITE_NOTADB || code == SQLITE_CORRUPT ? OpenResult::Unreadable : OpenResult::Unusable;
     };
     if (sqlite3_open_v2(path.c_str(), &db->db, flags, nullptr) != SQLITE_OK) return fail();
-    sqlite3_busy_timeout(db->db, 2000);
+    sqlite3_busy_handler(db->db, &Db::WaitForLock, db.get());
     // The first read of the file is what finds one that is not a database.
     if (!exec(db->db, "PRAGMA journal_mode=WAL") || !exec(db->db, "PRAGMA synchronous=NORMAL")) return fail();
     int version = -1;
@@ -159,15 +236,15 @@ LibraryStore::OpenResult LibraryStore::openAt(const std::string& path) {
             s.watched = sqlite3_column_int(q.s, 6) != 0;
             s.audioTrack = columnText(q.s, 7);
             s.subtitleTrack = columnText(q.s, 8);
-            cache_[s.key] = std::move(s);
+            read_[s.key] = std::move(s);
         }
         if (rc != SQLITE_DONE) {
-            cache_.clear();
+            read_.clear();
             return fail();
         }
     }
     db_ = std::move(db);
-    persistent_ = true;
+    readPersistent_ = true;
     return OpenResult::Open;
 }
 
@@ -194,7 +271,8 @@ std::optional<LocalFileState> LibraryStore::get(const std::string& key) const {
 void LibraryStore::put(const LocalFileState& state) {
     if (state.key.empty()) return;
     cache_[state.key] = state;
-    if (!persistent_) return;
+    if (!loaded_) changedBeforeLoad_.insert(state.key);
+    else if (!persistent_) return;
     {
         std::lock_guard lock(mutex_);
         pending_[state.key] = state;
@@ -205,7 +283,8 @@ void LibraryStore::put(const LocalFileState& state) {
 
 void LibraryStore::forget(const std::string& key) {
     cache_.erase(key);
-    if (!persistent_) return;
+    if (!loaded_) changedBeforeLoad_.insert(key);
+    else if (!persistent_) return;
     {
         std::lock_guard lock(mutex_);
         pending_[key] = std::nullopt;
@@ -215,13 +294,22 @@ void LibraryStore::forget(const std::string& key) {
 }
 
 void LibraryStore::flush() {
-    if (!persistent_) return;
     std::unique_lock lock(mutex_);
     const std::uint64_t target = queued_;
-    idle_.wait(lock, [&] { return written_ >= target || !writer_.joinable(); });
+    idle_.wait(lock, [&] { return written_ >= target || writerDone_; });
 }
 
 void LibraryStore::writerLoop() {
+    if (!db_) {
+        // Memory only: what was put before the answer is dropped with the rest.
+        {
+            std::lock_guard lock(mutex_);
+            pending_.clear();
+            writerDone_ = true;
+        }
+        idle_.notify_all();
+        return;
+    }
     sqlite3* db = db_->db;
     for (;;) {
         std::map<std::string, std::optional<LocalFileState>> batch;
@@ -229,7 +317,11 @@ void LibraryStore::writerLoop() {
         {
             std::unique_lock lock(mutex_);
             wake_.wait(lock, [&] { return stopping_ || !pending_.empty(); });
-            if (pending_.empty()) return;  // stopping, all written
+            if (pending_.empty()) {  // stopping, all written
+                writerDone_ = true;
+                idle_.notify_all();
+                return;
+            }
             batch.swap(pending_);
             upTo = queued_;
         }

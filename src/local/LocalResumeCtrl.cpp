@@ -7,7 +7,6 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/media/MediaPlayer.h"
-#include "local/DataLocalVideos.h"
 #include "local/LocalTexts.h"
 
 bool LocalResumeCtrl::NearEnd(double position, double duration) {
@@ -46,15 +45,27 @@ void LocalResumeCtrl::onCreate() {
     if (engine::SceneObject* p = Panel_Resume.get()) p->setActive(false);
 }
 
-// Taken when a file opens, so saving while the scene goes down never asks
-// for a library that is gone.
-LibraryStore* LocalResumeCtrl::store() { return store_.get(); }
+std::string LocalResumeCtrl::OpenKey() const {
+    if (keySource) return keySource();
+    VyrPlayerUIManager* ui = vyrPlayerUIManager.get();
+    return ui ? ui->m_VideoUrl : std::string();
+}
+
+engine::media::MediaPlayer* LocalResumeCtrl::Player() const {
+    if (playerSource) return playerSource();
+    VyrPlayerUIManager* ui = vyrPlayerUIManager.get();
+    return ui ? ui->m_Player.get() : nullptr;
+}
+
+void LocalResumeCtrl::KeepControls() {
+    if (keepControls) keepControls();
+    else if (VyrPlayerUIManager* ui = vyrPlayerUIManager.get()) ui->ClickScreen();
+}
 
 void LocalResumeCtrl::onUpdate() {
-    VyrPlayerUIManager* ui = vyrPlayerUIManager.get();
-    engine::media::MediaPlayer* player = ui ? ui->m_Player.get() : nullptr;
-    if (!ui || !player) return;
-    if (ui->m_VideoUrl != url_) Opened(ui->m_VideoUrl);
+    engine::media::MediaPlayer* player = Player();
+    if (!player) return;
+    if (const std::string key = OpenKey(); key != url_) Opened(key);
     if (url_.empty()) return;
 
     const double now = engine().time().unscaledTime();
@@ -68,11 +79,13 @@ void LocalResumeCtrl::onUpdate() {
         time_ = t;
         duration_ = player->duration();
     }
+    // Offered once what it is for is open (a film is opened only after its address is looked up).
+    if (kept_ >= 0 && player->isMediaOpened()) ShowPrompt();
     const bool playing = player->isPlaying();
     if (offered_ >= 0) {
         if (LocalTexts::LanguageType() != shownLanguage_) ShowPromptText();
         // The prompt is a control: the bar stays while it is up.
-        ui->ClickScreen();
+        KeepControls();
         if (now - promptSince_ > kPromptSeconds) HidePrompt();
     } else if ((wasPlaying_ && !playing) || (playing && now - lastSave_ >= kSaveInterval)) {
         SaveNow();  // on pause, and every interval while playing
@@ -80,21 +93,37 @@ void LocalResumeCtrl::onUpdate() {
     wasPlaying_ = playing;
 }
 
-void LocalResumeCtrl::Opened(const std::string& url) {
+void LocalResumeCtrl::Opened(const std::string& key) {
     // The previous file's last position, before it is forgotten.
     if (!url_.empty() && offered_ < 0) SaveNow();
     HidePrompt();
-    url_ = url;
+    url_ = key;
+    answered_ = false;
+    kept_ = -1;
     time_ = duration_ = 0;
     watchedThisOpen_ = false;
     wasPlaying_ = false;
     lastSave_ = engine().time().unscaledTime();
     if (url_.empty()) return;
-    if (!store_) store_ = DataLocalVideos::instance()->SharedStore();
-    LibraryStore* s = store();
-    auto state = s ? s->get(url_) : std::nullopt;
+    if (!store_) store_ = LibraryStore::Shared(engine().mainThread());
+    engine::Ref<LocalResumeCtrl> self(this);
+    store_->whenLoaded([self, key] {
+        LocalResumeCtrl* c = self.get();
+        if (c && c->url_ == key) c->Answered();
+    });
+}
+
+void LocalResumeCtrl::Answered() {
+    answered_ = true;
+    lastSave_ = engine().time().unscaledTime();
+    auto state = store_ ? store_->get(url_) : std::nullopt;
     if (!state || state->position < kMinResumeSeconds || NearEnd(state->position, state->duration)) return;
-    offered_ = state->position;
+    kept_ = state->position;
+}
+
+void LocalResumeCtrl::ShowPrompt() {
+    offered_ = kept_;
+    kept_ = -1;
     promptSince_ = engine().time().unscaledTime();
     ShowPromptText();
     if (engine::SceneObject* p = Panel_Resume.get()) p->setActive(true);
@@ -111,22 +140,21 @@ void LocalResumeCtrl::OnClickResume() {
     const double position = offered_;
     HidePrompt();
     if (position < 0) return;
-    if (VyrPlayerUIManager* ui = vyrPlayerUIManager.get()) {
-        if (engine::media::MediaPlayer* p = ui->m_Player.get()) p->seek(position);
-        ui->ClickScreen();
-    }
+    if (engine::media::MediaPlayer* p = Player()) p->seek(position);
+    KeepControls();
     time_ = position;
 }
 
 void LocalResumeCtrl::OnClickStartOver() {
     HidePrompt();
-    if (VyrPlayerUIManager* ui = vyrPlayerUIManager.get()) ui->ClickScreen();
+    KeepControls();
     SaveNow();
 }
 
 void LocalResumeCtrl::SaveNow() {
     lastSave_ = engine().time().unscaledTime();
-    LibraryStore* s = url_.empty() ? nullptr : store();
+    // Before the answer (or while a kept position waits to be offered) a write would replace what is kept.
+    LibraryStore* s = url_.empty() || !answered_ || kept_ >= 0 ? nullptr : store_.get();
     if (!s) return;
     LocalFileState state = s->get(url_).value_or(LocalFileState{});
     state.key = url_;

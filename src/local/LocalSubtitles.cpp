@@ -5,6 +5,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include "i18n/LanguageText.h"
+#include "local/LocalTexts.h"
+
 namespace fs = std::filesystem;
 
 namespace LocalSubtitles {
@@ -27,7 +30,32 @@ bool isLanguage(const std::string& s) {
     return std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isalpha(c) || c == '-' || c == '_'; });
 }
 
+// The text's ID and built-in English, "{0}" the name, "{1}" and "{2}" sizes.
+std::pair<int, const char*> Wording(SubtitleRefusal::Why why) {
+    switch (why) {
+        case SubtitleRefusal::Why::NotARegularFile: return {LocalTexts::kSubtitleNotAFile, "{0}: not a regular file"};
+        case SubtitleRefusal::Why::TooLarge:
+            return {LocalTexts::kSubtitleTooLarge, "{0}: too large ({1} MB, at most {2} MB)"};
+        case SubtitleRefusal::Why::Unreadable: return {LocalTexts::kSubtitleUnreadable, "{0}: cannot be read"};
+        case SubtitleRefusal::Why::NotText: break;
+    }
+    return {LocalTexts::kSubtitleNotText, "{0}: not a text file"};
+}
+
+std::string Fill(const std::string& text, const SubtitleRefusal& r) {
+    return FillPlaceholders(text, {r.name, std::to_string(Megabytes(r.bytes)), std::to_string(Megabytes(kMaxBytes))});
+}
+
 }  // namespace
+
+std::uintmax_t Megabytes(std::uintmax_t bytes) { return bytes / kMiB + (bytes % kMiB ? 1 : 0); }
+
+std::string RefusalText(const SubtitleRefusal& refusal) {
+    const auto [id, english] = Wording(refusal.why);
+    return Fill(LocalTexts::Get(id, english), refusal);
+}
+
+std::string RefusalLogText(const SubtitleRefusal& refusal) { return Fill(Wording(refusal.why).second, refusal); }
 
 bool LooksLikeText(const std::string& bytes) {
     size_t i = bytes.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
@@ -64,22 +92,32 @@ SubtitleScan FindSubtitles(const std::string& videoPath) {
         if (int(scan.files.size()) >= kMaxFiles) break;
         const std::string shown = p.filename().string();
         std::error_code e;
+        auto refuse = [&](SubtitleRefusal::Why why, std::uintmax_t bytes = 0) {
+            scan.refused.push_back({shown, why, bytes});
+        };
         if (!fs::is_regular_file(p, e)) {
-            scan.refused.push_back(shown + ": not a regular file");
+            refuse(SubtitleRefusal::Why::NotARegularFile);
             continue;
         }
         const std::uintmax_t size = fs::file_size(p, e);
-        if (e || size > kMaxBytes) {
-            scan.refused.push_back(shown + ": too large (" + std::to_string(size / kMiB) + " MB, at most " +
-                                   std::to_string(kMaxBytes / kMiB) + " MB)");
+        if (e) {
+            refuse(SubtitleRefusal::Why::Unreadable);
+            continue;
+        }
+        if (size > kMaxBytes) {
+            refuse(SubtitleRefusal::Why::TooLarge, size);
             continue;
         }
         std::ifstream in(p, std::ios::binary);
         std::string head(std::min<std::uintmax_t>(size, 64 * std::uintmax_t{1024}), '\0');
         in.read(head.data(), std::streamsize(head.size()));
         head.resize(size_t(in.gcount()));
+        if (!in && !in.eof()) {
+            refuse(SubtitleRefusal::Why::Unreadable);
+            continue;
+        }
         if (!LooksLikeText(head)) {
-            scan.refused.push_back(shown + ": not a text file");
+            refuse(SubtitleRefusal::Why::NotText);
             continue;
         }
         SubtitleFile f;

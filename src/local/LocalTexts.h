@@ -21,10 +21,20 @@ inline constexpr int kTrackNumber = 949;  // "{0}" is the track's number
 inline constexpr int kNotUsed = 950;      // "{0}" is the reason
 inline constexpr int kWatched = 951;
 inline constexpr int kLookedIn = 952;
+// Why a subtitle file is not used: "{0}" is its name; too large: "{1}" its
+// size, "{2}" the limit, in megabytes.
+inline constexpr int kSubtitleNotAFile = 953;
+inline constexpr int kSubtitleTooLarge = 954;
+inline constexpr int kSubtitleUnreadable = 955;
+inline constexpr int kSubtitleNotText = 956;
 // Every ID above, for tables of the texts.
-inline constexpr int kAll[] = {kDomeMode,     kLayoutMono,  kLayoutSideBySide, kLayoutTopBottom, kSwapEyes,
-                               kResumeFrom,   kStartOver,   kTracks,           kAudio,           kSubtitles,
-                               kSubtitlesOff, kTrackNumber, kNotUsed,          kWatched,         kLookedIn};
+inline constexpr int kAll[] = {kDomeMode,         kLayoutMono,       kLayoutSideBySide,
+                               kLayoutTopBottom,  kSwapEyes,         kResumeFrom,
+                               kStartOver,        kTracks,           kAudio,
+                               kSubtitles,        kSubtitlesOff,     kTrackNumber,
+                               kNotUsed,          kWatched,          kLookedIn,
+                               kSubtitleNotAFile, kSubtitleTooLarge, kSubtitleUnreadable,
+                               kSubtitleNotText};
 
 std::string Get(int id, const std::string& fallback);
 // Get with its "{0}" replaced by value.

@@ -53,6 +53,8 @@ void LocalTrackMenu::onUpdate() {
         shownVersion_ = player->tracksVersion();
         ApplyRemembered();
         Rebuild();
+    } else if (!remembersApplied_) {
+        ApplyRemembered();  // the store's answer may come after the tracks
     }
     // Subtitles in the picture for mono pictures; over it for stereo ones.
     const int inPicture = ui->m_Format.layout == engine::media::StereoLayout::Mono ? 1 : 0;
@@ -71,11 +73,14 @@ void LocalTrackMenu::onUpdate() {
 engine::Routine LocalTrackMenu::IEAddSubtitleFiles(std::string url) {
     SubtitleScan scan = co_await engine().workers().run(engine().mainThread(),
                                                         [url] { return LocalSubtitles::FindSubtitles(url); });
-    for (const std::string& why : scan.refused) engine::Log::warning("LocalTrackMenu==>subtitle file refused: " + why);
+    for (const SubtitleRefusal& r : scan.refused)
+        engine::Log::warning("LocalTrackMenu==>subtitle file refused: " + LocalSubtitles::RefusalLogText(r));
     if (engine::ui::Text* note = Text_TrackNote.get()) {
         std::string text;
-        for (const std::string& why : scan.refused)
+        for (const SubtitleRefusal& r : scan.refused) {
+            const std::string why = LocalSubtitles::RefusalText(r);
             text += (text.empty() ? "" : "\n") + LocalTexts::Format(LocalTexts::kNotUsed, "Not used: " + why, why);
+        }
         note->setText(text);
     }
     // sub-add needs the file loaded.
@@ -94,7 +99,7 @@ engine::Routine LocalTrackMenu::IEAddSubtitleFiles(std::string url) {
 }
 
 void LocalTrackMenu::ApplyRemembered() {
-    if (remembersApplied_ || !store_ || url_.empty()) return;
+    if (remembersApplied_ || !store_ || url_.empty() || !store_->loaded()) return;
     auto state = store_->get(url_);
     VyrPlayerUIManager* ui = vyrPlayerUIManager.get();
     if (!state || !ui || !ui->m_Player) {
@@ -134,10 +139,13 @@ void LocalTrackMenu::SelectSubtitle(const std::string& id) {
 void LocalTrackMenu::Remember(TrackKind kind, const std::string& id) {
     remembersApplied_ = true;  // the user's choice now, not the stored one
     if (!store_ || url_.empty()) return;
-    LocalFileState s = store_->get(url_).value_or(LocalFileState{});
-    s.key = url_;
-    (kind == TrackKind::Audio ? s.audioTrack : s.subtitleTrack) = id;
-    store_->put(s);
+    // The stored row first, so the choice is added to it.
+    store_->whenLoaded([store = store_, url = url_, kind, id] {
+        LocalFileState s = store->get(url).value_or(LocalFileState{});
+        s.key = url;
+        (kind == TrackKind::Audio ? s.audioTrack : s.subtitleTrack) = id;
+        store->put(s);
+    });
 }
 
 void LocalTrackMenu::Rebuild() {

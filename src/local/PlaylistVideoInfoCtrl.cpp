@@ -26,7 +26,9 @@ void PlaylistVideoInfoCtrl::onUpdate() {
 
 void PlaylistVideoInfoCtrl::RefreshProgress() {
     if (videoUrl.empty() || !DataLocalVideos::hasInstance()) return;
-    auto state = DataLocalVideos::instance()->Store().get(videoUrl);
+    LibraryStore& store = DataLocalVideos::instance()->Store();
+    if (!store.loaded()) return;  // checked again a moment later
+    auto state = store.get(videoUrl);
     const double share = state && state->duration > 0 ? std::clamp(state->position / state->duration, 0.0, 1.0) : 0.0;
     if (engine::ui::RectTransform* bar = Image_Progress.get()) {
         bar->object().setActive(share > 0);

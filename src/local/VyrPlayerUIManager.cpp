@@ -276,18 +276,25 @@ void VyrPlayerUIManager::RefreshFormatControls() {
 void VyrPlayerUIManager::RememberFormat() {
     ++userChoices_;
     if (m_VideoUrl.empty()) return;
-    LibraryStore& store = DataLocalVideos::instance()->Store();
-    LocalFileState s = store.get(m_VideoUrl).value_or(LocalFileState{});
-    s.key = m_VideoUrl;
-    s.formatChoice = m_Format;
-    store.put(s);
+    // The stored row first, so the choice is added to it.
+    std::shared_ptr<LibraryStore> store = DataLocalVideos::instance()->SharedStore();
+    store->whenLoaded([store, url = m_VideoUrl, format = m_Format] {
+        LocalFileState s = store->get(url).value_or(LocalFileState{});
+        s.key = url;
+        s.formatChoice = format;
+        store->put(s);
+    });
     engine::Log::info("VyrPlayerUIManager==>format of \"" + m_VideoUrl + "\" chosen: " + toString(m_Format.projection) +
                       " " + toString(m_Format.layout) + (m_Format.swapEyes ? " swapped" : ""));
 }
 
 engine::Routine VyrPlayerUIManager::IEDetectFormat(std::string url, int launchMode) {
     const std::uint64_t choicesAtOpen = userChoices_;
-    if (auto state = DataLocalVideos::instance()->Store().get(url); state && state->formatChoice) {
+    std::shared_ptr<LibraryStore> store = DataLocalVideos::instance()->SharedStore();
+    // The picture plays in the launch's mode meanwhile.
+    co_await engine::WaitUntil{[store] { return store->loaded(); }};
+    if (url != m_VideoUrl || userChoices_ != choicesAtOpen) co_return;
+    if (auto state = store->get(url); state && state->formatChoice) {
         const VideoFormat& f = *state->formatChoice;
         engine::Log::info("VyrPlayerUIManager==>format of \"" + std::filesystem::path(url).filename().string() +
                           "\" as chosen before: " + toString(f.projection) + " " + toString(f.layout) +

@@ -19,6 +19,7 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "i18n/VyrSpaceLanguage.h"
+#include "local/LibraryStore.h"
 #include "players/PlayerDisplay.h"
 #include "players/PlayerTexts.h"
 
@@ -316,8 +317,18 @@ void FilmPlayer::OnClickShowCanvasVideoControl() {
     panelRoutine_ = startRoutine(PanelTimer());
 }
 
+void FilmPlayer::KeepPanelShown() {
+    panelKeptAt_ = engine().time().time();
+    if (!isPanelShown() || !isRunning(panelRoutine_)) OnClickShowCanvasVideoControl();
+}
+
+std::string FilmPlayer::StoreKey() const {
+    return m_VideoInfo && !m_VideoInfo->id.empty() ? LibraryStore::KeyForVideoId(m_VideoInfo->id) : std::string();
+}
+
 engine::Routine FilmPlayer::PanelTimer() {
     co_await engine::WaitSeconds{kPanelSeconds};
+    while (engine().time().time() - panelKeptAt_ < kPanelSeconds) co_await engine::NextFrame{};
     // At the end the panel stays, with its button to start over.
     if (!isAtEnd()) HidePanel();
 }

@@ -89,6 +89,12 @@ public:
     void OpenPlayer(LumoraSpace::VideoInfoRef dataVideoInfo);
     void Init();
     void OnClickShowCanvasVideoControl();
+    // Keeps the panel up while something on screen needs it (a prompt):
+    // shown, and hidden no sooner than six seconds after the last call.
+    void KeepPanelShown();
+    // The film's key in the library's store ("" without a film): its position
+    // is kept there and offered when it opens again.
+    std::string StoreKey() const;
     void OnClickButtonPlayVideo();
     void OnClickButtonQuit();
     void SwitchDisplayMt(int displayModeIndex);
@@ -126,6 +132,7 @@ private:
     void ShowLookupFailure(LoadFailure why, long httpStatus, float retryIn);
 
     bool isAddVideoViewNum_ = false;
+    double panelKeptAt_ = -1;
     int vodFailures_ = 0;
     bool vodRetryNow_ = false;
     engine::RoutineHandle panelRoutine_;

@@ -41,6 +41,7 @@ TEST(LibraryStoreTest, StateSurvivesARestart) {
     const std::string odd = "/v/it's \"odd\"; DROP TABLE files;--.mp4";
     {
         LibraryStore store(dir.str());
+        store.waitLoaded();
         ASSERT_TRUE(store.persistent());
         store.put(Sample("/v/a.mp4", 754));
         store.put(Sample(odd, 12));
@@ -53,6 +54,7 @@ TEST(LibraryStoreTest, StateSurvivesARestart) {
         store.forget("/v/gone.mp4");
     }
     LibraryStore again(dir.str());
+    again.waitLoaded();
     EXPECT_EQ(again.get("/v/a.mp4"), Sample("/v/a.mp4", 754));
     EXPECT_EQ(again.get(odd), Sample(odd, 12));
     ASSERT_TRUE(again.get("video:42"));
@@ -71,6 +73,7 @@ TEST(LibraryStoreTest, KilledMidWriteKeepsEveryCommittedWrite) {
     if (child == 0) {
         ::close(pipeFd[0]);
         LibraryStore store(dir.str());
+        store.waitLoaded();
         for (int i = 1;; ++i) {
             store.put(Sample("/v/clip" + std::to_string(i % 50) + ".mp4", i));
             store.flush();
@@ -90,6 +93,8 @@ TEST(LibraryStoreTest, KilledMidWriteKeepsEveryCommittedWrite) {
     ASSERT_GE(last, 300);
 
     LibraryStore store(dir.str());
+
+    store.waitLoaded();
     ASSERT_TRUE(store.persistent());
     for (int i = last - 49; i <= last; ++i) {
         auto s = store.get("/v/clip" + std::to_string(i % 50) + ".mp4");
@@ -105,6 +110,7 @@ TEST(LibraryStoreTest, AFileThatIsNotADatabaseIsMovedAside) {
     engine::LogCapture log;
     {
         LibraryStore store(dir.str());
+        store.waitLoaded();
         EXPECT_TRUE(store.persistent());
         EXPECT_FALSE(store.get("/v/a.mp4"));
         store.put(Sample("/v/a.mp4", 5));
@@ -120,6 +126,7 @@ TEST(LibraryStoreTest, AFileThatIsNotADatabaseIsMovedAside) {
         }
     EXPECT_EQ(aside, 1);
     LibraryStore again(dir.str());
+    again.waitLoaded();
     EXPECT_TRUE(again.get("/v/a.mp4"));
 }
 
@@ -134,6 +141,7 @@ TEST(LibraryStoreTest, ANewerSchemaIsLeftAlone) {
     engine::LogCapture log;
     {
         LibraryStore store(dir.str());
+        store.waitLoaded();
         EXPECT_FALSE(store.persistent());
         store.put(Sample("/v/a.mp4", 5));
         EXPECT_TRUE(store.get("/v/a.mp4"));  // this run still remembers
@@ -159,6 +167,7 @@ TEST(LibraryStoreTest, ADatabaseHeldByAnotherWriterIsLeftAlone) {
     engine::LogCapture log;
     {
         LibraryStore store(dir.str());
+        store.waitLoaded();
         EXPECT_FALSE(store.persistent());
     }
     EXPECT_TRUE(log.contains("cannot be opened for writing"));
@@ -173,6 +182,7 @@ TEST(LibraryStoreTest, AnUnwritableFolderRunsInMemory) {
     localtest::TempDir dir;
     std::ofstream(dir.path() / "file") << "x";
     LibraryStore store((dir.path() / "file" / "below").string());
+    store.waitLoaded();
     EXPECT_FALSE(store.persistent());
     store.put(Sample("/v/a.mp4", 5));
     store.flush();

@@ -211,7 +211,8 @@ TEST_F(PlayerTest, FlatDisplaysKeepThePicturesShapeAndTheSideBySideOneShowsOneEy
     script.width = 1600;
     script.height = 900;
     startWith(1);
-    frames(3);
+    // The file's format is settled first (after the store's answer), so it does not switch the mode below.
+    ASSERT_TRUE(tickUntilReal([&] { return log.contains("format of \"trip.mp4\""); }));
     for (int mode : {0, 1}) {
         ui->SwitchRenderMode(mode);
         frames(2);

@@ -31,9 +31,11 @@ protected:
         VyrSpaceConfig::instance()->m_Language->m_languageType = "en";
         tick();
     }
+    // Opens the film and waits for the store's answer (read on its own thread).
     void open() {
         ui->SetMediaPlayerState(film, 1, true, false);
         frames(2);
+        ASSERT_TRUE(tickUntilReal([&] { return resume->answered(); }));
     }
     // Leaves the screen (its store closes, writing what is left) and comes back.
     void restart() {
@@ -127,7 +129,7 @@ TEST_F(ResumeTest, PlaylistEntriesShowHowFarEachFileWasWatched) {
     store.put(w);
     auto* playlist = engine.findObjectOfType<VyrPlaylistUI>();
     ASSERT_TRUE(playlist);
-    ASSERT_TRUE(tickUntilReal([&] { return playlist->ListPlaylistUrl.size() == 3; }, 10));
+    ASSERT_TRUE(tickUntilReal([&] { return playlist->ListPlaylistUrl.size() == 3 && store.loaded(); }, 10));
     seconds(1.1);
     for (size_t i = 0; i < 3; ++i) {
         auto* e = playlist->ContentPlaylist->object().child(i)->getComponent<PlaylistVideoInfoCtrl>();

@@ -13,6 +13,7 @@
 #include "engine/ui/Text.h"
 #include "i18n/VyrSpaceLanguage.h"
 #include "local/LocalResumeCtrl.h"
+#include "local/LocalSubtitles.h"
 #include "local/LocalTexts.h"
 #include "local/LocalTrackMenu.h"
 #include "local/PlaylistVideoInfoCtrl.h"
@@ -100,10 +101,16 @@ TEST_F(LocalTextsTest, EveryTextIsInTheShippedTableInEveryLanguage) {
         for (const DataLanguage& r : table.language)
             if (r.ID == id) row = &r;
         ASSERT_TRUE(row) << "ID " << id;
-        const bool placeholder = row->en.find("{0}") != std::string::npos;
+        // Every language fills the same places.
+        auto places = [](const std::string& text) {
+            std::string found;
+            for (const char* p : {"{0}", "{1}", "{2}"})
+                if (text.find(p) != std::string::npos) found += p;
+            return found;
+        };
         for (const char* code : VyrSpaceLanguage::kCodes) {
             EXPECT_FALSE(row->column(code).empty()) << "ID " << id << " " << code;
-            EXPECT_EQ(row->column(code).find("{0}") != std::string::npos, placeholder) << "ID " << id << " " << code;
+            EXPECT_EQ(places(row->column(code)), places(row->en)) << "ID " << id << " " << code;
         }
     }
 }
@@ -156,6 +163,33 @@ TEST_F(LocalTextsTest, TrackTextsAreInTheLanguage) {
     language()->m_languageType = "en";
     EXPECT_EQ(LocalTrackMenu::Label(unnamed), "Track 2");
     EXPECT_EQ(LocalResumeCtrl::PromptText(754), "Resume from 12:34");
+}
+
+// Why a subtitle file is not used, in each language, with its name and sizes filled in.
+TEST_F(LocalTextsTest, SubtitleRefusalsAreInTheLanguage) {
+    start();
+    const SubtitleRefusal big{"movie.en.srt", SubtitleRefusal::Why::TooLarge, 9 * LocalSubtitles::kMiB + 1};
+    const SubtitleRefusal cases[] = {{"movie.srt", SubtitleRefusal::Why::NotARegularFile},
+                                     big,
+                                     {"movie.srt", SubtitleRefusal::Why::Unreadable},
+                                     {"movie.srt", SubtitleRefusal::Why::NotText}};
+    for (const char* code : VyrSpaceLanguage::kCodes) {
+        language()->m_languageType = code;
+        for (const SubtitleRefusal& r : cases) {
+            const std::string text = LocalSubtitles::RefusalText(r);
+            EXPECT_NE(text.find(r.name), std::string::npos) << code << ": " << text;
+            EXPECT_EQ(text.find('{'), std::string::npos) << code << ": " << text;
+        }
+        if (std::string(code) != "en")
+            EXPECT_NE(LocalSubtitles::RefusalText(cases[3]), "movie.srt: not a text file") << code;
+    }
+    language()->m_languageType = "ru";
+    EXPECT_EQ(LocalSubtitles::RefusalText(big), "movie.en.srt: слишком большой (10 МБ, не более 4 МБ)");
+    EXPECT_EQ(LocalSubtitles::RefusalText(cases[3]), "movie.srt: не текстовый файл");
+    // The log stays in English.
+    EXPECT_EQ(LocalSubtitles::RefusalLogText(cases[3]), "movie.srt: not a text file");
+    language()->m_languageType = "en";
+    EXPECT_EQ(LocalSubtitles::RefusalText(big), "movie.en.srt: too large (10 MB, at most 4 MB)");
 }
 
 TEST_F(LocalTextsTest, EveryLabelFitsItsPlaceInEveryLanguage) {

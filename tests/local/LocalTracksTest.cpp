@@ -35,6 +35,7 @@ TEST(LocalSubtitlesTest, FindsTheVideosOwnSubtitleFilesAndRefusesBadOnes) {
     Write(dir.str() + "/movie.bin.srt", std::string("\x00\x01\x02\xff", 4));
     Write(dir.str() + "/movie.latin1.srt", "caf\xe9\n");
     Write(dir.str() + "/movie.big.srt", std::string(LocalSubtitles::kMaxBytes + 1, 'a'));
+    std::filesystem::create_directory(dir.str() + "/movie.dir.srt");
 
     SubtitleScan scan = LocalSubtitles::FindSubtitles(video);
     std::vector<std::pair<std::string, std::string>> found;
@@ -42,9 +43,12 @@ TEST(LocalSubtitlesTest, FindsTheVideosOwnSubtitleFilesAndRefusesBadOnes) {
     EXPECT_EQ(found,
               (std::vector<std::pair<std::string, std::string>>{
                   {"movie.en.srt", "en"}, {"movie.fr.vtt", "fr"}, {"movie.pt-BR.ASS", "pt-BR"}, {"movie.srt", ""}}));
-    EXPECT_EQ(scan.refused,
-              (std::vector<std::string>{"movie.big.srt: too large (4 MB, at most 4 MB)",
-                                        "movie.bin.srt: not a text file", "movie.latin1.srt: not a text file"}));
+    std::vector<std::string> refused;
+    for (const SubtitleRefusal& r : scan.refused) refused.push_back(LocalSubtitles::RefusalLogText(r));
+    // Sizes round up: one byte over the limit is over it.
+    EXPECT_EQ(refused, (std::vector<std::string>{"movie.big.srt: too large (5 MB, at most 4 MB)",
+                                                 "movie.bin.srt: not a text file", "movie.dir.srt: not a regular file",
+                                                 "movie.latin1.srt: not a text file"}));
 }
 
 class TrackMenuTest : public LocalSceneTest {

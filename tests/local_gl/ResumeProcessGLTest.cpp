@@ -44,6 +44,7 @@ TEST(ResumeProcessTest, ASecondRunOffersTheFileFromWhereTheFirstLeftIt) {
     double kept = 0;
     {
         LibraryStore store(home.str() + "/vyrspace");
+        store.waitLoaded();
         auto state = store.get(clip);
         ASSERT_TRUE(state) << ReadAll(home.path() / "first.log");
         kept = state->position;

@@ -1,7 +1,12 @@
 #pragma once
 // The two player scenes, loaded as the application loads them, on the
 // scripted playback backend, with content requests answered from a script.
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
 #include <deque>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,6 +17,7 @@
 #include "content/RequestCallback.h"
 #include "engine/media/ScriptedBackend.h"
 #include "i18n/VyrSpaceLanguage.h"
+#include "local/LocalResumeCtrl.h"
 #include "players/FilmPlayer.h"
 #include "players/VyrInteractivePlayer.h"
 #include "scenes/FilmScene.h"
@@ -57,10 +63,40 @@ inline LumoraSpace::VideoInfoRef Video(std::string id, int type, int format, std
     return v;
 }
 
+// A folder of its own for one test, removed with it.
+class TempFolder {
+public:
+    TempFolder() {
+        static std::atomic<int> counter{0};
+        path_ = std::filesystem::temp_directory_path() /
+                ("vyr-players-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+        std::filesystem::create_directories(path_);
+    }
+    ~TempFolder() {
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+    }
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    std::string str() const { return path_.string(); }
+
+private:
+    std::filesystem::path path_;
+};
+
 class PlayerSceneTest : public vyrtest::AppTest {
 protected:
-    PlayerSceneTest() { app::SceneTransferStation<LumoraSpace::DataVideoInfo>::transferData = nullptr; }
+    PlayerSceneTest() {
+        // The film's position is kept in the user's data folder: this test's own.
+        ::setenv("XDG_DATA_HOME", dataHome.str().c_str(), 1);
+        app::SceneTransferStation<LumoraSpace::DataVideoInfo>::transferData = nullptr;
+    }
     ~PlayerSceneTest() override { app::SceneTransferStation<LumoraSpace::DataVideoInfo>::transferData = nullptr; }
+
+    // The library's store of this test (user's data folder).
+    std::string StoreFolder() const { return dataHome.str() + "/vyrspace"; }
+    // The resume offer of the film screen.
+    LocalResumeCtrl* Resume() const { return engine.findObjectOfType<LocalResumeCtrl>(true); }
 
     // Loads the film scene with video as the hand-over record (none: started directly).
     FilmPlayer* StartFilm(LumoraSpace::VideoInfoRef video, engine::media::MediaScript script = {}) {
@@ -128,6 +164,7 @@ protected:
         while (engine.time().time() < until) tick(dt);
     }
 
+    TempFolder dataHome;
     // Integration: the content client's requests, and for the film the real decoder.
     bool realRequests = false;
     bool realDecoder = false;

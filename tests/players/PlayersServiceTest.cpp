@@ -10,6 +10,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/RawImage.h"
 #include "engine/ui/Text.h"
+#include "local/LibraryStore.h"
 #include "players/PlayerDisplay.h"
 
 using engine::media::MediaScript;
@@ -120,6 +121,43 @@ TEST_F(PlayersServiceTest, AFilmIsLookedUpInTheVodStorePlayedAndCounted) {
     EXPECT_EQ(record->vod_cacheInfo.PlayInfoList.size(), 1u) << "kept on the shared record";
     EXPECT_TRUE(tickUntilReal([&] { return Requested("/BrowseVideo", "id=f001"); }, 15));
     EXPECT_TRUE(Requested("/VodGetPlayInfoRequest", "videoid=vod-f001"));
+}
+
+// Played to a point, closed, and opened again on a new store: the offer
+// names the time and takes the film there. The film's address is looked up
+// anew each time.
+TEST_F(PlayersServiceTest, AFilmIsOfferedFromWhereItWasLeftAfterARestart) {
+    engine.scenes().registerScene({"Empty", [](engine::Engine&) {}, {}});
+    auto record = Fetch("f001");
+    ASSERT_TRUE(record);
+    StartFilm(record, MediaScript{.duration = 3600});
+    VyrSpaceConfig::instance()->m_Language->m_languageType = "en";
+    ASSERT_TRUE(tickUntilReal([&] { return !Loads().empty() && film->isPlaying(); }, 15)) << Problems();
+    LocalResumeCtrl* resume = Resume();
+    ASSERT_TRUE(resume && tickUntilReal([&] { return resume->answered(); }));
+    film->m_Player()->seek(1234);
+    Advance(2.5);
+    engine.scenes().loadScene("Empty");
+    tick();
+    {
+        LibraryStore store(StoreFolder());
+        store.waitLoaded();
+        auto kept = store.get(LibraryStore::KeyForVideoId("f001"));
+        ASSERT_TRUE(kept);
+        EXPECT_NEAR(kept->position, 1236.5, 0.3);
+    }
+
+    backend = nullptr;
+    auto again = Fetch("f001");
+    ASSERT_TRUE(again);
+    StartFilm(again, MediaScript{.duration = 3600});
+    resume = Resume();
+    ASSERT_TRUE(resume && tickUntilReal([&] { return resume->offeredPosition() > 0; }, 15)) << Problems();
+    EXPECT_EQ(resume->Text_Resume->text(), "Resume from 20:36");
+    EXPECT_EQ(Loads(), std::vector<std::string>{"load " + sim->url() + "media/hls/film/index.m3u8 playing"});
+    resume->Button_Resume->press();
+    frames(2);
+    EXPECT_NEAR(film->m_Player()->currentTime(), 1236.5, 0.5);
 }
 
 TEST_F(PlayersServiceTest, AStoryFollowsItsPlotTreeToAnEnding) {
