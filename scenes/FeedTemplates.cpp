@@ -22,6 +22,7 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/UiFactory.h"
 #include "feed/EffectPlayerIsStalledCtrl.h"
+#include "feed/FeedListState.h"
 #include "feed/SlideScrollView.h"
 #include "feed/VideoSurfaceImage.h"
 #include "feed/VyrSpacePlayer.h"
@@ -30,6 +31,7 @@
 #include "scenes/FeedDemoScene.h"
 #include "scenes/FeedPictures.h"
 #include "scenes/SceneLayout.h"
+#include "scenes/StateViews.h"
 #include "scenes/ViewObjects.h"
 #include "browse/ClassUserImg.h"
 
@@ -264,6 +266,14 @@ SceneObject* buildFeed(Engine& e, SceneObject* parent, const PlaybackBackendFact
     adapter->scrollRect = sv.scrollRect;
     SceneObject* first = e.resources().instantiate(kPage, &sv.content->object());
 
+    // While the feed has nothing to play: its state card on a backdrop over
+    // the empty players, below the buttons.
+    SceneObject* backdrop = f.panel(canvasObject, "Panel_Backdrop", th.background);
+    rectOf(*backdrop).stretch();
+    backdrop->getComponent<Image>()->setRaycastTarget(false);
+    backdrop->setActive(false);
+    ListStateView* stateView = BuildStateView(f, canvasObject);
+
     // Previous and next, for desktop use (the device's controller menu replaces them). The
     // back button stays out of the group: the BACK key presses it, which a hidden button ignores.
     Button* back = f.button(canvasObject, "Button_Back", "←", false);
@@ -318,6 +328,9 @@ SceneObject* buildFeed(Engine& e, SceneObject* parent, const PlaybackBackendFact
     vrObject->setActive(false);
 
     auto* feed = canvasObject->addComponent<VyrSpacePlayerSlideCtrl>();
+    auto* listState = canvasObject->addComponent<FeedListState>();
+    listState->stateView = stateView;
+    listState->Panel_Backdrop = backdrop;
     feed->parentVyrSpacePlayerSlide = root;
     feed->viewMode = CurrentViewMode();
     feed->m_Content = &sv.content->object();

@@ -17,6 +17,7 @@
 #include "scenes/PersistentShell.h"
 #include "scenes/PlayerArt.h"
 #include "scenes/PlayerSceneParts.h"
+#include "scenes/StateViews.h"
 
 namespace scenes {
 
@@ -100,6 +101,9 @@ VyrInteractivePlayer* BuildInteractiveScreen(Engine& e, std::unique_ptr<media::P
     player->Button_Back = back;
 
     player->Text_Hint = CreateHint(f, playerObject, -190);
+    // Where the choices would be when they cannot be had; above the back button.
+    player->stateView = BuildStateView(f, playerObject, {0, 60});
+    back->object().setSiblingIndex(playerObject->childCount() - 1);
     return player;
 }
 

@@ -2,6 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <mutex>
+#include <tuple>
+
+#include "engine/core/ProcessState.h"
 
 namespace engine::ui {
 
@@ -28,18 +33,45 @@ render::TexturePtr roundedTexture(int w, int h, float radius) {
         }
     return render::Texture::fromPixels(w, h, std::move(px));
 }
+
+// Every factory asks for the same few masks: one texture per shape, shared
+// while anything draws with it (one upload, one atlas copy).
+struct MaskCache {
+    std::mutex mutex;
+    std::map<std::tuple<int, int, float>, std::weak_ptr<render::Texture>> textures;
+};
+
+MaskCache& masks() {
+    static MaskCache cache;
+    return cache;
+}
+
+[[maybe_unused]] const bool kResets = ProcessState::onReset("Sprite masks", [] {
+    std::lock_guard lock(masks().mutex);
+    masks().textures.clear();
+});
+
+render::TexturePtr sharedRoundedTexture(int w, int h, float radius) {
+    MaskCache& cache = masks();
+    std::lock_guard lock(cache.mutex);
+    std::weak_ptr<render::Texture>& slot = cache.textures[{w, h, radius}];
+    if (render::TexturePtr t = slot.lock()) return t;
+    render::TexturePtr t = roundedTexture(w, h, radius);
+    slot = t;
+    return t;
+}
 }  // namespace
 
 std::shared_ptr<Sprite> Sprite::roundedRect(int radius) {
     radius = std::max(radius, 1);
     int size = radius * 2 + 2;
     float r = float(radius);
-    return fromTexture(roundedTexture(size, size, r), glm::vec4(r));
+    return fromTexture(sharedRoundedTexture(size, size, r), glm::vec4(r));
 }
 
 std::shared_ptr<Sprite> Sprite::circle(int diameter) {
     diameter = std::max(diameter, 2);
-    return fromTexture(roundedTexture(diameter, diameter, diameter * 0.5f));
+    return fromTexture(sharedRoundedTexture(diameter, diameter, diameter * 0.5f));
 }
 
 }  // namespace engine::ui

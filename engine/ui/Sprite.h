@@ -18,6 +18,7 @@ struct Sprite {
 
     static std::shared_ptr<Sprite> fromTexture(render::TexturePtr texture, glm::vec4 border = glm::vec4(0.0f));
     // White rounded rectangle with anti-aliased edges; the border is the radius.
+    // Sprites of one shape share their texture (do not change its pixels).
     static std::shared_ptr<Sprite> roundedRect(int radius);
     // White disc of the given diameter.
     static std::shared_ptr<Sprite> circle(int diameter);

@@ -29,7 +29,7 @@ public:
     static constexpr int kLoading = 1300, kUnreachable = 1301, kUnreachableDetail = 1302, kTimeout = 1303,
                          kServiceError = 1304, kServiceErrorDetail = 1305, kUnreadable = 1306, kTryAgain = 1307,
                          kRetryIn = 1308, kNoResultsFor = 1309, kNoResultsDetail = 1310, kNothingHere = 1311,
-                         kFilmFailed = 1312, kRetrying = 1313;
+                         kFilmFailed = 1312, kRetrying = 1313, kStoryFailed = 1314;
 
     // Scene parts.
     engine::Ref<engine::SceneObject> Panel_State;   // shown unless Hidden

@@ -60,6 +60,10 @@ engine::Routine FeedContentClient::GetUserVideosByUserId(std::string token, std:
     return VyrVideoAPI::IEGetUserVideosByUserId(std::move(token), std::move(userid), page, pagesize, std::move(done));
 }
 
+engine::Routine FeedContentClient::QueryVideos(std::string key, int page, int pagesize, RequestCallback done) {
+    return VyrVideoAPI::IEQueryVideos(std::move(key), page, pagesize, std::move(done));
+}
+
 engine::Routine FeedContentClient::DownloadFile(std::string url, std::string folder, std::string fileName,
                                                 ProgressCallback progress, PathCallback done) {
     return LumoraSpace::ToolWebRequest::IEFileDownLoadAndSava(std::move(url), std::move(folder), std::move(fileName),

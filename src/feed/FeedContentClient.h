@@ -35,6 +35,8 @@ public:
     virtual engine::Routine GetUserLikeHistory(std::string token, int page, int pagesize, RequestCallback done);
     virtual engine::Routine GetUserVideosByUserId(std::string token, std::string userid, int page, int pagesize,
                                                   RequestCallback done);
+    // The search results for key, as the search page lists them.
+    virtual engine::Routine QueryVideos(std::string key, int page, int pagesize, RequestCallback done);
     // The danmu list of a video: a plain GET of the danmu service's address.
     virtual engine::Routine GetVideoDanMuInfo(std::string url, RequestCallback done);
     virtual engine::Routine DownloadFile(std::string url, std::string folder, std::string fileName,

@@ -5,6 +5,7 @@
 #include "app/VyrSpaceConfig.h"
 #include "content/JsonRecord.h"
 #include "content/RootData.h"
+#include "content/VyrVideoAPI.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "feed/VyrSpacePlayerSlideCtrl.h"
@@ -15,7 +16,25 @@ using LumoraSpace::VideoInfoList;
 namespace {
 constexpr const char* kClass = "LoadVyrSpaceVideoInfo";
 constexpr int kShortVideo = 1;
+constexpr double kTriggerSeconds = 3.0;
 }  // namespace
+
+bool LoadVyrSpaceVideoInfo::LoadsList(const std::string& tag) {
+    static const char* const kLists[] = {"ShortVideos",
+                                         "FollowUserVideos",
+                                         "RecommendPage_FoodVideo",
+                                         "RecommendPage_FitnessVideo",
+                                         "RecommendPage_Yangsheng",
+                                         "user_Works",
+                                         "user_Privacy",
+                                         "user_Collect",
+                                         "user_Likes",
+                                         "SearchVideo"};
+    if (tag.find("HomePage") != std::string::npos) return true;
+    for (const char* t : kLists)
+        if (tag == t) return true;
+    return false;
+}
 
 std::string LoadVyrSpaceVideoInfo::Token() const {
     return VyrSpaceConfig::hasInstance() ? VyrSpaceConfig::instance()->m_localToken() : std::string();
@@ -34,10 +53,21 @@ void LoadVyrSpaceVideoInfo::onUpdate() {
     if (!feed) return;
     if (feed->ContentIndex() < int(feed->playList.size()) - pageSize) return;
     double now = engine().time().unscaledTime();
-    if (now - loadTime > 3.0) {
+    if (now - loadTime > kTriggerSeconds) {
         loadTime = now;
         LoadVideoInfo();
     }
+}
+
+double LoadVyrSpaceVideoInfo::nextAttemptIn() const {
+    return std::max(0.0, loadTime + kTriggerSeconds - engine().time().unscaledTime());
+}
+
+void LoadVyrSpaceVideoInfo::RetryNow() {
+    if (isLoadVideoIng || isLoadPageEnd) return;
+    // The frame trigger then waits its usual time after this attempt.
+    loadTime = engine().time().unscaledTime();
+    LoadVideoInfo();
 }
 
 void LoadVyrSpaceVideoInfo::LoadVideoInfo() {
@@ -85,10 +115,16 @@ void LoadVyrSpaceVideoInfo::LoadVideoInfo() {
     } else if (tag == "user_Likes") {
         request = c.GetUserLikeHistory(token, pageIndex, pageSize, Completion(Kind::User));
     } else if (tag == "otherUser_Works") {
-        if (!startVideoInfo || startVideoInfo->user_id.empty()) return;
+        if (!startVideoInfo || startVideoInfo->user_id.empty()) {
+            loadsNothing_ = true;
+            return;
+        }
         request = c.GetUserVideosByUserId(token, startVideoInfo->user_id, pageIndex, pageSize, Completion(Kind::User));
+    } else if (tag == "SearchVideo") {
+        request = c.QueryVideos(searchKeyword, pageIndex, pageSize, Completion(Kind::Catalogue));
     } else {
         engine::Log::warning(std::string(kClass) + "==>未知 loadTag :" + tag);
+        loadsNothing_ = true;
         return;
     }
     startRoutine(std::move(request));
@@ -99,6 +135,7 @@ LumoraSpace::RequestCallback LoadVyrSpaceVideoInfo::Completion(Kind kind) {
         isLoadVideoIng = false;
         if (kind == Kind::Yangsheng) videoTotal = 0;
         if (code != 1) {
+            RecordTransportFailure(code);
             if (kind == Kind::HomePage)
                 engine::Log::error(std::string(kClass) + ".GetVideosByTypeAndFormat==>" + std::to_string(code));
             return;
@@ -115,10 +152,30 @@ LumoraSpace::RequestCallback LoadVyrSpaceVideoInfo::Completion(Kind kind) {
 
 void LoadVyrSpaceVideoInfo::AddlistVideoInfo(const std::string& result) { AppendCatalogue(result); }
 
+void LoadVyrSpaceVideoInfo::RecordTransportFailure(int code) {
+    lastFailure_ = LoadFailure::Unreachable;
+    lastHttpStatus_ = 0;
+    if (const LumoraSpace::RequestOutcome* o = LumoraSpace::VyrVideoAPI::CurrentOutcome()) {
+        lastHttpStatus_ = o->httpStatus;
+        if (o->failure == LumoraSpace::RequestOutcome::Failure::Timeout) lastFailure_ = LoadFailure::Timeout;
+        else if (o->failure == LumoraSpace::RequestOutcome::Failure::HttpStatus) lastFailure_ = LoadFailure::HttpStatus;
+    } else if (code == 3) {
+        lastFailure_ = LoadFailure::HttpStatus;
+    }
+}
+
+bool LoadVyrSpaceVideoInfo::ReadPage(const std::string& result, RootData<VideoInfoList>& page) {
+    lastHttpStatus_ = 0;
+    if (!LumoraSpace::FromJson(result, page)) lastFailure_ = LoadFailure::Unreadable;
+    else if (page.code != 200) lastFailure_ = LoadFailure::Refused;
+    else lastFailure_ = LoadFailure::None;
+    return lastFailure_ == LoadFailure::None;
+}
+
 bool LoadVyrSpaceVideoInfo::AppendCatalogue(const std::string& result) {
     VyrSpacePlayerSlideCtrl* feed = m_VyrSpacePlayerSlideCtrl.get();
     RootData<VideoInfoList> page;
-    if (!LumoraSpace::FromJson(result, page) || page.code != 200) {
+    if (!ReadPage(result, page)) {
         engine::Log::warning(std::string(kClass) + ".AddlistVideoInfo==>" + result);
         return false;
     }
@@ -145,7 +202,7 @@ void LoadVyrSpaceVideoInfo::RemoveStartEntries() {
 void LoadVyrSpaceVideoInfo::AddlistVideoInfoForUserContent(const std::string& result) {
     VyrSpacePlayerSlideCtrl* feed = m_VyrSpacePlayerSlideCtrl.get();
     RootData<VideoInfoList> page;
-    if (!LumoraSpace::FromJson(result, page) || page.code != 200) {
+    if (!ReadPage(result, page)) {
         engine::Log::warning(std::string(kClass) + ".AddlistVideoInfo(User)==>" + result);
         return;
     }

@@ -120,6 +120,14 @@ void VyrSpacePlayerManager::OpenPlayerView(const VideoInfoList& videoInfos, int 
     if (VyrSpacePlayerSlideCtrl* feed = InstantiateFeed()) feed->Open(&videoInfos, startIndex);
 }
 
+VyrSpacePlayerSlideCtrl* VyrSpacePlayerManager::OpenSearchResults(const std::string& keyword) {
+    const std::string tag = LumoraSpace::ToString(LumoraSpace::EnumVideoTag::SearchVideo);
+    VyrSpacePlayerSlideCtrl* feed = CreatePlayer(nullptr, tag);
+    if (feed)
+        if (auto* loader = feed->getComponent<LoadVyrSpaceVideoInfo>()) loader->searchKeyword = keyword;
+    return feed;
+}
+
 VyrSpacePlayerSlideCtrl* VyrSpacePlayerManager::CreatePlayer(VideoInfoRef start, const std::string& loadTag) {
     VideoInfoList list;
     if (start) list.push_back(std::move(start));

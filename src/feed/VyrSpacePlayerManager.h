@@ -32,6 +32,8 @@ public:
 
     void OpenPlayerView(const std::string& videoTag, LumoraSpace::VideoInfoRef startVideoInfo);
     void OpenPlayerView(const LumoraSpace::VideoInfoList& videoInfos, int startIndex);
+    // A feed of the search results for keyword, from the first.
+    VyrSpacePlayerSlideCtrl* OpenSearchResults(const std::string& keyword);
     VyrSpacePlayerSlideCtrl* CreatePlayer(LumoraSpace::VideoInfoRef startVideoInfo, const std::string& loadTag);
     VyrSpacePlayerSlideCtrl* CreatePlayer(const LumoraSpace::VideoInfoList* startVideoInfo, int startVideoContentIndex,
                                           const std::string& loadTag);

@@ -29,6 +29,13 @@ void VyrInteractivePlayer::onCreate() {
         });
         b->object().setActive(false);
     }
+    if (ListStateView* v = stateView.get()) {
+        engine::Ref<VyrInteractivePlayer> self(this);
+        v->onRetry.subscribe([self] {
+            if (VyrInteractivePlayer* p = self.get()) p->RetryFollowers();
+        });
+        v->Hide();
+    }
 }
 
 void VyrInteractivePlayer::onStart() {
@@ -63,16 +70,36 @@ void VyrInteractivePlayer::GetNextInteractiveVideos(const std::string& id) {
     }));
 }
 
+void VyrInteractivePlayer::RetryFollowers() { GetNextInteractiveVideos(m_VideoInfo.Id); }
+
+void VyrInteractivePlayer::FollowersFailed(LoadFailure why, long httpStatus) {
+    plotFailure_ = why;
+    plotHttpStatus_ = httpStatus;
+}
+
 void VyrInteractivePlayer::HandleFollowers(int transportCode, const std::optional<std::string>& text) {
     if (transportCode != 1) {
         engine::Log::error(object().name() + "：" + LumoraSpace::TransportCodeName(transportCode));
+        LoadFailure why = LoadFailure::Unreachable;
+        long status = 0;
+        if (const LumoraSpace::RequestOutcome* o = LumoraSpace::VyrVideoAPI::CurrentOutcome()) {
+            status = o->httpStatus;
+            if (o->failure == LumoraSpace::RequestOutcome::Failure::Timeout) why = LoadFailure::Timeout;
+            else if (o->failure == LumoraSpace::RequestOutcome::Failure::HttpStatus) why = LoadFailure::HttpStatus;
+        } else if (transportCode == 3) {
+            why = LoadFailure::HttpStatus;
+        }
+        FollowersFailed(why, status);
         return;
     }
     LumoraSpace::RootData<std::vector<DataInteractiveVideo>> root;
-    if (!text || !LumoraSpace::FromJson(*text, root) || root.code != 200) {
+    const bool read = text && LumoraSpace::FromJson(*text, root);
+    if (!read || root.code != 200) {
         engine::Log::warning(object().name() + "：" + text.value_or(""));
+        FollowersFailed(read ? LoadFailure::Refused : LoadFailure::Unreadable, 0);
         return;
     }
+    plotFailure_ = LoadFailure::None;
     if (root.data.empty()) {
         IsEndInteractiveVideo = true;
         // The plot may have ended before the answer came.
@@ -122,6 +149,7 @@ void VyrInteractivePlayer::CreateVideoOption(const std::vector<DataInteractiveVi
 void VyrInteractivePlayer::ChooseOption(size_t index) {
     if (index >= options_.size()) return;
     m_VideoInfo = options_[index];
+    plotFailure_ = LoadFailure::None;  // a new plot: its own look-up
     // The buttons go before the next request: its answer may come inside the
     // call and bring the next plot's buttons. Destroying them now is safe: the
     // click that got here holds its own references.
@@ -130,7 +158,36 @@ void VyrInteractivePlayer::ChooseOption(size_t index) {
     GetNextInteractiveVideos(m_VideoInfo.Id);
 }
 
+bool VyrInteractivePlayer::InChoiceWindow() {
+    MediaPlayer* mp = m_Player();
+    if (!mp) return false;
+    if (mp->isFinished()) return true;
+    if (!mp->isMediaReady() || mp->duration() <= 0) return false;
+    return mp->currentTime() >= mp->duration() - kChoiceSeconds;
+}
+
+void VyrInteractivePlayer::UpdateFailureCard() {
+    ListStateView* view = stateView.get();
+    if (!view) return;
+    engine::ui::Button* back = Button_Back.get();
+    if (plotFailure_ != LoadFailure::None && InChoiceWindow()) {
+        view->ShowFailed(ListStateView::Text(ListStateView::kStoryFailed, "Couldn't load the story's next choices"),
+                         plotFailure_, plotHttpStatus_, isRunning(plotRoutine_) ? -1.0f : 0.0f);
+        if (back && !back->object().activeSelf()) {
+            back->object().setActive(true);
+            backForFailure_ = true;
+        }
+        return;
+    }
+    view->Hide();
+    if (backForFailure_) {
+        backForFailure_ = false;
+        if (back) back->object().setActive(false);
+    }
+}
+
 void VyrInteractivePlayer::onUpdate() {
+    UpdateFailureCard();
     engine::SceneObject* container = videoOptions.get();
     MediaPlayer* mp = m_Player();
     // A plot resting on its last frame still offers its choices, also when
@@ -152,6 +209,7 @@ int VyrInteractivePlayer::EndingIndex(const std::string& plotIntroduction) {
 }
 
 void VyrInteractivePlayer::ShowEnding() {
+    backForFailure_ = false;  // the ending keeps it
     if (engine::ui::Button* b = Button_Back.get()) b->object().setActive(true);
     engine::ui::RawImage* end = RawImage_End.get();
     if (end) end->object().setActive(true);
@@ -171,6 +229,7 @@ void VyrInteractivePlayer::OnVideoEvent(MediaPlayer*, VideoEventType eventType, 
             hint->setColor({1, 0, 0, 1});
             hint->setText(PlayerTexts::Get(PlayerTexts::kLoadError));
         }
+        backForFailure_ = false;
         if (engine::ui::Button* b = Button_Back.get()) b->object().setActive(true);
     }
 }

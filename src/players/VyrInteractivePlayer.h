@@ -3,12 +3,15 @@
 // names the plots that may follow it. In the last four seconds of a plot the
 // player offers one button per follower; a choice plays that plot and asks
 // for its own followers. A plot without followers is an ending: when it has
-// finished, the end picture of its tag and a back button appear.
+// finished, the end picture of its tag and a back button appear. When the
+// followers cannot be had, a card says why where the choices would be, with
+// a retry of the same plot's look-up and the back button.
 #include <array>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "browse/ListStateView.h"
 #include "content/DataInteractiveVideo.h"
 #include "content/RequestCallback.h"
 #include "engine/render/Texture.h"
@@ -38,6 +41,8 @@ public:
     std::array<engine::render::TexturePtr, 5> TextureEnds;
     // Shown when the scene was opened without a story.
     engine::Ref<engine::ui::Text> Text_Hint;
+    // The follower look-up's failure card.
+    engine::Ref<ListStateView> stateView;
 
     LumoraSpace::DataInteractiveVideo m_VideoInfo;
     bool IsEndInteractiveVideo = false;
@@ -55,6 +60,10 @@ public:
     void CreateVideoOption(const std::vector<LumoraSpace::DataInteractiveVideo>* optionsInfo);
     void ChooseOption(size_t index);
     void OnClickButtonBack();
+    // Asks again for the followers of the plot being played.
+    void RetryFollowers();
+    // How the last follower look-up of this plot failed (None: it did not).
+    LoadFailure followersFailure() const { return plotFailure_; }
 
     // The end picture index of a plot introduction; -1 for an unknown tag.
     static int EndingIndex(const std::string& plotIntroduction);
@@ -72,7 +81,15 @@ protected:
 private:
     void HandleFollowers(int transportCode, const std::optional<std::string>& text);
     void ShowEnding();
+    void FollowersFailed(LoadFailure why, long httpStatus);
+    // Shows the failure card while the choices would show, hides it otherwise.
+    void UpdateFailureCard();
+    // In the last seconds of the plot, or resting on its end.
+    bool InChoiceWindow();
 
     std::vector<LumoraSpace::DataInteractiveVideo> options_;  // what the buttons choose
     engine::RoutineHandle plotRoutine_;
+    LoadFailure plotFailure_ = LoadFailure::None;
+    long plotHttpStatus_ = 0;
+    bool backForFailure_ = false;  // the back button was shown with the card
 };

@@ -13,6 +13,7 @@
 #include "engine/platform/Platform.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/GraphicRaycaster.h"
+#include "feed/LoadVyrSpaceVideoInfo.h"
 #include "feed/VyrSpacePlayerManager.h"
 #include "service/VyrXRClientModule.h"
 #include "service/VyrXRManager.h"
@@ -131,13 +132,22 @@ void VyrSpaceStart::OpenTag(EnumVideoTag tag) const {
     }
     // The record as read, an empty one included: feeds without a loader (the
     // history, a recommend category) would otherwise open with nothing at all.
-    // The two feeds the main screen opens without a start video start from
-    // their list, as there, rather than on an entry that cannot play.
+    // A feed with a list to load starts from that list when the instruction
+    // names no video, rather than on an entry that cannot play; a search
+    // lists the results for its words.
     const LumoraSpace::DataVideoInfo& video = dataAppStart->videoInfo;
-    const bool fromList = video.id.empty() &&
-                          (tag == EnumVideoTag::ShortVideos || tag == EnumVideoTag::FollowUserVideos);
-    manager->OpenPlayerView(LumoraSpace::ToString(tag),
-                            fromList ? nullptr : std::make_shared<LumoraSpace::DataVideoInfo>(video));
+    const std::string name = LumoraSpace::ToString(tag);
+    const bool fromList = video.id.empty() && LoadVyrSpaceVideoInfo::LoadsList(name);
+    if (fromList && tag == EnumVideoTag::SearchVideo) {
+        if (!dataAppStart->searchKeyword.empty()) {
+            manager->OpenSearchResults(dataAppStart->searchKeyword);
+            return;
+        }
+    } else if (fromList) {
+        manager->OpenPlayerView(name, nullptr);
+        return;
+    }
+    manager->OpenPlayerView(name, std::make_shared<LumoraSpace::DataVideoInfo>(video));
 }
 
 void VyrSpaceStart::LoadSceneWith(EnumSceneName scene) const {

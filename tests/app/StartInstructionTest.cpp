@@ -225,7 +225,17 @@ TEST_F(StartInstruction, ThreeDSearchAndLocalFileActions) {
     ready();
     tick();
     EXPECT_EQ(VyrVideoUIManager::instance()->InputField_Search->text(), "hotpot");
-    EXPECT_EQ(openedFeed(), "") << "a search feed carries no load tag";
+    EXPECT_EQ(openedFeed(), "SearchVideo") << "without a video the feed lists the results";
+    auto* loader = VyrSpacePlayerManager::instance()->lockPlayer->object().getComponent<LoadVyrSpaceVideoInfo>();
+    ASSERT_TRUE(loader);
+    EXPECT_EQ(loader->searchKeyword, "hotpot");
+
+    VyrSpaceManager::ResetRun();
+    start(R"({"action":70,"searchKeyword":"hotpot","videoInfo":{"id":"s-7","type":1}})");
+    ready();
+    tick();
+    EXPECT_EQ(openedFeed(), "") << "a picked result plays alone";
+    EXPECT_EQ(firstVideoOfFeed(), "s-7");
 
     VyrSpaceManager::ResetRun();
     start(R"({"action":80,"locationVideoData":{"locationVideoPath":"/sdcard/Movies/a.mp4","type":2}})");

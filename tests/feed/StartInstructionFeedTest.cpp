@@ -41,13 +41,12 @@ TEST_P(StartFeedTest, TheFeedOpensAtTheInstructionsRecord) {
 INSTANTIATE_TEST_SUITE_P(Start, StartFeedTest,
                          ::testing::Values(StartCase{"HistoryWithoutVideo", R"({"action":54})", ""},
                                            StartCase{"LearningWithoutVideo", R"({"action":110})", ""},
-                                           StartCase{"WorksWithoutVideo", R"({"action":50})", ""},
                                            StartCase{"HistoryWithVideo",
                                                      R"({"action":54,"videoInfo":{"id":"v-9","type":1}})", "v-9"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// The feeds the main screen opens without a start video start from their list
-// instead: the first page fills them (nothing answers here, so they stay empty).
+// Feeds with a list to load start from that list when the instruction names
+// no video: the first page fills them (nothing answers here, so they stay empty).
 using StartFromListTest = StartFeedTest;
 
 TEST_P(StartFromListTest, TheFeedStartsEmptyForItsLoaderToFill) {
@@ -63,7 +62,9 @@ TEST_P(StartFromListTest, TheFeedStartsEmptyForItsLoaderToFill) {
 
 INSTANTIATE_TEST_SUITE_P(Start, StartFromListTest,
                          ::testing::Values(StartCase{"ShortVideos", R"({"action":0})", ""},
-                                           StartCase{"FollowUserVideos", R"({"action":30})", ""}),
+                                           StartCase{"FollowUserVideos", R"({"action":30})", ""},
+                                           StartCase{"WorksWithoutVideo", R"({"action":50})", ""},
+                                           StartCase{"SearchResults", R"({"action":70,"searchKeyword":"海"})", ""}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -211,7 +211,8 @@ TEST_F(InteractiveTest, AnswersThatComeAfterThePlotEndedStillCount) {
     EXPECT_EQ(story->RawImage_End->texture(), story->TextureEnds[4]);
 }
 
-TEST_F(InteractiveTest, FailedFollowerRequestsOfferNothingAndAreNoEnding) {
+// Where the choices would be, a card says why, with a retry and the way out.
+TEST_F(InteractiveTest, FailedFollowerRequestsOfferACardAndAreNoEnding) {
     struct Case {
         Reply reply;
         const char* line;
@@ -226,6 +227,17 @@ TEST_F(InteractiveTest, FailedFollowerRequestsOfferNothingAndAreNoEnding) {
         EXPECT_TRUE(log.contains(c.line));
         EXPECT_FALSE(story->IsEndInteractiveVideo);
         EXPECT_EQ(Options(), nullptr);
+        ASSERT_TRUE(story->stateView);
+        EXPECT_EQ(story->stateView->state(), ListStateView::State::Failed);
+        EXPECT_TRUE(BackShown());
+        // Retried for the same plot; its answer brings the choices and takes the card away.
+        plots.replies.push_back({1, Followers(kThree)});
+        story->stateView->Button_Retry->press();
+        frames(2);
+        EXPECT_EQ(plots.asked.back(), "p100");
+        ASSERT_NE(Options(), nullptr);
+        EXPECT_TRUE(Options()->activeSelf());
+        EXPECT_EQ(story->stateView->state(), ListStateView::State::Hidden);
         EXPECT_FALSE(BackShown());
     }
 }
