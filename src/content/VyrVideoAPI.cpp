@@ -4,8 +4,6 @@
 #include <cctype>
 #include <memory>
 
-#include "app/AppSettings.h"
-#include "app/VyrSpaceConfig.h"
 #include "content/JsonRecord.h"
 #include "engine/core/Log.h"
 #include "engine/net/HttpClient.h"
@@ -120,21 +118,20 @@ std::string VyrVideoAPI::UrlForLog(const std::string& url) {
     return out;
 }
 
+std::function<std::string()>& VyrVideoAPI::ServerBase() {
+    static std::function<std::string()> base;
+    return base;
+}
+
 std::string VyrVideoAPI::vyrServerAPI() {
-    std::string base;
-    if (VyrSpaceConfig::hasInstance()) base = VyrSpaceConfig::instance()->m_DataLumoraHelper.vyrServerAPI;
-    _vyrServerAPI = base + "api/uc/v3";
+    _vyrServerAPI = (ServerBase() ? ServerBase()() : std::string()) + "api/uc/v3";
     return _vyrServerAPI;
 }
 
-void VyrVideoAPI::Init() {
+void VyrVideoAPI::Init(const std::string& caFile) {
     HttpClient::shared().setMaxConnectionsPerHost(1000);
-    const std::string& ca = app::AppSettings::Current().caFile;
-    if (!ca.empty() && !HttpClient::shared().setExtraCaFile(ca))
-        engine::Log::error("VyrVideoAPI.Init==>trust anchor unreadable, using the system's alone：【" + ca + "】");
-    VyrSpaceConfig::DefaultUserInfoRequest() = [](std::string token, RequestCallback callback) {
-        return IEGetUserInfo(std::move(token), std::move(callback));
-    };
+    if (!caFile.empty() && !HttpClient::shared().setExtraCaFile(caFile))
+        engine::Log::error("VyrVideoAPI.Init==>trust anchor unreadable, using the system's alone：【" + caFile + "】");
 }
 
 void VyrVideoAPI::AddRequest(std::shared_ptr<WebRequest> request) {
