@@ -42,7 +42,7 @@ struct CancelOnExit {
 const RequestOutcome* g_current = nullptr;
 
 // Makes the outcome readable for the callback's duration only.
-void Call(const RequestCallback& callback, int code, std::optional<std::string> text,
+void Call(const RequestCallback& callback, int code, const std::optional<std::string>& text,
           const RequestOutcome* outcome = nullptr) {
     if (!callback) return;
     const RequestOutcome* outer = g_current;
@@ -332,7 +332,7 @@ engine::Routine VyrVideoAPI::IEGetVideoInfoById(std::string t, std::string id, R
 
 engine::Routine VyrVideoAPI::IEAddUserFollow(std::string t, std::string targetUsers, int state, RequestCallback cb) {
     Json body = Json::object();
-    body["targetUsers"] = targetUsers;
+    body["targetUsers"] = std::move(targetUsers);
     body["state"] = state;
     ContentCall c;
     c.kind = Kind::Json;
@@ -355,7 +355,7 @@ engine::Routine VyrVideoAPI::IEReadMsg(std::string t, int type, int msgid, Reque
 engine::Routine VyrVideoAPI::IEGetVideoPlotById(std::string id, RequestCallback cb) {
     ContentCall c;
     c.kind = Kind::Get;
-    c.path = "/GetVideoPlotById/" + id;  // unescaped: an id with "/" goes deeper
+    c.path = "/GetVideoPlotById/" + std::move(id);  // unescaped: an id with "/" goes deeper
     return Send(std::move(c), std::move(cb));
 }
 
