@@ -3,7 +3,14 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "engine/core/ProcessState.h"
+
 namespace engine::media {
+
+namespace {
+// Volume and mute are process-wide: a test starts at the program's defaults.
+[[maybe_unused]] const bool kResets = ProcessState::onReset("MediaSettings", [] { MediaSettings::reset(); });
+}  // namespace
 
 MediaSettings MediaSettings::fromEnvironment() {
     MediaSettings s;

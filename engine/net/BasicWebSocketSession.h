@@ -80,7 +80,7 @@ private:
         if (abandoned_) return fail(done, "connect", asio::error::operation_aborted);
         auto self = this->shared_from_this();
         beast::get_lowest_layer(*ws_).expires_after(kConnectTimeout);
-        beast::get_lowest_layer(*ws_).async_connect(results, [self, done](beast::error_code ec, tcp::endpoint) {
+        beast::get_lowest_layer(*ws_).async_connect(results, [self, done](beast::error_code ec, const tcp::endpoint&) {
             if (ec) return self->fail(done, "connect", ec);
             Traits::secure(*self->ws_, [self, done](beast::error_code ec) {
                 if (ec) return self->fail(done, "tls", ec);

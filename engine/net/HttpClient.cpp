@@ -243,7 +243,9 @@ struct HttpClient::Impl {
 
         for (const auto& [name, value] : r.headers) {
             // "Name;" sends an empty value; "Name:" alone would remove the header.
-            std::string line = value.empty() ? name + ";" : name + ": " + value;
+            std::string line = name;
+            line += value.empty() ? ";" : ": ";
+            line += value;
             job.headerList = curl_slist_append(job.headerList, line.c_str());
         }
         job.headerList = curl_slist_append(job.headerList, "Expect:");  // no 100-continue round trip

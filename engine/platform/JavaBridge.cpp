@@ -2,6 +2,8 @@
 
 #include <mutex>
 
+#include "engine/core/ProcessState.h"
+
 namespace engine::java {
 
 namespace {
@@ -18,6 +20,9 @@ std::shared_ptr<JavaBackend>& slot() {
     static std::shared_ptr<JavaBackend> b = std::make_shared<NoneBackend>();
     return b;
 }
+
+// Tests in one executable must each start from a fresh process's state.
+[[maybe_unused]] const bool kResets = ProcessState::onReset("JavaBridge", [] { JavaBridge::setBackend(nullptr); });
 
 }  // namespace
 

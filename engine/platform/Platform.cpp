@@ -3,12 +3,19 @@
 #include <atomic>
 #include <mutex>
 
+#include "engine/core/ProcessState.h"
+
 namespace engine {
 
 namespace {
 std::atomic<RuntimePlatform> gRuntime{RuntimePlatform::LinuxDesktop};
 std::mutex gRootMutex;
 std::string gSdcardRoot;
+// Tests in one executable must each start from a fresh process's state.
+[[maybe_unused]] const bool kResets = ProcessState::onReset("Platform", [] {
+    Platform::setRuntime(RuntimePlatform::LinuxDesktop);
+    Platform::setSdcardRoot("");
+});
 }  // namespace
 
 RuntimePlatform Platform::runtime() { return gRuntime.load(); }

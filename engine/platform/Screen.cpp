@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/core/ProcessState.h"
+
 namespace engine {
 
 namespace {
@@ -11,6 +13,8 @@ struct ScreenState {
     float brightness = 1.0f;
 };
 ScreenState gScreen;
+// Tests in one executable must each start from a fresh process's state.
+[[maybe_unused]] const bool kResets = ProcessState::onReset("Screen", [] { Screen::reset(); });
 }  // namespace
 
 int Screen::width() { return gScreen.width; }

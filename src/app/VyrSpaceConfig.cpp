@@ -10,10 +10,23 @@
 #include "app/ToolDeviceState.h"
 #include "content/RootData.h"
 #include "content/VyrSpaceData.h"
+#include "content/VyrVideoAPI.h"
 #include "engine/core/Log.h"
+#include "engine/core/ProcessState.h"
 #include "engine/platform/Platform.h"
 
 using engine::Log;
+
+namespace {
+// The request layer builds every content address on the base URL held here.
+[[maybe_unused]] const bool kServerBase = (
+    LumoraSpace::VyrVideoAPI::ServerBase() =
+        [] {
+            VyrSpaceConfig* config = VyrSpaceConfig::hasInstance() ? VyrSpaceConfig::instance() : nullptr;
+            return config ? config->m_DataLumoraHelper.vyrServerAPI : std::string();
+        },
+    true);
+}  // namespace
 
 std::string ToString(VyrServerType t) {
     switch (t) {
@@ -28,6 +41,14 @@ VyrSpaceConfig::UserInfoRequest& VyrSpaceConfig::DefaultUserInfoRequest() {
     static UserInfoRequest request;
     return request;
 }
+
+namespace {
+// A test's replacement request ends with the test. (The language and touch
+// hooks below are wiring installed once at start, not state.)
+[[maybe_unused]] const bool kResets = engine::ProcessState::onReset("VyrSpaceConfig", [] {
+    VyrSpaceConfig::DefaultUserInfoRequest() = nullptr;
+});
+}  // namespace
 
 std::function<engine::Ref<VyrSpaceLanguage>(engine::SceneObject&)>& VyrSpaceConfig::LanguageComponent() {
     static std::function<engine::Ref<VyrSpaceLanguage>(engine::SceneObject&)> add;
@@ -80,9 +101,12 @@ void VyrSpaceConfig::Init() {
     }
     Log::info("VyrSpaceConfig==>vyrServerAPI刷新：【" + m_DataLumoraHelper.vyrServerAPI + "】");
 
-    VyrSpaceData::InitRequestLayer();
-    // The request layer installs its user poll above; take it unless a test set one.
-    if (!userInfoRequest) userInfoRequest = DefaultUserInfoRequest();
+    VyrSpaceData::InitRequestLayer(settings.caFile);
+    // The content client's user poll, unless a test set one.
+    if (!userInfoRequest)
+        userInfoRequest = [](std::string token, LumoraSpace::RequestCallback callback) {
+            return LumoraSpace::VyrVideoAPI::IEGetUserInfo(std::move(token), std::move(callback));
+        };
 
     m_DataLumoraHelper.isAutoPlayNext = helper.IsAutoPlay();
     Log::info(std::string("VyrSpaceConfig==>短视频模块是否自动播放下一个：【") +

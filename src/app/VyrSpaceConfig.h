@@ -54,6 +54,7 @@ public:
     void CheckNetWork();
     void HandleUserInfoReply(int transportCode, const std::optional<std::string>& text);
 
+    // The request a new configuration takes (tests); IEGetUserInfo when empty.
     static UserInfoRequest& DefaultUserInfoRequest();
 
     // How Init adds the language and the touch components, which live in

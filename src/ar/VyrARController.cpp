@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/core/Log.h"
+#include "engine/core/ProcessState.h"
 #include "engine/platform/JavaBridge.h"
 #include "engine/platform/Platform.h"
 
@@ -54,6 +55,17 @@ ZorAction actionOf(const std::map<int, int>& map, int keycode) {
 }
 
 }  // namespace
+
+namespace {
+// Tests in one executable must each start from a fresh process's state.
+[[maybe_unused]] const bool kResets = engine::ProcessState::onReset("VyrARController",
+                                                                    [] { VyrARController::ResetInstance(); });
+}  // namespace
+
+void VyrARController::ResetInstance() {
+    // In place: callers may hold the reference Instance() gave them.
+    if (VyrARController* instance = _instace.load(std::memory_order_acquire)) *instance = VyrARController();
+}
 
 VyrARController& VyrARController::Instance() {
     VyrARController* instance = _instace.load(std::memory_order_acquire);

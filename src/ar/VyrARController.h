@@ -21,6 +21,9 @@ namespace VyrAR {
 class VyrARController {
 public:
     static VyrARController& Instance();
+    // Puts the instance back as first built (the library stays open, its
+    // entry points bound): engine::ProcessState does this between tests.
+    static void ResetInstance();
 
     bool IsARReady() const { return m_HasInited; }
     int Init();

@@ -65,7 +65,8 @@ error_code skipObject(od::object o, int depth) {
 error_code skipArray(od::array a, int depth) {
     for (auto element : a) {
         od::value v;
-        if (auto e = std::move(element).get(v)) return e;
+        // get() is rvalue-qualified: the move picks it, whatever the type's triviality.
+        if (auto e = std::move(element).get(v)) return e;  // NOLINT(performance-move-const-arg)
         if (auto e = skip(v, depth)) return e;
     }
     return SUCCESS;
@@ -227,7 +228,8 @@ error_code readValue(od::value v, const Type& type, void* out, int depth) {
                 if (auto e = v.get_array().get(a)) return e;
                 for (auto element : a) {
                     od::value item;
-                    if (auto e = std::move(element).get(item)) return e;
+                    // As in skipArray: get() is rvalue-qualified.
+                    if (auto e = std::move(element).get(item)) return e;  // NOLINT(performance-move-const-arg)
                     if (auto e = readValue(item, *type.element, type.append(out), depth + 1)) return e;
                 }
                 return SUCCESS;
@@ -254,7 +256,7 @@ bool Read(std::string_view text, const Type& type, void* value) {
     // Parsers are not thread-safe: one per thread, kept for its buffers.
     thread_local od::parser parser = [] {
         od::parser p;
-        (void)p.allocate(64 * 1024, kMaxJsonDepth + 8);  // our depth rule decides, not the parser's
+        (void)p.allocate(std::size_t{64} * 1024, kMaxJsonDepth + 8);  // our depth rule decides, not the parser's
         return p;
     }();
     thread_local simdjson::padded_string padded;

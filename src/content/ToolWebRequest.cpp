@@ -8,7 +8,6 @@
 #include <fstream>
 #include <memory>
 
-#include "app/Debug.h"
 #include "content/VyrVideoAPI.h"
 #include "engine/core/Log.h"
 #include "engine/net/HttpClient.h"
@@ -30,6 +29,15 @@ namespace {
 using engine::net::WebRequest;
 namespace fs = std::filesystem;
 
+// Info and warning lines show only while the switchable application log is on.
+bool LogOn() { return ToolWebRequest::SwitchableLogOn() && ToolWebRequest::SwitchableLogOn()(); }
+void LogInfo(const std::string& message) {
+    if (LogOn()) engine::Log::info(message);
+}
+void LogWarning(const std::string& message) {
+    if (LogOn()) engine::Log::warning(message);
+}
+
 std::string ErrorPrefix(WebRequest::Result r) {
     switch (r) {
         case WebRequest::Result::ConnectionError: return "ConnectionError：";
@@ -39,6 +47,11 @@ std::string ErrorPrefix(WebRequest::Result r) {
     }
 }
 }  // namespace
+
+std::function<bool()>& ToolWebRequest::SwitchableLogOn() {
+    static std::function<bool()> on;
+    return on;
+}
 
 std::string ToolWebRequest::SavePath(const std::string& url, const std::string& folder, const std::string& name) {
     auto dot = url.rfind('.');
@@ -50,7 +63,7 @@ std::string ToolWebRequest::SavePath(const std::string& url, const std::string& 
 }
 
 engine::Routine ToolWebRequest::IEDownLoadBytes(std::string url, ProgressCallback progress, BytesCallback complete) {
-    if (EnableLog) Tools::Debug::Log("ToolWebRequest.IEDownLoadBytes==>" + VyrVideoAPI::UrlForLog(url));
+    if (EnableLog) LogInfo("ToolWebRequest.IEDownLoadBytes==>" + VyrVideoAPI::UrlForLog(url));
     std::unique_ptr<WebRequest> request = WebRequest::Get(url);
     request->sendWebRequest();
     while (!request->isDone()) {
@@ -62,7 +75,7 @@ engine::Routine ToolWebRequest::IEDownLoadBytes(std::string url, ProgressCallbac
         if (complete) complete(1, request->text());
         co_return;
     }
-    Tools::Debug::LogError(ErrorPrefix(result) + request->error() + " (GET " + VyrVideoAPI::UrlForLog(url) + ")");
+    engine::Log::error(ErrorPrefix(result) + request->error() + " (GET " + VyrVideoAPI::UrlForLog(url) + ")");
     if (complete) complete(static_cast<int>(result), std::nullopt);
 }
 
@@ -90,13 +103,12 @@ engine::Routine ToolWebRequest::IEDownLoadTexture(std::string url, TextureCallba
             texture = decode(reply.body);
         // Covers fail by the screenful when the service is away: only with the log switched on.
         if (!texture && !reply.arrived())
-            Tools::Debug::LogWarning("ToolWebRequest.IEDownLoadTexture==>GET " + VyrVideoAPI::UrlForLog(url) + ": " +
-                                     (reply.errorText.empty() ? "no reply" : reply.errorText));
+            LogWarning("ToolWebRequest.IEDownLoadTexture==>GET " + VyrVideoAPI::UrlForLog(url) + ": " +
+                       (reply.errorText.empty() ? "no reply" : reply.errorText));
         else if (!texture)
-            Tools::Debug::LogWarning("ToolWebRequest.IEDownLoadTexture==>GET " + VyrVideoAPI::UrlForLog(url) +
-                                     (reply.status >= 200 && reply.status <= 299
-                                          ? ": not a picture"
-                                          : ": HTTP " + std::to_string(reply.status)));
+            LogWarning("ToolWebRequest.IEDownLoadTexture==>GET " + VyrVideoAPI::UrlForLog(url) +
+                       (reply.status >= 200 && reply.status <= 299 ? ": not a picture"
+                                                                   : ": HTTP " + std::to_string(reply.status)));
         if (complete) complete(texture ? 1 : -1, texture);
         co_return;
     }
@@ -120,14 +132,14 @@ engine::Routine ToolWebRequest::IEFileDownLoadAndSava(std::string url, std::stri
     request->sendWebRequest();
     while (!request->isDone()) {
         float p = request->downloadProgress();
-        if (EnableLog) Tools::Debug::Log(cls + ".IEFileDownLoadAndSava==>downloadProgress：" + std::to_string(p));
+        if (EnableLog) LogInfo(cls + ".IEFileDownLoadAndSava==>downloadProgress：" + std::to_string(p));
         if (progress) progress(p);
         co_await engine::NextFrame{};
     }
     if (request->result() != WebRequest::Result::Success) {
         // A failed transfer is not a video: nothing is written and no path handed out.
-        Tools::Debug::LogError(cls + ".IEFileDownLoadAndSava==>" + request->error() + " (GET " +
-                               VyrVideoAPI::UrlForLog(url) + ")");
+        engine::Log::error(cls + ".IEFileDownLoadAndSava==>" + request->error() + " (GET " +
+                           VyrVideoAPI::UrlForLog(url) + ")");
         co_return;
     }
     // The caller gets the device's own path; the bytes go where the platform keeps it.
@@ -146,12 +158,12 @@ engine::Routine ToolWebRequest::IEFileDownLoadAndSava(std::string url, std::stri
     if (written) fs::rename(scratch, stored, ec);
     if (!written || ec) {
         fs::remove(scratch, ec);
-        Tools::Debug::LogError(cls + ".IEFileDownLoadAndSava==>" + (written ? ec.message() : "cannot write " + path));
+        engine::Log::error(cls + ".IEFileDownLoadAndSava==>" + (written ? ec.message() : "cannot write " + path));
         co_return;
     }
     co_await engine::WaitSeconds{0.1};
     if (complete) complete(path);
-    if (EnableLog) Tools::Debug::Log(cls + ".IEFileDownLoadAndSava.Successful==>" + path);
+    if (EnableLog) LogInfo(cls + ".IEFileDownLoadAndSava.Successful==>" + path);
 }
 
 }  // namespace LumoraSpace

@@ -25,6 +25,10 @@ public:
     // true: the HTTP client library for textures; false: the engine web request.
     static inline bool useHttpClient = true;
     static inline bool EnableLog = false;
+    // Whether the switchable application log shows its info and warning
+    // lines: installed by that log's file, which sits above this folder; off
+    // without it. Error lines are always written.
+    static std::function<bool()>& SwitchableLogOn();
 
     // A picture that does not decode counts as a failed download (-1 on the
     // client library, 4 on the engine web request), never as a null texture

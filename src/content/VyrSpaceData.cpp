@@ -99,4 +99,4 @@ std::function<std::string(int)>& VyrSpaceData::LanguageWord() {
     return word;
 }
 
-void VyrSpaceData::InitRequestLayer() { LumoraSpace::VyrVideoAPI::Init(); }
+void VyrSpaceData::InitRequestLayer(const std::string& caFile) { LumoraSpace::VyrVideoAPI::Init(caFile); }

@@ -29,6 +29,7 @@ public:
     // "yyyy-MM-dd" of a local wall-clock value.
     static std::string FormatDate(std::int64_t localMs);
 
-    // Sets up the request layer (connection limit); called by the configuration.
-    static void InitRequestLayer();
+    // Sets up the request layer (connection limit, the development trust
+    // anchor caFile or ""); called by the configuration.
+    static void InitRequestLayer(const std::string& caFile);
 };

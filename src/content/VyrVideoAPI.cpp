@@ -4,8 +4,6 @@
 #include <cctype>
 #include <memory>
 
-#include "app/AppSettings.h"
-#include "app/VyrSpaceConfig.h"
 #include "content/JsonRecord.h"
 #include "engine/core/Log.h"
 #include "engine/net/HttpClient.h"
@@ -44,7 +42,7 @@ struct CancelOnExit {
 const RequestOutcome* g_current = nullptr;
 
 // Makes the outcome readable for the callback's duration only.
-void Call(const RequestCallback& callback, int code, std::optional<std::string> text,
+void Call(const RequestCallback& callback, int code, const std::optional<std::string>& text,
           const RequestOutcome* outcome = nullptr) {
     if (!callback) return;
     const RequestOutcome* outer = g_current;
@@ -120,21 +118,20 @@ std::string VyrVideoAPI::UrlForLog(const std::string& url) {
     return out;
 }
 
+std::function<std::string()>& VyrVideoAPI::ServerBase() {
+    static std::function<std::string()> base;
+    return base;
+}
+
 std::string VyrVideoAPI::vyrServerAPI() {
-    std::string base;
-    if (VyrSpaceConfig::hasInstance()) base = VyrSpaceConfig::instance()->m_DataLumoraHelper.vyrServerAPI;
-    _vyrServerAPI = base + "api/uc/v3";
+    _vyrServerAPI = (ServerBase() ? ServerBase()() : std::string()) + "api/uc/v3";
     return _vyrServerAPI;
 }
 
-void VyrVideoAPI::Init() {
+void VyrVideoAPI::Init(const std::string& caFile) {
     HttpClient::shared().setMaxConnectionsPerHost(1000);
-    const std::string& ca = app::AppSettings::Current().caFile;
-    if (!ca.empty() && !HttpClient::shared().setExtraCaFile(ca))
-        engine::Log::error("VyrVideoAPI.Init==>trust anchor unreadable, using the system's alone：【" + ca + "】");
-    VyrSpaceConfig::DefaultUserInfoRequest() = [](std::string token, RequestCallback callback) {
-        return IEGetUserInfo(std::move(token), std::move(callback));
-    };
+    if (!caFile.empty() && !HttpClient::shared().setExtraCaFile(caFile))
+        engine::Log::error("VyrVideoAPI.Init==>trust anchor unreadable, using the system's alone：【" + caFile + "】");
 }
 
 void VyrVideoAPI::AddRequest(std::shared_ptr<WebRequest> request) {
@@ -335,7 +332,7 @@ engine::Routine VyrVideoAPI::IEGetVideoInfoById(std::string t, std::string id, R
 
 engine::Routine VyrVideoAPI::IEAddUserFollow(std::string t, std::string targetUsers, int state, RequestCallback cb) {
     Json body = Json::object();
-    body["targetUsers"] = targetUsers;
+    body["targetUsers"] = std::move(targetUsers);
     body["state"] = state;
     ContentCall c;
     c.kind = Kind::Json;
@@ -358,7 +355,7 @@ engine::Routine VyrVideoAPI::IEReadMsg(std::string t, int type, int msgid, Reque
 engine::Routine VyrVideoAPI::IEGetVideoPlotById(std::string id, RequestCallback cb) {
     ContentCall c;
     c.kind = Kind::Get;
-    c.path = "/GetVideoPlotById/" + id;  // unescaped: an id with "/" goes deeper
+    c.path = "/GetVideoPlotById/" + std::move(id);  // unescaped: an id with "/" goes deeper
     return Send(std::move(c), std::move(cb));
 }
 

@@ -7,6 +7,7 @@
 // (method, address without its query, HTTP status or transport error; never
 // a header or a body), and the callback may read what became of it.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -50,10 +51,13 @@ public:
 
     // The configured base URL followed by "api/uc/v3", computed on every read.
     static std::string vyrServerAPI();
+    // Where vyrServerAPI() reads the base URL (ending with "/"): installed by
+    // the configuration's file, which sits above this folder; "" without one.
+    static std::function<std::string()>& ServerBase();
 
-    // Raises the per-host connection limit, adds the configured trust anchor,
-    // and installs IEGetUserInfo as the configuration's user poll.
-    static void Init();
+    // Raises the per-host connection limit and adds caFile (the development
+    // trust anchor; "" for none) to the system's. Called by the configuration.
+    static void Init(const std::string& caFile);
     static void AddRequest(std::shared_ptr<engine::net::WebRequest> request);
     static void AbortAll();
     // Back to the start-of-run state (tests).

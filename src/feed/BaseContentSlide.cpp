@@ -1,7 +1,11 @@
 #include "feed/BaseContentSlide.h"
 
-int NextContentSlideId() {
-    // Ids only need to tell live containers apart.
-    static int next = 0;
-    return ++next;
-}
+#include "engine/core/ProcessState.h"
+
+namespace {
+// Ids only need to tell live containers apart; a test starts from the first.
+int nextSlideId = 0;
+[[maybe_unused]] const bool kResets = engine::ProcessState::onReset("NextContentSlideId", [] { nextSlideId = 0; });
+}  // namespace
+
+int NextContentSlideId() { return ++nextSlideId; }

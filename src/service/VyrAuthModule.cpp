@@ -14,7 +14,7 @@ namespace {
 namespace VyrSDK {
 
 VyrAuthModule::VyrAuthModule(const std::string& operatorPath) : VyrBaseModule(operatorPath) {
-    ClearVyrMessage();
+    VyrAuthModule::ClearVyrMessage();  // this class's own: no override runs during construction
     RegisterProxy("setVyrXRAuthOperator", std::make_shared<VyrXRAuthOperator>());
 }
 

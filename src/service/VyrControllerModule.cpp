@@ -21,7 +21,7 @@ engine::java::Value text(const std::optional<std::string>& s) {
 }  // namespace
 
 VyrControllerModule::VyrControllerModule(const std::string& operatorPath) : VyrBaseModule(operatorPath) {
-    ClearVyrMessage();
+    VyrControllerModule::ClearVyrMessage();  // this class's own: no override runs during construction
     RegisterProxy("setVyrXRControllerOperator", std::make_shared<VyrXRControllerReceiver>());
 }
 

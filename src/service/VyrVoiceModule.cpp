@@ -16,7 +16,7 @@ namespace {
 namespace VyrSDK {
 
 VyrVoiceModule::VyrVoiceModule(const std::string& operatorPath) : VyrBaseModule(operatorPath) {
-    ClearVyrMessage();
+    VyrVoiceModule::ClearVyrMessage();  // this class's own: no override runs during construction
     RegisterProxy("setVyrXRVoiceOperator", std::make_shared<VyrXRVoiceOperator>());
 }
 

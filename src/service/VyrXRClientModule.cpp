@@ -14,7 +14,7 @@ namespace {
 namespace VyrSDK {
 
 VyrXRClientModule::VyrXRClientModule(const std::string& operatorPath) : VyrBaseModule(operatorPath) {
-    ClearVyrMessage();
+    VyrXRClientModule::ClearVyrMessage();  // this class's own: no override runs during construction
     RegisterProxy("setVyrXRClientOperator", std::make_shared<VyrXRClientOperator>());
 }
 

@@ -33,7 +33,7 @@ void VyrXRControllerReceiver::onReceiverTouchEvent(const Args& args) {
                                asFloat(args[2], "startX"), asFloat(args[3], "startY"), asFloat(args[4], "endX"),
                                asFloat(args[5], "endY"));
         std::string line = "VyrXRControllerReceiver " + data.ToJson();
-        VyrControllerModule::QueueASMessageTouchEventReceiver.Enqueue(std::move(data));
+        VyrControllerModule::QueueASMessageTouchEventReceiver.Enqueue(data);
         engine::Log::info(line);
     } catch (const std::exception& e) {
         engine::Log::error(std::string("VyrXRControllerReceiver ERROR ") + e.what());

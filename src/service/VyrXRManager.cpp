@@ -2,6 +2,7 @@
 
 #include "content/VyrSpaceData.h"
 #include "engine/core/Log.h"
+#include "engine/core/ProcessState.h"
 
 namespace VyrSDK {
 
@@ -11,6 +12,12 @@ const char* readiness(const VyrBaseModule& m) { return m.IsOperatorReady() ? "Tr
 // The content requests read the token from the auth module.
 [[maybe_unused]] const bool kToken = (
     VyrSpaceData::TokenSource() = [] { return VyrXRManager::Instance().AuthModule->getToken(); }, true);
+
+// Tests in one executable must each start from a fresh process's state: the
+// next Instance() connects again.
+[[maybe_unused]] const bool kResets = engine::ProcessState::onReset("VyrXRManager", [] {
+    if (VyrXRManager::HasInstance()) VyrXRManager::Instance().Release();
+});
 }  // namespace
 
 VyrXRManager& VyrXRManager::Instance() {

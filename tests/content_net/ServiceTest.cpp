@@ -15,6 +15,7 @@
 
 #include "support/ContentNetFixture.h"
 #include "WssProbe.h"
+#include "app/Debug.h"
 #include "content/ToolWebRequest.h"
 #include "engine/net/WebRequest.h"
 #include "engine/render/Texture.h"
@@ -331,6 +332,24 @@ TEST_F(ServiceTest, TexturesDecodeOrFailOnBothTransports) {
         }
     }
     ToolWebRequest::useHttpClient = true;
+}
+
+// The download utility writes its warnings through the application's
+// switchable log: they follow that switch, which lives a folder above it.
+TEST_F(ServiceTest, TextureWarningsFollowTheSwitchableLog) {
+    using LumoraSpace::ToolWebRequest;
+    for (bool on : {false, true}) {
+        SCOPED_TRACE(on ? "log on" : "log off");
+        Tools::Debug::isEnableLog = on;
+        log.clear();
+        int code = 0;
+        runner->startRoutine(ToolWebRequest::IEDownLoadTexture(Media("covers/none.jpg"),
+                                                               [&](int k, auto) { code = k; }));
+        ASSERT_TRUE(tickUntilReal([&] { return code != 0; }, 15));
+        EXPECT_EQ(code, -1);
+        EXPECT_EQ(log.contains(engine::LogLevel::Warning, "ToolWebRequest.IEDownLoadTexture==>GET "), on);
+    }
+    Tools::Debug::isEnableLog = false;
 }
 
 TEST(SavePath, KeepsTheUrlsTailButNeverLeavesTheFolder) {
