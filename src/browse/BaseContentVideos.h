@@ -265,7 +265,8 @@ private:
     LoadFailure loadFailure_ = LoadFailure::None;
     long loadFailureStatus_ = 0;
     bool retryPressed_ = false;
-    engine::Ref<engine::ui::ScrollRect> _ScrollView_VideoList;
-    engine::Ref<engine::ui::GridLayoutGroup> _Content_VideoList;
+    // The underscore names are the component's documented field names.
+    engine::Ref<engine::ui::ScrollRect> _ScrollView_VideoList;    // NOLINT(bugprone-reserved-identifier)
+    engine::Ref<engine::ui::GridLayoutGroup> _Content_VideoList;  // NOLINT(bugprone-reserved-identifier)
     std::unique_ptr<engine::PoolManager> _poolManager;
 };

@@ -88,7 +88,7 @@ void ClassUserImg::OnPictureLoaded(const std::string& path, const std::vector<st
     }
 }
 
-void ClassUserImg::RefreshUserDataByDataUserInfo(UserInfoRef dataUserInfo, std::function<void()> callComplete) {
+void ClassUserImg::RefreshUserDataByDataUserInfo(UserInfoRef dataUserInfo, const std::function<void()>& callComplete) {
     if (!dataUserInfo) {
         Tools::Debug::LogWarning("ClassUserImg.RefreshUserDataByDataUserInfo==>dataUserInfo Null！");
         return;
@@ -131,8 +131,7 @@ engine::Routine ClassUserImg::IERefreshUserData(std::string token, std::string u
         Tools::Debug::LogWarning(object().name() + "：" + text.value_or(""));
         co_return;
     }
-    RefreshUserDataByDataUserInfo(std::make_shared<LumoraSpace::DataUserInfo>(std::move(root.data)),
-                                  std::move(callComplete));
+    RefreshUserDataByDataUserInfo(std::make_shared<LumoraSpace::DataUserInfo>(std::move(root.data)), callComplete);
 }
 
 void ClassUserImg::OnClickButtonUserImg() {

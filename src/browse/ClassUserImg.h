@@ -29,7 +29,8 @@ public:
 
     void Init();
     void RefreshUserImg(const std::string& url);
-    void RefreshUserDataByDataUserInfo(LumoraSpace::UserInfoRef dataUserInfo, std::function<void()> callComplete);
+    void RefreshUserDataByDataUserInfo(LumoraSpace::UserInfoRef dataUserInfo,
+                                       const std::function<void()>& callComplete);
     void RefreshUserDataByUserId(const std::string& token, const std::string& userId,
                                  std::function<void()> callComplete);
     void OnClickButtonUserImg();
@@ -42,8 +43,9 @@ private:
     engine::Routine IELoadPicture(std::string url);
     engine::Routine IERefreshUserData(std::string token, std::string userId, std::function<void()> callComplete);
 
-    engine::Ref<engine::ui::Button> _Button_UserImg;
-    engine::Ref<engine::ui::Image> _Image_UserImg;
+    // The underscore names are the component's documented field names.
+    engine::Ref<engine::ui::Button> _Button_UserImg;  // NOLINT(bugprone-reserved-identifier)
+    engine::Ref<engine::ui::Image> _Image_UserImg;    // NOLINT(bugprone-reserved-identifier)
     LumoraSpace::UserInfoRef m_UserInfo;
     engine::RoutineHandle userDataRoutine_;
     engine::render::TexturePtr UserIconTex;
