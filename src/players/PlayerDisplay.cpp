@@ -31,7 +31,7 @@ void PlayerDisplay::onCreate() {
     if (engine::ui::RawImage* raw = RawImage_Video.get()) raw->setTexture(texture_);
 }
 
-void PlayerDisplay::setMaterial(engine::render::MaterialPtr material) {
+void PlayerDisplay::setMaterial(const engine::render::MaterialPtr& material) {
     // Each display writes its own picture: share the look, not the texture.
     material_ = material ? material->clone() : nullptr;
     if (material_ && texture_) material_->setMainTexture(texture_);

@@ -24,7 +24,7 @@ public:
     engine::Ref<engine::ui::RawImage> RawImage_Video;
 
     const engine::render::MaterialPtr& material() const { return material_; }
-    void setMaterial(engine::render::MaterialPtr material);
+    void setMaterial(const engine::render::MaterialPtr& material);
     bool isSideBySide() const;
     // The texture the picture is written into (also the material's main texture).
     const engine::render::TexturePtr& videoTexture() const { return texture_; }

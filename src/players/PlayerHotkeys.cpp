@@ -379,6 +379,7 @@ void PlayerHotkeys::buildHelp() {
     const int commands[] = {kCmdPlay, kCmdPause,   kCmdLike,     kCmdUnlike, kCmdDownload,
                             kCmdUser, kCmdDanmuOn, kCmdDanmuOff, kCmdDanmu};
     std::vector<Row> digits;
+    digits.reserve(std::size(commands));
     for (int i = 0; i < 9; ++i) digits.push_back({std::to_string(i + 1), Text(commands[i])});
     rows(right, digits);
 
