@@ -5,7 +5,8 @@
 //     counters: frames a second, main-thread CPU per frame.
 //   - NextToFirstPicture/<renderer>: one iteration is one "next" command (the
 //     controller menu's, through the player manager) until the new centre
-//     video's first new picture; counters: median and worst of the switches.
+//     video plays a picture it did not show when the command came;
+//     counters: median and worst of the switches.
 // renderer: 0 the null renderer (headless), 1 GL on the offscreen driver.
 #include <benchmark/benchmark.h>
 #include <poll.h>
@@ -17,6 +18,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -170,6 +172,16 @@ struct FeedRun {
         VyrSpacePlayer* p = centrePlayer();
         return p ? p->m_Player() : nullptr;
     }
+    std::map<const engine::media::MediaPlayer*, uint64_t> shownVersions() {
+        std::map<const engine::media::MediaPlayer*, uint64_t> out;
+        VyrSpacePlayerManager* m = VyrSpacePlayerManager::instance();
+        VyrSpacePlayerSlideCtrl* feed = m ? m->lockPlayer.get() : nullptr;
+        if (!feed) return out;
+        for (engine::SceneObject* child : feed->SlideChildren())
+            if (auto* p = child->getComponentInChildren<VyrSpacePlayer>(true))
+                if (engine::media::MediaPlayer* media = p->m_Player()) out[media] = media->frameVersion();
+        return out;
+    }
     std::string centreId() {
         VyrSpacePlayer* p = centrePlayer();
         return p && p->m_VideoInfo ? p->m_VideoInfo->id : "";
@@ -199,6 +211,10 @@ void NextToFirstPicture(benchmark::State& state) {
     std::vector<double> ms;
     for (auto _ : state) {
         std::string before = run.centreId();
+        // What each player showed when the command was given: the incoming
+        // video's first new picture is one it did not have then, even when it
+        // comes in the very frame that makes it the centre.
+        std::map<const engine::media::MediaPlayer*, uint64_t> had = run.shownVersions();
         auto t0 = std::chrono::steady_clock::now();
         VyrSpacePlayerManager::instance()->OnCUSTOM(std::string("next"), std::string());
         uint64_t version = 0;
@@ -207,7 +223,10 @@ void NextToFirstPicture(benchmark::State& state) {
             run.frame();
             engine::media::MediaPlayer* m = run.centre();
             if (!m || run.centreId() == before) continue;
-            if (!version) version = m->frameVersion();  // what was there when the new video took the centre
+            if (!version) {
+                auto it = had.find(m);
+                version = it != had.end() ? it->second : m->frameVersion();
+            }
             if (m->isPlaying() && m->hasFrame() && m->frameVersion() > version) {
                 seen = true;
                 break;

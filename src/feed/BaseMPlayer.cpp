@@ -93,6 +93,9 @@ void BaseMPlayer::OpenVideo(const std::string& url, bool autoPlay, bool isLoop) 
     } else {
         if (p->isPlaying()) {
             p->pause();
+        } else if (p->isMediaOpened() && p->mediaPath() == m_videoUrl) {
+            // Already open on its picture (a neighbour that keeps its video
+            // across a slide): opening it again would only load it again.
         } else {
             p->openMedia(m_videoUrl, false);
             p->seekToFrame(1, 0);

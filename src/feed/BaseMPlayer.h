@@ -26,6 +26,9 @@ public:
     bool isPlaying();
     bool isStalled();
 
+    // autoPlay: plays url (resumes it when it is the open media). Otherwise
+    // pauses what plays, leaves url alone when it is open already, and else
+    // opens it paused on its first frame.
     void OpenVideo(const std::string& url, bool autoPlay, bool isLoop);
     void CloseMP();
     void PlayVideo();

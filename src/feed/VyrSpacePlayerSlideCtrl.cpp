@@ -78,8 +78,49 @@ void VyrSpacePlayerSlideCtrl::Open(const LumoraSpace::VideoInfoList* list, int p
     if (VyrSpacePlayerManager* m = VyrSpacePlayerManager::instance()) m->AddCachePlayer(this);
 }
 
-void VyrSpacePlayerSlideCtrl::OnClickButtonVideoLast() { SlideDown(); }
-void VyrSpacePlayerSlideCtrl::OnClickButtonVideoNext() { SlideUp(); }
+void VyrSpacePlayerSlideCtrl::OnClickButtonVideoLast() {
+    SlideDown();
+    FollowSlide();
+}
+
+void VyrSpacePlayerSlideCtrl::OnClickButtonVideoNext() {
+    SlideUp();
+    FollowSlide();
+}
+
+VyrSpacePlayer* VyrSpacePlayerSlideCtrl::PlayerInView(int view) const {
+    if (view < 0 || view >= int(ListContentSlideChild.size())) return nullptr;
+    return ListContentSlideChild[size_t(view)]->getComponentInChildren<VyrSpacePlayer>(true);
+}
+
+void VyrSpacePlayerSlideCtrl::FollowSlide() {
+    const int centre = int(std::floor(int(ListContentSlideChild.size()) * 0.5));
+    const int step = NextContentIndex - CurContentIndex;
+    if (handedOverTo_ >= 0) {
+        // Handed over and then back to rest without a rotation: the slide snapped back.
+        if (step != 0 || canSlideContentFinished || isRunning(refreshRoutine_) || CurContentIndex == handedOverTo_)
+            return;
+        handedOverTo_ = -1;
+        VyrSpacePlayer* incoming = LockVyrSpacePlayer.get();
+        VyrSpacePlayer* own = PlayerInView(centre);
+        LockVyrSpacePlayer = own;
+        if (incoming && incoming != own) incoming->PauseVideo();
+        if (own && own->m_VideoInfo) own->PlayVideo();
+        return;
+    }
+    // Only a slide by one has its video in a neighbour view; a longer jump waits for its refresh.
+    if ((step != 1 && step != -1) || isRunning(refreshRoutine_)) return;
+    VyrSpacePlayer* incoming = PlayerInView(centre + step);
+    const int target = NextContentIndex;
+    if (!incoming || target < 0 || target >= int(playList.size()) ||
+        incoming->m_VideoInfo != playList[size_t(target)] || !incoming->isOpenMedia())
+        return;
+    VyrSpacePlayer* outgoing = LockVyrSpacePlayer.get();
+    handedOverTo_ = target;
+    LockVyrSpacePlayer = incoming;
+    if (outgoing && outgoing != incoming) outgoing->PauseVideo();
+    incoming->PlayVideo();
+}
 
 void VyrSpacePlayerSlideCtrl::OnClickButtonBack() {
     if (VyrSpacePlayerManager::hasInstance()) VyrSpacePlayerManager::instance()->RemoveCachePlayer(this);
@@ -116,6 +157,7 @@ engine::Routine VyrSpacePlayerSlideCtrl::ExitFullscreenRoutine() {
 }
 
 void VyrSpacePlayerSlideCtrl::SlideContentFinished() {
+    handedOverTo_ = -1;
     stopRoutine(refreshRoutine_);
     refreshRoutine_ = {};
     if (object().activeInHierarchy()) refreshRoutine_ = startRoutine(RefreshRoutine());
@@ -189,6 +231,8 @@ void VyrSpacePlayerSlideCtrl::OnSlideUpdate() {
     if (engine::render::Camera* cam = CameraVR.get())
         if (engine::render::Camera* main = engine::render::Camera::main(engine()); main && main != cam)
             cam->transform().setEulerAngles(main->transform().eulerAngles());
+    // Drags start slides too.
+    FollowSlide();
     if (engine::Component* curved = curvedUISettings.get()) {
         bool vr = viewMode && viewMode() == 2;
         curved->setEnabled(vr);

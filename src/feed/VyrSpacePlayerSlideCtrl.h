@@ -4,6 +4,12 @@
 // (the centre one plays, the others hold their first frame), sets each
 // player's render mode from the video's format, reports the position to the
 // system service about once a second, and hosts the feed's danmu client.
+//
+// The incoming video does not wait for the slide to end: when a slide to a
+// neighbour starts, that neighbour (already open on its first frame) becomes
+// the centre player and plays while it slides in, and the outgoing one
+// pauses. A slide that snaps back hands the centre back. The refresh after
+// the slide then finds the centre playing its video already.
 #include <array>
 #include <functional>
 
@@ -54,7 +60,9 @@ public:
     void SendMediaProgressToAndroid();
 
     IDanmuClient* DanmuClient() const;
-    bool isRefreshing() const { return isRunning(refreshRoutine_); }
+    // From a slide's start until its refresh has run: the centre's video is
+    // not announced to the service yet.
+    bool isRefreshing() const { return isRunning(refreshRoutine_) || handedOverTo_ >= 0; }
 
     // Shows or hides the controller ray cursors of an engine; installed by the
     // ray component's own file, so empty where there are none.
@@ -71,7 +79,12 @@ private:
     engine::Routine RefreshRoutine();
     engine::Routine ExitFullscreenRoutine();
     void SendVideoMode(int mode);
+    // Follows the slide under way: hands the centre to the incoming neighbour
+    // when it starts, back to the centre view when it snaps back.
+    void FollowSlide();
+    VyrSpacePlayer* PlayerInView(int view) const;
 
     engine::RoutineHandle exitFullscreenRoutine_, refreshRoutine_;
     float timeInterval = 0;
+    int handedOverTo_ = -1;  // content index whose player took the centre ahead of its refresh
 };

@@ -93,7 +93,8 @@ INSTANTIATE_TEST_SUITE_P(
         OpenCase{"AutoPlayWhilePlayingSameUrl", Before::PlayingA, "A", true, {"play"}, true},
         OpenCase{"PausedWhilePlayingOnlyPauses", Before::PlayingA, "B", false, {"pause"}, false},
         OpenCase{"PausedOpensOnFrameOne", Before::Nothing, "A", false, {"load A paused", "seek 0.0333333"}, false},
-        OpenCase{"PausedWhenPausedReopens", Before::PausedA, "B", false, {"load B paused", "seek 0.0333333"}, false}),
+        OpenCase{"PausedWhenPausedReopens", Before::PausedA, "B", false, {"load B paused", "seek 0.0333333"}, false},
+        OpenCase{"PausedSameUrlStaysOpen", Before::PausedA, "A", false, {}, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(BaseMPlayerTest, AutoPlayOpenResultIsKept) {

@@ -68,6 +68,80 @@ TEST_F(FeedCtrlTest, SlidingRefreshesEveryViewFromTheIndex) {
     EXPECT_EQ(shown(feed()), (std::vector<std::string>{"1", "2", "3", "4", "-"}));
 }
 
+// The backend's commands since the last clear, loop settings left out.
+std::vector<std::string> commands(engine::media::ScriptedBackend* b) {
+    std::vector<std::string> out;
+    for (const std::string& c : b->calls())
+        if (c.rfind("loop", 0) != 0) out.push_back(c);
+    return out;
+}
+
+TEST_F(FeedCtrlTest, TheIncomingVideoPlaysFromTheStartOfTheSlide) {
+    openFeed(videos(5), 1);
+    frames(3);
+    auto views = players(feed());
+    for (VyrSpacePlayer* p : views) backend(p)->clearCalls();
+    feed()->OnClickButtonVideoNext();
+    EXPECT_EQ(feed()->LockVyrSpacePlayer.get(), views[3]) << "the neighbour takes the centre as the slide starts";
+    EXPECT_EQ(commands(backend(views[3])), std::vector<std::string>{"play"});
+    EXPECT_EQ(commands(backend(views[2])), std::vector<std::string>{"pause"});
+    frames(1);
+    EXPECT_EQ(feed()->ContentIndex(), 1) << "still sliding";
+    EXPECT_TRUE(views[3]->isPlaying());
+    EXPECT_FALSE(views[2]->isPlaying());
+    EXPECT_TRUE(feed()->isRefreshing()) << "the new centre is not reported before its video message";
+    settle();
+    EXPECT_EQ(feed()->ContentIndex(), 2);
+    EXPECT_EQ(shown(feed()), (std::vector<std::string>{"0", "1", "2", "3", "4"}));
+    EXPECT_EQ(feed()->LockVyrSpacePlayer.get(), views[3]);
+    EXPECT_TRUE(views[3]->isPlaying());
+    EXPECT_EQ(commands(backend(views[3])), (std::vector<std::string>{"play", "play"}))
+        << "resumed as the slide started, again by the refresh, never opened again";
+    EXPECT_EQ(commands(backend(views[2])), std::vector<std::string>{"pause"})
+        << "the previous video stays where it paused";
+    EXPECT_EQ(commands(backend(views[4])), std::vector<std::string>{})
+        << "a neighbour that keeps its video is not reopened";
+    EXPECT_EQ(commands(backend(views[0])),
+              (std::vector<std::string>{"load https://media.test/4.mp4 paused", "seek 0.0333333"}))
+        << "the view rotated to the bottom opens the next video";
+    int playing = 0;
+    for (VyrSpacePlayer* p : views) playing += p->isPlaying();
+    EXPECT_EQ(playing, 1);
+}
+
+TEST_F(FeedCtrlTest, ASlideThatSnapsBackHandsTheCentreBack) {
+    openFeed(videos(5), 1);
+    frames(3);
+    auto views = players(feed());
+    feed()->OnClickButtonVideoNext();
+    frames(1);
+    ASSERT_EQ(feed()->LockVyrSpacePlayer.get(), views[3]);
+    feed()->OnClickButtonVideoLast();
+    EXPECT_EQ(feed()->LockVyrSpacePlayer.get(), views[2]);
+    settle();
+    EXPECT_EQ(feed()->ContentIndex(), 1);
+    EXPECT_EQ(shown(feed()), (std::vector<std::string>{"-", "0", "1", "2", "3"}));
+    EXPECT_EQ(feed()->LockVyrSpacePlayer.get(), views[2]);
+    EXPECT_TRUE(views[2]->isPlaying());
+    EXPECT_FALSE(views[3]->isPlaying());
+    EXPECT_FALSE(feed()->isRefreshing());
+}
+
+TEST_F(FeedCtrlTest, AJumpOfTwoWaitsForItsRefresh) {
+    openFeed(videos(5), 1);
+    frames(3);
+    auto views = players(feed());
+    feed()->OnClickButtonVideoNext();
+    feed()->OnClickButtonVideoNext();
+    settle();
+    EXPECT_EQ(feed()->ContentIndex(), 3);
+    EXPECT_EQ(feed()->LockVyrSpacePlayer->m_VideoInfo->id, "3");
+    EXPECT_TRUE(feed()->LockVyrSpacePlayer->isPlaying());
+    int playing = 0;
+    for (VyrSpacePlayer* p : views) playing += p->isPlaying();
+    EXPECT_EQ(playing, 1);
+}
+
 struct ModeCase {
     const char* name;
     int format;
@@ -147,6 +221,20 @@ TEST_F(FeedOnDeviceTest, ModeVideoStateAndProgressReachTheService) {
     feed()->ShowPlayer(false);
     EXPECT_EQ(messages(), std::vector<std::string>{R"(100, "video_mode", "{"video_mode":0}")"});
     EXPECT_TRUE(ray->isShow);
+}
+
+TEST_F(FeedOnDeviceTest, TheNextVideoIsAnnouncedBeforeItsStates) {
+    VideoInfoList list = {Video("a"), Video("b")};
+    list[1]->is_like = true;
+    openFeed(list, 0);
+    frames(10);
+    messages();
+    feed()->OnClickButtonVideoNext();
+    frames(30);
+    std::vector<std::string> got = messages();
+    ASSERT_FALSE(got.empty());
+    EXPECT_NE(got.front().find(R"("videoId":"b")"), std::string::npos) << got.front();
+    for (const std::string& m : got) EXPECT_EQ(m.find("likeTrue"), std::string::npos) << "the video message has it";
 }
 
 }  // namespace
