@@ -94,7 +94,9 @@ public:
             pressEndedTime = float(engine().time().time());
             float dy = touchPosEnded.y - touchPosBegan.y;
             int h = screenHeightPixels;
-            bool flick = pressEndedTime - pressBeganTime < 1.0f && std::fabs(dy) > float(h / 10);
+            // A tenth of the height in whole pixels, as the flick rule is defined.
+            bool flick = pressEndedTime - pressBeganTime < 1.0f &&
+                         std::fabs(dy) > float(h / 10);  // NOLINT(bugprone-integer-division)
             bool longUp = dy > float(h) * 0.5f;
             if (flick || longUp) {
                 if (dy < 0) SlideDown();

@@ -120,7 +120,7 @@ void VyrSpacePlayer::Init() {
     if (engine::SceneObject* s = obj_IsStalled.get()) s->setActive(false);
 }
 
-void VyrSpacePlayer::RefreshInfo(VideoInfoRef video, bool isAutoPlay, bool isPlayLoop) {
+void VyrSpacePlayer::RefreshInfo(const VideoInfoRef& video, bool isAutoPlay, bool isPlayLoop) {
     isRefreshInfo = true;
     if (video != m_VideoInfo) {
         isAddVideoViewNum = false;
@@ -144,12 +144,13 @@ void VyrSpacePlayer::RefreshInfo(VideoInfoRef video, bool isAutoPlay, bool isPla
         if (isAutoPlay) CloseMP();
         else PauseVideo();
         engine::Ref<VyrSpacePlayer> self(this);
-        GetVodVideoInfo(video->vod_videoid, [self, video, isAutoPlay, isPlayLoop](std::shared_ptr<VodVideoInfo> info) {
-            if (!info) return;
-            video->vod_cacheInfo = *info;  // the next refresh of this record needs no look-up
-            VyrSpacePlayer* p = self.get();
-            if (p && p->m_VideoInfo == video) p->OpenDefinitionVideo(isAutoPlay, isPlayLoop);
-        });
+        GetVodVideoInfo(video->vod_videoid,
+                        [self, video, isAutoPlay, isPlayLoop](const std::shared_ptr<VodVideoInfo>& info) {
+                            if (!info) return;
+                            video->vod_cacheInfo = *info;  // the next refresh of this record needs no look-up
+                            VyrSpacePlayer* p = self.get();
+                            if (p && p->m_VideoInfo == video) p->OpenDefinitionVideo(isAutoPlay, isPlayLoop);
+                        });
     }
     if (engine::SceneObject* ui = ViewUI.get()) ui->setActive(true);
     RefreshUIFromVideoInfo();

@@ -56,7 +56,7 @@ public:
     // Where the player's requests go; replaced by tests.
     std::shared_ptr<FeedContentClient> content = FeedContentClient::Default();
 
-    void RefreshInfo(LumoraSpace::VideoInfoRef dataVideoInfo, bool isAutoPlay, bool isPlayLoop);
+    void RefreshInfo(const LumoraSpace::VideoInfoRef& dataVideoInfo, bool isAutoPlay, bool isPlayLoop);
     void Init();
     void SetVideoLike(bool isLike);
 

@@ -79,7 +79,7 @@ void VyrSpacePlayerManager::LoadPlayerScene(const VideoInfoRef& video, const cha
     GameSceneManager::LoadSceneAsync(sceneName);
 }
 
-void VyrSpacePlayerManager::OpenPlayerView(const std::string& videoTag, VideoInfoRef start) {
+void VyrSpacePlayerManager::OpenPlayerView(const std::string& videoTag, const VideoInfoRef& start) {
     Tools::Debug::Log("VyrSpacePlayerManager==>OpenPlayerView:" + videoTag);
     const std::string film = LumoraSpace::ToString(EnumSceneName::VyrFilm);
     const std::string interactive = LumoraSpace::ToString(EnumSceneName::VyrInteractiveVideo);

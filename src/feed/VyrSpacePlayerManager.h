@@ -30,7 +30,7 @@ public:
     static inline bool vyrtouchStateLike = false;
     static inline bool vyrtouchStateDanmu = false;
 
-    void OpenPlayerView(const std::string& videoTag, LumoraSpace::VideoInfoRef startVideoInfo);
+    void OpenPlayerView(const std::string& videoTag, const LumoraSpace::VideoInfoRef& startVideoInfo);
     void OpenPlayerView(const LumoraSpace::VideoInfoList& videoInfos, int startIndex);
     // A feed of the search results for keyword, from the first.
     VyrSpacePlayerSlideCtrl* OpenSearchResults(const std::string& keyword);
