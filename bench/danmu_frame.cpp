@@ -60,9 +60,10 @@ struct Scene {
             std::string text = std::string(kWords[rng() % std::size(kWords)]) + " " + std::to_string(i % 97);
             glm::vec4 colour(float(rng() % 256) / 255, float(rng() % 256) / 255, float(rng() % 256) / 255, 0.6f);
             c->SetDanmu(text, float(5 + rng() % 10), colour);
-            // Spread over the flight, as after a while of playing.
+            // Spread over the whole flight, from coming in on the right to
+            // going back in (recycle), as after a while of playing.
             glm::vec3 p = item->transform().localPosition();
-            item->transform().setLocalPosition({p.x - float(rng() % 1900), p.y, 0});
+            item->transform().setLocalPosition({p.x - float(rng() % int(960 - kGone)), p.y, 0});
             c->showTime = 0;
             items.push_back(c);
         }
@@ -71,11 +72,12 @@ struct Scene {
     ~Scene() { IDanmuClient::danmuSwitch = false; }
 
     // Past the area's left edge (960 left of its centre) with the widest text.
+    static constexpr float kGone = -1400;
     void recycle() {
         for (DanMuControl* c : items) {
             Transform& t = c->transform();
             glm::vec3 p = t.localPosition();
-            if (p.x > -1400) continue;
+            if (p.x > kGone) continue;
             t.setLocalPosition({960, p.y, 0});
             c->showTime = 0;
         }
