@@ -61,10 +61,9 @@ struct GpuTexture {
 };
 
 // Vertex and index storage kept from frame to frame: a fresh buffer each
-// draw costs the software driver an allocation and page faults for every
-// byte (several ms a frame for 1,000 danmu); written in place it costs a
-// copy. Draws take the sets in turn, so writing one need not wait for the
-// GPU to finish reading the draw before.
+// draw costs the software driver an allocation and page faults on its
+// bytes; written in place it costs a copy. Draws take the sets in turn, so
+// writing one need not wait for the GPU to finish reading the draw before.
 struct GeometryBuffers {
     GLuint vao = 0, vbo = 0, ibo = 0;
     size_t vertexBytes = 0, indexBytes = 0;  // storage allocated
