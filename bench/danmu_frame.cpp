@@ -2,11 +2,14 @@
 // colours) flying over a feed-sized canvas: main-thread CPU per frame and
 // draw calls per frame, on the null renderer and on GL (offscreen), batched
 // and unbatched (Renderer::setBatching(false), the reference path). The
-// frame budget at 60 Hz is 16.7 ms.
+// frame budget at 60 Hz is 16.7 ms. Items that flew out on the left come in
+// again on the right, as new ones would, so every frame shows the same load
+// however many frames a run takes.
 #include <benchmark/benchmark.h>
 
 #include <memory>
 #include <random>
+#include <vector>
 
 #include "danmu/DanMuControl.h"
 #include "engine/core/Engine.h"
@@ -38,6 +41,7 @@ struct Scene {
     Engine engine{clock};
     FramePump pump{engine};
     std::unique_ptr<render::RenderSystem> renderSystem;
+    std::vector<DanMuControl*> items;
 
     Scene(render::Renderer& r, int count) {
         renderSystem = std::make_unique<render::RenderSystem>(engine, r);
@@ -56,25 +60,41 @@ struct Scene {
             std::string text = std::string(kWords[rng() % std::size(kWords)]) + " " + std::to_string(i % 97);
             glm::vec4 colour(float(rng() % 256) / 255, float(rng() % 256) / 255, float(rng() % 256) / 255, 0.6f);
             c->SetDanmu(text, float(5 + rng() % 10), colour);
-            // Spread over the flight, as after a while of playing.
+            // Spread over the whole flight, from coming in on the right to
+            // going back in (recycle), as after a while of playing.
             glm::vec3 p = item->transform().localPosition();
-            item->transform().setLocalPosition({p.x - float(rng() % 1900), p.y, 0});
+            item->transform().setLocalPosition({p.x - float(rng() % int(960 - kGone)), p.y, 0});
             c->showTime = 0;
+            items.push_back(c);
         }
         for (int i = 0; i < 3; ++i) pump.tick(1.0 / 60);  // rasterise the texts, put the sprite on the atlas
     }
     ~Scene() { IDanmuClient::danmuSwitch = false; }
+
+    // Past the area's left edge (960 left of its centre) with the widest text.
+    static constexpr float kGone = -1400;
+    void recycle() {
+        for (DanMuControl* c : items) {
+            Transform& t = c->transform();
+            glm::vec3 p = t.localPosition();
+            if (p.x > kGone) continue;
+            t.setLocalPosition({960, p.y, 0});
+            c->showTime = 0;
+        }
+    }
 };
 
 void frames(benchmark::State& state, render::Renderer& r, render::Window* window) {
     Scene s(r, int(state.range(0)));
-    long calls0 = r.stats().drawCalls, frames0 = r.stats().frames;
+    long calls0 = r.stats().drawCalls, triangles0 = r.stats().triangles, frames0 = r.stats().frames;
     for (auto _ : state) {
         s.pump.tick(1.0 / 60);
         if (window) window->swap();
+        s.recycle();
     }
-    state.counters["drawCalls/frame"] = double(r.stats().drawCalls - calls0) /
-                                        double(std::max<long>(r.stats().frames - frames0, 1));
+    double frames = double(std::max<long>(r.stats().frames - frames0, 1));
+    state.counters["drawCalls/frame"] = double(r.stats().drawCalls - calls0) / frames;
+    state.counters["triangles/frame"] = double(r.stats().triangles - triangles0) / frames;
 }
 
 render::Window* glWindow() {

@@ -1,6 +1,17 @@
 #include "engine/render/DrawList.h"
 
+#include <algorithm>
+
 namespace engine::render {
+
+namespace {
+// Room for n more without value-initialising them first (resize would),
+// growing geometrically so a list refilled every frame stops reallocating.
+template <typename T>
+void growFor(std::vector<T>& v, size_t n) {
+    if (v.size() + n > v.capacity()) v.reserve(std::max(v.size() + n, v.capacity() * 2));
+}
+}  // namespace
 
 void DrawList::batches(std::vector<DrawCommand>& out) const {
     out.clear();
@@ -55,17 +66,22 @@ void DrawList::addTransformed(const Vertex* verts, uint32_t firstVertex, uint32_
     if (indexCount == 0) return;
     DrawCommand& c = newCommand(texture, scissor);
     size_t base = vertices.size();
+    growFor(vertices, vertexCount);
     vertices.resize(base + vertexCount);
     // model * (p, 1) with the columns hoisted, summed in the same order.
     const glm::vec3 c0(model[0]), c1(model[1]), c2(model[2]), c3(model[3]);
+    Vertex* to = vertices.data() + base;
+    const Vertex* from = verts + firstVertex;
     for (uint32_t i = 0; i < vertexCount; ++i) {
-        const Vertex& v = verts[firstVertex + i];
-        vertices[base + i] = {(c0 * v.position.x + c1 * v.position.y) + (c2 * v.position.z + c3), v.uv, v.color};
+        const Vertex& v = from[i];
+        to[i] = {(c0 * v.position.x + c1 * v.position.y) + (c2 * v.position.z + c3), v.uv, v.color};
     }
     size_t at = indices.size();
+    growFor(indices, indexCount);
     indices.resize(at + indexCount);
     uint32_t shift = uint32_t(base) - firstVertex;
-    for (uint32_t i = 0; i < indexCount; ++i) indices[at + i] = localIndices[i] + shift;
+    uint32_t* idx = indices.data() + at;
+    for (uint32_t i = 0; i < indexCount; ++i) idx[i] = localIndices[i] + shift;
     c.indexCount += indexCount;
 }
 

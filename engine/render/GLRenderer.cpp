@@ -2,6 +2,7 @@
 
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <unordered_map>
@@ -59,11 +60,33 @@ struct GpuTexture {
     int width = 0, height = 0;
 };
 
+// Vertex and index storage kept from frame to frame: a fresh buffer each
+// draw costs the software driver an allocation and page faults on its
+// bytes; written in place it costs a copy. Draws take the sets in turn, so
+// writing one need not wait for the GPU to finish reading the draw before.
+struct GeometryBuffers {
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    size_t vertexBytes = 0, indexBytes = 0;  // storage allocated
+};
+constexpr int kGeometrySets = 3;
+
+// Writes bytes at the buffer's start, growing its storage with headroom so
+// a scene that gains a few items does not reallocate every frame.
+void writeBuffer(GLenum target, size_t& capacity, const void* data, size_t bytes) {
+    if (bytes > capacity) {
+        capacity = std::max(bytes + bytes / 2, size_t(64 * 1024));
+        glBufferData(target, GLsizeiptr(capacity), nullptr, GL_DYNAMIC_DRAW);
+    }
+    if (bytes) glBufferSubData(target, 0, GLsizeiptr(bytes), data);
+}
+
 }  // namespace
 
 struct GLRenderer::State {
     std::function<glm::ivec2()> drawableSize;
-    GLuint program = 0, vao = 0, vbo = 0, ibo = 0, white = 0;
+    GLuint program = 0, white = 0;
+    GeometryBuffers geometry[kGeometrySets];
+    int nextGeometry = 0;
     GLint uVP = -1, uOffset = -1, uScale = -1, uFlip = -1;
     std::unordered_map<uint64_t, GpuTexture> textures;
     Texture* target = nullptr;
@@ -163,18 +186,20 @@ GLRenderer::GLRenderer(std::function<glm::ivec2()> drawableSize) : s_(std::make_
     s_->uScale = glGetUniformLocation(s_->program, "uUvScale");
     s_->uFlip = glGetUniformLocation(s_->program, "uFlipY");
 
-    glGenVertexArrays(1, &s_->vao);
-    glGenBuffers(1, &s_->vbo);
-    glGenBuffers(1, &s_->ibo);
-    glBindVertexArray(s_->vao);
-    glBindBuffer(GL_ARRAY_BUFFER, s_->vbo);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, s_->ibo);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), (void*)offsetof(Vertex, position));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), (void*)offsetof(Vertex, uv));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex), (void*)offsetof(Vertex, color));
+    for (GeometryBuffers& g : s_->geometry) {
+        glGenVertexArrays(1, &g.vao);
+        glGenBuffers(1, &g.vbo);
+        glGenBuffers(1, &g.ibo);
+        glBindVertexArray(g.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), (void*)offsetof(Vertex, position));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), (void*)offsetof(Vertex, uv));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex), (void*)offsetof(Vertex, color));
+    }
     glBindVertexArray(0);
 
     const uint8_t white[4] = {255, 255, 255, 255};
@@ -195,9 +220,11 @@ GLRenderer::~GLRenderer() {
         glDeleteTextures(1, &g.texture);
     }
     glDeleteTextures(1, &s_->white);
-    glDeleteBuffers(1, &s_->vbo);
-    glDeleteBuffers(1, &s_->ibo);
-    glDeleteVertexArrays(1, &s_->vao);
+    for (GeometryBuffers& g : s_->geometry) {
+        glDeleteBuffers(1, &g.vbo);
+        glDeleteBuffers(1, &g.ibo);
+        glDeleteVertexArrays(1, &g.vao);
+    }
     glDeleteProgram(s_->program);
 }
 
@@ -231,13 +258,13 @@ void GLRenderer::draw(const DrawList& list) {
     if (list.commands.empty()) return;
     glUseProgram(s_->program);
     glUniformMatrix4fv(s_->uVP, 1, GL_FALSE, &list.viewProjection[0][0]);
-    glBindVertexArray(s_->vao);
-    glBindBuffer(GL_ARRAY_BUFFER, s_->vbo);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(list.vertices.size() * sizeof(Vertex)), list.vertices.data(),
-                 GL_STREAM_DRAW);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, s_->ibo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(list.indices.size() * sizeof(uint32_t)), list.indices.data(),
-                 GL_STREAM_DRAW);
+    GeometryBuffers& geometry = s_->geometry[s_->nextGeometry];
+    s_->nextGeometry = (s_->nextGeometry + 1) % kGeometrySets;
+    glBindVertexArray(geometry.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, geometry.vbo);
+    writeBuffer(GL_ARRAY_BUFFER, geometry.vertexBytes, list.vertices.data(), list.vertices.size() * sizeof(Vertex));
+    writeBuffer(GL_ELEMENT_ARRAY_BUFFER, geometry.indexBytes, list.indices.data(),
+                list.indices.size() * sizeof(uint32_t));
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDisable(GL_CULL_FACE);

@@ -45,7 +45,7 @@ void Canvas::layoutAll(const Engine& engine) {
     for (Canvas* c : all(engine)) c->layout();
 }
 
-const Canvas::Node& Canvas::node(SceneObject& o) {
+Canvas::Node& Canvas::node(SceneObject& o) {
     ++nodesVisited_;
     Node& n = nodes_[&o];
     const auto& comps = o.components();
@@ -53,6 +53,7 @@ const Canvas::Node& Canvas::node(SceneObject& o) {
     for (size_t i = 0; same && i < comps.size(); ++i) same = n.seen[i].get() == comps[i].get();
     if (same) return n;
     n = Node{};
+    n.object = &o;
     for (auto& c : comps) {
         Component* p = c.get();
         n.seen.emplace_back(p);
@@ -62,13 +63,25 @@ const Canvas::Node& Canvas::node(SceneObject& o) {
         else if (dynamic_cast<RectMask*>(p)) n.mask = true;
         else if (dynamic_cast<Canvas*>(p)) n.canvas = true;
     }
+    n.derived.resize(n.graphics.size());
     return n;
+}
+
+Canvas::Node& Canvas::nodeInLayoutOrder(SceneObject& o) {
+    if (drawCursor_ < layoutOrder_.size() && layoutOrder_[drawCursor_]->object == &o) {
+        ++nodesVisited_;
+        return *layoutOrder_[drawCursor_++];
+    }
+    drawCursor_ = layoutOrder_.size();  // out of step: look every node up from here
+    return node(o);
 }
 
 void Canvas::layout() {
     // Forget objects gone since: the cache may not outgrow the tree by much.
     if (nodes_.size() > 64 && nodes_.size() > nodesVisited_ * 2) nodes_.clear();
     nodesVisited_ = 0;
+    layoutOrder_.clear();
+    drawCursor_ = 0;
     RectTransform& rt = rectOf(object());
     Transform& t = transform();
     if (mode_ == RenderMode::WorldSpace) {
@@ -96,7 +109,8 @@ void Canvas::layout() {
 
 void Canvas::layoutNode(SceneObject& o) {
     if (!o.activeSelf()) return;
-    const Node& n = node(o);
+    Node& n = node(o);
+    layoutOrder_.push_back(&n);
     if (n.canvas) return;  // a nested canvas lays itself out
     RectTransform* rt = n.rect;
     LayoutGroup* group = n.group;
@@ -217,26 +231,6 @@ std::optional<glm::ivec4> project(const glm::mat4& world, const Rect& r, const r
     return glm::ivec4(a.x, a.y, b.x - a.x, b.y - a.y);
 }
 
-// Plain rectangles take the atlas's white texel and small images their copy
-// on the atlas, so they draw in one go with the text next to them.
-void moveOntoAtlas(GraphicMesh& m, const render::Texture* previous) {
-    render::GlyphAtlas& atlas = render::GlyphAtlas::shared();
-    if (!m.texture) {
-        render::GlyphAtlas::White w = atlas.white(previous);
-        for (render::Vertex& v : m.vertices) v.uv = w.uv;
-        m.texture = w.page;
-        return;
-    }
-    if (!render::GlyphAtlas::takesImage(*m.texture)) return;
-    for (const render::Vertex& v : m.vertices)
-        if (v.uv.x < 0 || v.uv.x > 1 || v.uv.y < 0 || v.uv.y > 1) return;  // relies on clamping
-    const render::AtlasGlyph& g = atlas.image(*m.texture);
-    const render::Texture* page = atlas.page(g.page, g.generation);
-    if (!page) return;
-    for (render::Vertex& v : m.vertices) v.uv = g.uvMin + v.uv * (g.uvMax - g.uvMin);
-    m.texture = page;
-}
-
 glm::ivec4 intersect(const glm::ivec4& a, const glm::ivec4& b) {
     int x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
     int x1 = std::min(a.x + a.z, b.x + b.z), y1 = std::min(a.y + a.w, b.y + b.w);
@@ -244,10 +238,73 @@ glm::ivec4 intersect(const glm::ivec4& a, const glm::ivec4& b) {
 }
 }  // namespace
 
+// Plain rectangles take the atlas's white texel and small images their copy
+// on the atlas, so they draw in one go with the text next to them. The copy
+// of a kept mesh stays while the mesh and its atlas page do.
+const GraphicMesh& Canvas::onAtlas(const GraphicMesh& m, Derived& d, const render::Texture* previous) {
+    render::GlyphAtlas& atlas = render::GlyphAtlas::shared();
+    bool kept = m.version != 0 && d.copyOf == &m && d.copyVersion == m.version;
+    if (!m.texture) {
+        render::GlyphAtlas::White w = atlas.white(previous);
+        if (kept && d.onAtlas.texture == w.page && !d.onAtlas.vertices.empty() && d.onAtlas.vertices[0].uv == w.uv)
+            return d.onAtlas;
+        d.onAtlas = m;
+        for (render::Vertex& v : d.onAtlas.vertices) v.uv = w.uv;
+        d.onAtlas.texture = w.page;
+    } else {
+        if (kept && atlas.page(d.page, d.generation)) {
+            atlas.touch(d.page);
+            return d.onAtlas;
+        }
+        if (!render::GlyphAtlas::takesImage(*m.texture)) return m;
+        for (const render::Vertex& v : m.vertices)
+            if (v.uv.x < 0 || v.uv.x > 1 || v.uv.y < 0 || v.uv.y > 1) return m;  // relies on clamping
+        const render::AtlasGlyph& g = atlas.image(*m.texture);
+        const render::Texture* page = atlas.page(g.page, g.generation);
+        if (!page) return m;
+        d.onAtlas = m;
+        for (render::Vertex& v : d.onAtlas.vertices) v.uv = g.uvMin + v.uv * (g.uvMax - g.uvMin);
+        d.onAtlas.texture = page;
+        d.page = g.page;
+        d.generation = g.generation;
+    }
+    d.copyOf = &m;
+    d.copyVersion = m.version;
+    return d.onAtlas;
+}
+
+bool Canvas::outside(const GraphicMesh& m, Derived& d, const glm::mat4& mvp, const render::CameraView& view,
+                     const std::optional<glm::ivec4>& scissor) {
+    if (m.version == 0 || d.boundsOf != &m || d.boundsVersion != m.version) {
+        glm::vec3 lo{1e30f}, hi{-1e30f};
+        for (const render::Vertex& v : m.vertices) {
+            lo = glm::min(lo, v.position);
+            hi = glm::max(hi, v.position);
+        }
+        d.lo = lo;
+        d.hi = hi;
+        d.boundsOf = &m;
+        d.boundsVersion = m.version;
+    }
+    glm::vec2 pxLo{1e30f}, pxHi{-1e30f};
+    int corners = d.lo.z == d.hi.z ? 4 : 8;
+    for (int i = 0; i < corners; ++i) {
+        glm::vec4 p{i & 1 ? d.hi.x : d.lo.x, i & 2 ? d.hi.y : d.lo.y, i & 4 ? d.hi.z : d.lo.z, 1.0f};
+        glm::vec4 clip = mvp * p;
+        if (!(clip.w > 1e-6f)) return false;  // reaches behind the eye: left to the clipper
+        glm::vec2 px = (glm::vec2(clip) / clip.w * 0.5f + 0.5f) * glm::vec2(view.pixels);
+        pxLo = glm::min(pxLo, px);
+        pxHi = glm::max(pxHi, px);
+    }
+    // A pixel of margin keeps rounding apart from what the GPU computes.
+    glm::vec4 box = scissor ? glm::vec4(*scissor) : glm::vec4(0, 0, view.pixels.x, view.pixels.y);
+    return pxHi.x < box.x - 1 || pxHi.y < box.y - 1 || pxLo.x > box.x + box.z + 1 || pxLo.y > box.y + box.w + 1;
+}
+
 void Canvas::drawNode(SceneObject& o, const glm::mat4& parentWorld, std::optional<glm::ivec4> scissor,
                       const render::CameraView& view, render::DrawList& out, float ppu) {
     if (!o.activeSelf()) return;
-    const Node& n = node(o);
+    Node& n = &o == &object() ? node(o) : nodeInLayoutOrder(o);
     if (&o != &object() && n.canvas) return;
     glm::mat4 world = parentWorld * o.transform().localMatrix();
     RectTransform* rt = n.rect;
@@ -255,23 +312,32 @@ void Canvas::drawNode(SceneObject& o, const glm::mat4& parentWorld, std::optiona
         if (auto s = project(world, rt->rect(), view)) scissor = scissor ? intersect(*scissor, *s) : *s;
     }
     if (scissor && (scissor->z == 0 || scissor->w == 0)) return;
-    for (Graphic* g : n.graphics) {
+    glm::mat4 mvp;
+    bool mvpMade = false;
+    for (size_t gi = 0; gi < n.graphics.size(); ++gi) {
+        Graphic* g = n.graphics[gi];
         if (!g->enabled() || !rt) continue;
         scratch_.clear();
-        const GraphicMesh& m = g->mesh(scratch_, ppu);
-        if (m.indices.empty()) continue;
-        if (view.shareAtlas && &m == &scratch_ && m.runs.empty())
-            moveOntoAtlas(scratch_, out.commands.empty() ? nullptr : out.commands.back().texture);
-        if (m.runs.empty()) {
-            out.addTransformed(m.vertices.data(), 0, uint32_t(m.vertices.size()), m.indices.data(),
-                               uint32_t(m.indices.size()), world, m.texture, scissor);
+        const GraphicMesh* m = &g->mesh(scratch_, ppu);
+        if (m->indices.empty()) continue;
+        Derived& d = n.derived[gi];
+        if (view.shareAtlas && m->runs.empty())
+            m = &onAtlas(*m, d, out.commands.empty() ? nullptr : out.commands.back().texture);
+        if (!mvpMade) {
+            mvp = view.viewProjection * world;
+            mvpMade = true;
+        }
+        if (outside(*m, d, mvp, view, scissor)) continue;
+        if (m->runs.empty()) {
+            out.addTransformed(m->vertices.data(), 0, uint32_t(m->vertices.size()), m->indices.data(),
+                               uint32_t(m->indices.size()), world, m->texture, scissor);
             continue;
         }
-        for (const GraphicMesh::Run& run : m.runs) {
-            if (run.indexCount == 0 || run.firstIndex + run.indexCount > m.indices.size()) continue;
-            const uint32_t* first = m.indices.data() + run.firstIndex;
+        for (const GraphicMesh::Run& run : m->runs) {
+            if (run.indexCount == 0 || run.firstIndex + run.indexCount > m->indices.size()) continue;
+            const uint32_t* first = m->indices.data() + run.firstIndex;
             auto [lo, hi] = std::minmax_element(first, first + run.indexCount);
-            out.addTransformed(m.vertices.data(), *lo, *hi - *lo + 1, first, run.indexCount, world, run.texture,
+            out.addTransformed(m->vertices.data(), *lo, *hi - *lo + 1, first, run.indexCount, world, run.texture,
                                scissor);
         }
     }

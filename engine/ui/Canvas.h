@@ -71,17 +71,39 @@ public:
     void collect(const render::CameraView& view, render::DrawList& out) override;
 
 private:
+    // What the canvas made from one graphic's kept mesh, reused while the
+    // mesh's version stays: its bounds, and its copy on the glyph atlas.
+    struct Derived {
+        const GraphicMesh* boundsOf = nullptr;
+        uint64_t boundsVersion = 0;
+        glm::vec3 lo{0.0f}, hi{0.0f};
+        const GraphicMesh* copyOf = nullptr;
+        uint64_t copyVersion = 0;  // 0: no copy kept
+        GraphicMesh onAtlas;
+        int page = -1;  // the copy's atlas page and its generation
+        uint64_t generation = 0;
+    };
     // What a UI pass needs of one object's components, found once and kept
     // while the object's component list stays the same.
     struct Node {
+        const SceneObject* object = nullptr;
         std::vector<Ref<Component>> seen;
         RectTransform* rect = nullptr;
         class LayoutGroup* group = nullptr;
         bool mask = false;
         bool canvas = false;
         std::vector<Graphic*> graphics;
+        std::vector<Derived> derived;  // one per graphic
     };
-    const Node& node(SceneObject& o);
+    Node& node(SceneObject& o);
+    // The drawing pass walks the tree in the order the layout just did:
+    // the nodes it found are taken in turn instead of looked up again.
+    Node& nodeInLayoutOrder(SceneObject& o);
+    const GraphicMesh& onAtlas(const GraphicMesh& m, Derived& d, const render::Texture* previous);
+    // Whether m drawn through mvp lies wholly outside the target or the
+    // scissor (so leaving it out changes no pixel).
+    bool outside(const GraphicMesh& m, Derived& d, const glm::mat4& mvp, const render::CameraView& view,
+                 const std::optional<glm::ivec4>& scissor);
 
     void layoutNode(SceneObject& o);
     void drawNode(SceneObject& o, const glm::mat4& parentWorld, std::optional<glm::ivec4> scissor,
@@ -99,6 +121,8 @@ private:
     glm::ivec2 screen_{1920, 1080};
     std::unordered_map<const SceneObject*, Node> nodes_;
     size_t nodesVisited_ = 0;
+    std::vector<Node*> layoutOrder_;  // the last layout's nodes, in visiting order
+    size_t drawCursor_ = 0;
     GraphicMesh scratch_;
 };
 

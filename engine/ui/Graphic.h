@@ -33,6 +33,10 @@ struct GraphicMesh {
     std::vector<uint32_t> indices;
     const render::Texture* texture = nullptr;
     std::vector<Run> runs;  // empty: all indices use texture
+    // A graphic that keeps its mesh counts up here each time it rebuilds
+    // it, so what a canvas derived from it (an atlas copy, the bounds) can
+    // be kept while it stays the same; 0 for scratch meshes.
+    uint64_t version = 0;
 
     void clear() {
         vertices.clear();

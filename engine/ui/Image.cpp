@@ -24,6 +24,34 @@ void Image::populate(GraphicMesh& mesh, float) {
     }
 }
 
+const GraphicMesh& Image::mesh(GraphicMesh&, float ppu) {
+    MeshKey k;
+    k.rect = rectTransform().rect();
+    k.color = drawColor();
+    if (const Sprite* sp = sprite_.get()) {
+        k.sprite = sp;
+        k.border = sp->border;
+        if (const render::Texture* t = sp->texture.get()) {
+            k.textureId = t->id();
+            k.textureVersion = t->version();
+        }
+    }
+    k.type = type_;
+    k.fillMethod = fillMethod_;
+    k.fillAmount = fillAmount_;
+    k.borderScale = borderScale_;
+    k.clockwise = clockwise_;
+    if (!meshMade_ || !(k == meshKey_)) {
+        uint64_t version = mesh_.version;
+        mesh_.clear();
+        populate(mesh_, ppu);
+        mesh_.version = version + 1;
+        meshKey_ = k;
+        meshMade_ = true;
+    }
+    return mesh_;
+}
+
 void Image::populateSliced(GraphicMesh& mesh, const Rect& r, const glm::vec4& c, float clipX) {
     const glm::vec4 b = sprite_->border;  // left, bottom, right, top (pixels)
     float w = float(sprite_->width()), h = float(sprite_->height());

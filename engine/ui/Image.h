@@ -26,8 +26,24 @@ public:
     void setBorderScale(float s) { borderScale_ = s; }
 
     void populate(GraphicMesh& mesh, float pixelsPerUnit) override;
+    // The mesh, kept and rebuilt only when something it is made from changed.
+    const GraphicMesh& mesh(GraphicMesh& scratch, float pixelsPerUnit) override;
 
 private:
+    // What the mesh was made from.
+    struct MeshKey {
+        Rect rect;
+        glm::vec4 color{0.0f};
+        const Sprite* sprite = nullptr;
+        uint64_t textureId = 0, textureVersion = 0;
+        glm::vec4 border{0.0f};
+        ImageType type = ImageType::Simple;
+        FillMethod fillMethod = FillMethod::Horizontal;
+        float fillAmount = 0, borderScale = 0;
+        bool clockwise = false;
+        bool operator==(const MeshKey&) const = default;
+    };
+
     // clipX: nothing right of it (a horizontal fill of a sliced sprite).
     void populateSliced(GraphicMesh& mesh, const Rect& r, const glm::vec4& color, float clipX);
     void populateRadial(GraphicMesh& mesh, const Rect& r, const glm::vec4& color);
@@ -38,6 +54,9 @@ private:
     float fillAmount_ = 1.0f;
     bool clockwise_ = true;
     float borderScale_ = 1.0f;
+    GraphicMesh mesh_;
+    MeshKey meshKey_;
+    bool meshMade_ = false;
 };
 
 }  // namespace engine::ui

@@ -18,6 +18,7 @@ struct Rect {
     glm::vec2 max() const { return {x + width, y + height}; }
     glm::vec2 center() const { return {x + width * 0.5f, y + height * 0.5f}; }
     bool contains(glm::vec2 p) const { return p.x >= x && p.y >= y && p.x <= x + width && p.y <= y + height; }
+    bool operator==(const Rect&) const = default;
 };
 
 enum class Axis { Horizontal, Vertical };

@@ -70,7 +70,9 @@ void Text::relayout(int pixels, int wrapPx) {
 }
 
 void Text::buildMesh(float x, float top, float ppu, const glm::vec4& color) {
+    uint64_t version = mesh_.version;
     mesh_.clear();
+    mesh_.version = version + 1;
     render::GlyphAtlas& atlas = render::GlyphAtlas::shared();
     for (const PageUse& p : pages_) {
         GraphicMesh::Run run{uint32_t(mesh_.indices.size()), 0, atlas.page(p.page, p.generation)};

@@ -1,5 +1,6 @@
 // Danmu items from their template batch into one draw call, and the
-// batched picture is the unbatched one (the reference path).
+// batched picture is the unbatched one (the reference path); items that move
+// are drawn where they are now, clipped by the area's mask.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -12,6 +13,7 @@
 #include "engine/render/Window.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectMask.h"
 #include "engine/ui/RectTransform.h"
 #include "feed/IDanmuClient.h"
 #include "scenes/FeedTemplates.h"
@@ -113,6 +115,68 @@ TEST_F(DanmuBatchGLTest, ItemsDrawInOneCallAndLookAsUnbatched) {
     for (int y = 540 - 400 - 12; y < 540 - 400 + 2; ++y)
         for (int x = 960 - 900 + 20; x < 960 - 900 + 80; ++x) inked += batched.at(x, y).g > 200;
     EXPECT_GT(inked, 10);
+}
+
+// Kept meshes and atlas copies follow an item that moves; what the mask
+// hides stays hidden, what it shows of an item on its edge is drawn.
+TEST_F(DanmuBatchGLTest, MovedAndClippedItemsDrawWhereTheyAre) {
+    SceneObject* clip = engine.createObject("Clip", area);
+    rectOf(*clip).place({0, 0}, {0, 0}, {400, 300}, {800, 400});  // pixels 400..1200 x 300..700
+    clip->addComponent<RectMask>();
+    auto add = [&](const char* text, glm::vec4 colour, glm::vec2 at) {
+        SceneObject* item = engine.resources().instantiate("Danmu", clip);
+        item->getComponent<DanMuControl>()->SetDanmu(text, 0.0f, colour);
+        RectTransform& r = rectOf(*item);
+        r.place({0, 0}, {0, 0.5f}, at, r.sizeDelta());  // left edge, middle
+        return item;
+    };
+    SceneObject* moving = add("nice shot 7", {1, 0, 0, 0.6f}, {100, 100});  // from pixel (500, 400)
+    add("666", {0, 1, 0, 0.6f}, {760, 200});                                // over the mask's right edge at 1200
+    add("好看", {0, 0, 1, 0.6f}, {900, 100});                               // right of the mask
+    SceneObject* reused = add("ok", {1, 0, 0, 0.6f}, {100, 300});           // from pixel (500, 600)
+    long calls = 0;
+    for (int i = 0; i < 3; ++i) frame(calls);  // the background reaches the atlas
+    glm::vec3 p = moving->transform().localPosition();
+    moving->transform().setLocalPosition(p + glm::vec3(150.5f, 30, 0));  // as a flying item moves itself
+    // Taken from the pool again with a longer text: its background widens.
+    reused->getComponent<DanMuControl>()->SetDanmu("nice shot 7 again", 0.0f, {0, 1, 0, 0.6f});
+    RectTransform& reusedRect = rectOf(*reused);
+    reusedRect.place({0, 0}, {0, 0.5f}, {100, 300}, reusedRect.sizeDelta());
+    const int reusedRight = 500 + int(reusedRect.sizeDelta().x);
+    Frame batched = frame(calls);
+    EXPECT_LE(calls, 2);
+    renderer->setBatching(false);
+    long plainCalls = 0;
+    Frame plain = frame(plainCalls);
+    ASSERT_EQ(batched.px.size(), plain.px.size());
+    int worst = 0;
+    for (size_t i = 0; i < batched.px.size(); ++i)
+        worst = std::max(worst, std::abs(int(batched.px[i]) - int(plain.px[i])));
+    EXPECT_LE(worst, 2);
+
+    const int clear = 26;  // 0.1 of 255
+    auto isClear = [&](glm::ivec3 c) { return std::abs(c.r - clear) <= 2 && std::abs(c.g - clear) <= 2; };
+    const double shade = 0.6 * 255 + 0.4 * 25.5;
+    // The moved item: background and text where it is now, nothing where it was.
+    const int x = 650, y = 430;  // 500 + 150.5 and 400 + 30, left edge and middle
+    glm::ivec3 bg = batched.at(x + 9, y);
+    EXPECT_NEAR(bg.r, shade, 8);
+    EXPECT_LT(bg.g, 40);
+    EXPECT_TRUE(isClear(batched.at(500 + 9, 400))) << "left behind at its old place";
+    int inked = 0;
+    for (int yy = y - 12; yy < y + 12; ++yy)
+        for (int xx = x + 20; xx < x + 100; ++xx) inked += batched.at(xx, yy).g > 200;
+    EXPECT_GT(inked, 20) << "its text, white over its background";
+    glm::ivec3 widened = batched.at(reusedRight - 9, 600);
+    EXPECT_NEAR(widened.g, shade, 8) << "the reused item's background reaches its new width";
+    EXPECT_LT(widened.r, 40);
+    // On the mask's edge: drawn inside, cut off outside.
+    glm::ivec3 inside = batched.at(1190, 500 + 18);
+    EXPECT_NEAR(inside.g, shade, 8);
+    EXPECT_LT(inside.r, 40);
+    EXPECT_TRUE(isClear(batched.at(1212, 500 + 18)));
+    // Wholly outside the mask: nothing of it shows.
+    for (int xx = 1300; xx < 1400; xx += 7) EXPECT_TRUE(isClear(batched.at(xx, 400))) << xx;
 }
 
 }  // namespace
