@@ -193,12 +193,16 @@ GLRenderer::GLRenderer(std::function<glm::ivec2()> drawableSize) : s_(std::make_
         glBindVertexArray(g.vao);
         glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+        // GL takes buffer offsets as pointers.
         glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), (void*)offsetof(Vertex, position));
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                              (void*)offsetof(Vertex, position));  // NOLINT(performance-no-int-to-ptr)
         glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), (void*)offsetof(Vertex, uv));
+        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                              (void*)offsetof(Vertex, uv));  // NOLINT(performance-no-int-to-ptr)
         glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex), (void*)offsetof(Vertex, color));
+        glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                              (void*)offsetof(Vertex, color));  // NOLINT(performance-no-int-to-ptr)
     }
     glBindVertexArray(0);
 
@@ -333,7 +337,7 @@ void GLRenderer::draw(const DrawList& list) {
             glUniform1f(s_->uFlip, f);
         }
         glDrawElements(GL_TRIANGLES, GLsizei(c.indexCount), GL_UNSIGNED_INT,
-                       (void*)(uintptr_t(c.firstIndex) * sizeof(uint32_t)));
+                       (void*)(uintptr_t(c.firstIndex) * sizeof(uint32_t)));  // NOLINT(performance-no-int-to-ptr)
         ++stats_.drawCalls;
         stats_.triangles += c.indexCount / 3;
     }

@@ -6,10 +6,13 @@
 namespace engine::render {
 
 namespace {
+// Clamped to 0..1 first, so adding a half and truncating rounds correctly.
+// NOLINTBEGIN(bugprone-incorrect-roundings)
 glm::u8vec4 bytes(const glm::vec4& c) {
     return {uint8_t(std::clamp(c.r, 0.0f, 1.0f) * 255 + 0.5f), uint8_t(std::clamp(c.g, 0.0f, 1.0f) * 255 + 0.5f),
             uint8_t(std::clamp(c.b, 0.0f, 1.0f) * 255 + 0.5f), uint8_t(std::clamp(c.a, 0.0f, 1.0f) * 255 + 0.5f)};
 }
+// NOLINTEND(bugprone-incorrect-roundings)
 
 void fill(std::vector<uint8_t>& px, size_t count, const glm::vec4& c) {
     px.resize(count * 4);

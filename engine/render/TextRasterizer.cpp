@@ -432,7 +432,8 @@ GlyphBitmap TextRasterizer::rasterize(std::string_view cluster, int fontIndex, i
     if (!conv) return out;
     SDL_LockSurface(conv);
     auto alphaAt = [conv](int x, int y) {
-        return uint8_t(reinterpret_cast<const uint32_t*>(static_cast<uint8_t*>(conv->pixels) + y * conv->pitch)[x] >>
+        return uint8_t(reinterpret_cast<const uint32_t*>(static_cast<uint8_t*>(conv->pixels) +
+                                                         ptrdiff_t(y) * conv->pitch)[x] >>
                        24);
     };
     int x0 = conv->w, y0 = conv->h, x1 = -1, y1 = -1;

@@ -24,7 +24,7 @@ public:
 
 protected:
     void onDestroy() override;
-    int _WebSocketState = 0;
+    int _WebSocketState = 0;  // NOLINT(bugprone-reserved-identifier): the component's documented field name
 
 private:
     int currentState() const { return webSocket ? int(webSocket->state()) : 0; }
