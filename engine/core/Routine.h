@@ -34,19 +34,27 @@ struct RoutineWait {
     std::function<bool()> ready;  // Until: resume once this returns true
 };
 
-// Shared by every frame of one started routine.
+// Shared by every frame of one started routine. It lives in the outermost
+// frame's promise, so the scheduler's pass finds it on the cache line that
+// resuming the routine reads anyway, and it goes with that frame.
 struct RoutineState {
     RoutineScheduler* scheduler = nullptr;
     const long* frameCount = nullptr;  // the engine's frame counter, read by every NextFrame
+    std::coroutine_handle<> root;      // the outermost frame, which holds this state
     std::coroutine_handle<> leaf;      // innermost suspended frame: the one to resume
     RoutineWait wait;
+    uint64_t id = 0;
+    size_t slot = 0;  // index in the scheduler's pass order, kept by its compaction
     bool done = false;
+    bool executing = false;
+    bool stopRequested = false;  // stopped while executing: destroyed once it suspends
 };
 
 class [[nodiscard]] Routine {
 public:
     struct promise_type {
-        RoutineState* state = nullptr;
+        RoutineState* state = nullptr;         // the outermost frame's own, once started
+        RoutineState own;                      // used only when this frame is the outermost one
         std::coroutine_handle<> continuation;  // the awaiting frame, for nested routines
 
         Routine get_return_object() { return Routine(Handle::from_promise(*this)); }

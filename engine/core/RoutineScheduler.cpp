@@ -3,10 +3,17 @@
 #include <algorithm>
 
 #include "engine/core/Clock.h"
-#include "engine/core/Component.h"
 #include "engine/core/Time.h"
 
 namespace engine {
+
+namespace {
+void resume(RoutineState& st) {
+    st.executing = true;
+    st.leaf.resume();
+    st.executing = false;
+}
+}  // namespace
 
 RoutineScheduler::RoutineScheduler(const Time& time, const Clock& clock) : time_(time), clock_(clock) {}
 
@@ -16,37 +23,28 @@ long RoutineScheduler::frameCount() const { return time_.frameCount(); }
 double RoutineScheduler::scaledTime() const { return time_.time(); }
 double RoutineScheduler::realTime() const { return clock_.now(); }
 
-RoutineHandle RoutineScheduler::start(Routine routine, Component* owner) {
+RoutineHandle RoutineScheduler::start(Routine routine) {
     if (!routine) return {};
-    auto entry = std::make_unique<Entry>();
-    entry->id = nextId_++;
-    entry->root = routine.release();
-    entry->state.scheduler = this;
-    entry->state.frameCount = &time_.frameCountRef();
-    entry->state.leaf = entry->root;
-    entry->root.promise().state = &entry->state;
-    entry->owner = owner;
-    entry->hasOwner = owner != nullptr;
-    if (owner) entry->ownerLife = static_cast<const Object*>(owner)->lifeToken().get();
-    Entry& e = *entry;
-    e.slot = slots_.size();
-    slots_.push_back(std::move(entry));
-    byId_[e.id] = &e;
-    uint64_t id = e.id;
-    resume(e);  // runs to its first suspension, as if called directly
+    Routine::Handle root = routine.release();
+    RoutineState& st = root.promise().own;
+    root.promise().state = &st;
+    st.scheduler = this;
+    st.frameCount = &time_.frameCountRef();
+    st.root = root;
+    st.leaf = root;
+    st.id = nextId_++;
+    st.slot = slots_.size();
+    slots_.push_back(&st);
+    byId_[st.id] = &st;
+    const uint64_t id = st.id;
+    resume(st);  // runs to its first suspension, as if called directly
     auto it = byId_.find(id);
     if (it == byId_.end()) return {};
-    if (it->second->state.done || it->second->stopRequested) {
-        finish(it->second->slot);
+    if (st.done || st.stopRequested) {
+        finish(st.slot);
         return {};
     }
     return RoutineHandle(id);
-}
-
-void RoutineScheduler::resume(Entry& entry) {
-    entry.executing = true;
-    entry.state.leaf.resume();
-    entry.executing = false;
 }
 
 bool RoutineScheduler::isRunning(RoutineHandle handle) const {
@@ -59,19 +57,19 @@ void RoutineScheduler::stop(RoutineHandle handle) {
     if (handle.empty()) return;
     auto it = byId_.find(handle.id());
     if (it == byId_.end()) return;
-    Entry& e = *it->second;
-    if (e.executing) {
-        e.stopRequested = true;  // destroyed once it suspends
+    RoutineState& st = *it->second;
+    if (st.executing) {
+        st.stopRequested = true;  // destroyed once it suspends
         return;
     }
-    finish(e.slot);
+    finish(st.slot);
 }
 
 void RoutineScheduler::finish(size_t slot) {
-    std::unique_ptr<Entry> entry = std::move(slots_[slot]);
-    byId_.erase(entry->id);
+    RoutineState* st = std::exchange(slots_[slot], nullptr);
+    byId_.erase(st->id);
     needsCompact_ = true;
-    if (entry->root) entry->root.destroy();  // destroys nested frames with it
+    st->root.destroy();  // destroys nested frames with it, and the state
     if (!inPass_) compact();
 }
 
@@ -88,19 +86,16 @@ bool RoutineScheduler::waitIsOver(const RoutineWait& w) const {
 
 void RoutineScheduler::resumeReady() {
     inPass_ = true;
+    const long frame = time_.frameCount();
     const size_t count = slots_.size();
     for (size_t i = 0; i < count; ++i) {
-        Entry* e = slots_[i].get();
-        if (!e) continue;
-        if (e->hasOwner && !e->ownerLife->alive) {
-            finish(i);
-            continue;
-        }
-        if (!waitIsOver(e->state.wait)) continue;
-        resume(*e);
-        // The entry may have been finished by code it ran (its owner destroyed).
-        if (slots_[i].get() != e) continue;
-        if (e->state.done || e->stopRequested) finish(i);
+        RoutineState* st = slots_[i];
+        if (!st) continue;
+        // A frame wait, by far the most common, is decided here without a call.
+        if (st->wait.kind == RoutineWait::Kind::Frame ? frame <= st->wait.frame : !waitIsOver(st->wait)) continue;
+        resume(*st);
+        // Stopping it while it ran only marked it (see stop()).
+        if (st->done || st->stopRequested) finish(i);
     }
     inPass_ = false;
     if (needsCompact_) compact();
