@@ -27,7 +27,7 @@ namespace engine {
 class RoutineScheduler;
 
 struct RoutineWait {
-    enum class Kind { Frame, ScaledTime, RealTime, Until };
+    enum class Kind : uint8_t { Frame, ScaledTime, RealTime, Until };
     Kind kind = Kind::Frame;
     long frame = 0;               // Frame: resume once the frame count is past this
     double until = 0;             // ScaledTime / RealTime: resume once the clock reaches this
@@ -36,18 +36,19 @@ struct RoutineWait {
 
 // Shared by every frame of one started routine. It lives in the outermost
 // frame's promise, so the scheduler's pass finds it on the cache line that
-// resuming the routine reads anyway, and it goes with that frame.
+// resuming the routine reads anyway, and it goes with that frame. What a
+// frame wait and the pass touch comes first.
 struct RoutineState {
-    RoutineScheduler* scheduler = nullptr;
-    const long* frameCount = nullptr;  // the engine's frame counter, read by every NextFrame
-    std::coroutine_handle<> root;      // the outermost frame, which holds this state
     std::coroutine_handle<> leaf;      // innermost suspended frame: the one to resume
-    RoutineWait wait;
-    uint64_t id = 0;
-    size_t slot = 0;  // index in the scheduler's pass order, kept by its compaction
+    const long* frameCount = nullptr;  // the engine's frame counter, read by every NextFrame
     bool done = false;
     bool executing = false;
     bool stopRequested = false;  // stopped while executing: destroyed once it suspends
+    RoutineWait wait;
+    RoutineScheduler* scheduler = nullptr;
+    std::coroutine_handle<> root;  // the outermost frame, which holds this state
+    uint64_t id = 0;
+    size_t slot = 0;  // index in the scheduler's pass order, kept by its compaction
 };
 
 class [[nodiscard]] Routine {
@@ -115,7 +116,6 @@ struct NextFrame {
         st->leaf = h;
         st->wait.kind = RoutineWait::Kind::Frame;
         st->wait.frame = *st->frameCount;
-        if (st->wait.ready) st->wait.ready = nullptr;  // the last WaitUntil's condition goes now, as before
     }
     void await_resume() const noexcept {}
 };

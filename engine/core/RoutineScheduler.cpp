@@ -93,6 +93,8 @@ void RoutineScheduler::resumeReady() {
         if (!st) continue;
         // A frame wait, by far the most common, is decided here without a call.
         if (st->wait.kind == RoutineWait::Kind::Frame ? frame <= st->wait.frame : !waitIsOver(st->wait)) continue;
+        // A condition goes once it held, so a frame wait never has to look for one.
+        if (st->wait.kind == RoutineWait::Kind::Until) st->wait.ready = nullptr;
         resume(*st);
         // Stopping it while it ran only marked it (see stop()).
         if (st->done || st->stopRequested) finish(i);
