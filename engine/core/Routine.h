@@ -34,21 +34,23 @@ struct RoutineWait {
     std::function<bool()> ready;  // Until: resume once this returns true
 };
 
+struct RoutineRecord;  // the scheduler's own part of a started routine (RoutineScheduler.h)
+
 // Shared by every frame of one started routine. It lives in the outermost
 // frame's promise, so the scheduler's pass finds it on the cache line that
-// resuming the routine reads anyway, and it goes with that frame. What a
-// frame wait and the pass touch comes first.
+// resuming the routine reads anyway, and it goes with that frame. Only what a
+// wait and the pass touch is here, so the frame stays small.
 struct RoutineState {
     std::coroutine_handle<> leaf;      // innermost suspended frame: the one to resume
     const long* frameCount = nullptr;  // the engine's frame counter, read by every NextFrame
+    RoutineScheduler* scheduler = nullptr;
+    RoutineWait::Kind waitKind = RoutineWait::Kind::Frame;
     bool done = false;
     bool executing = false;
     bool stopRequested = false;  // stopped while executing: destroyed once it suspends
-    RoutineWait wait;
-    RoutineScheduler* scheduler = nullptr;
-    std::coroutine_handle<> root;  // the outermost frame, which holds this state
-    uint64_t id = 0;
-    size_t slot = 0;  // index in the scheduler's pass order, kept by its compaction
+    long waitFrame = 0;          // Frame: resume once the frame count is past this
+    double waitUntil = 0;        // ScaledTime / RealTime: resume once the clock reaches this
+    RoutineRecord* record = nullptr;
 };
 
 class [[nodiscard]] Routine {
@@ -114,8 +116,8 @@ struct NextFrame {
     void await_suspend(Routine::Handle h) const noexcept {
         RoutineState* st = h.promise().state;
         st->leaf = h;
-        st->wait.kind = RoutineWait::Kind::Frame;
-        st->wait.frame = *st->frameCount;
+        st->waitKind = RoutineWait::Kind::Frame;
+        st->waitFrame = *st->frameCount;
     }
     void await_resume() const noexcept {}
 };

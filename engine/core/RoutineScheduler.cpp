@@ -28,20 +28,20 @@ RoutineHandle RoutineScheduler::start(Routine routine) {
     Routine::Handle root = routine.release();
     RoutineState& st = root.promise().own;
     root.promise().state = &st;
+    const uint64_t id = nextId_++;
+    RoutineRecord& rec = byId_[id];
+    rec.id = id;
+    rec.state = &st;
+    rec.root = root;
+    rec.slot = slots_.size();
     st.scheduler = this;
     st.frameCount = &time_.frameCountRef();
-    st.root = root;
     st.leaf = root;
-    st.id = nextId_++;
-    st.slot = slots_.size();
+    st.record = &rec;
     slots_.push_back(&st);
-    byId_[st.id] = &st;
-    const uint64_t id = st.id;
     resume(st);  // runs to its first suspension, as if called directly
-    auto it = byId_.find(id);
-    if (it == byId_.end()) return {};
     if (st.done || st.stopRequested) {
-        finish(st.slot);
+        finish(rec.slot);
         return {};
     }
     return RoutineHandle(id);
@@ -50,36 +50,36 @@ RoutineHandle RoutineScheduler::start(Routine routine) {
 bool RoutineScheduler::isRunning(RoutineHandle handle) const {
     if (handle.empty()) return false;
     auto it = byId_.find(handle.id());
-    return it != byId_.end() && !it->second->stopRequested;
+    return it != byId_.end() && !it->second.state->stopRequested;
 }
 
 void RoutineScheduler::stop(RoutineHandle handle) {
     if (handle.empty()) return;
     auto it = byId_.find(handle.id());
     if (it == byId_.end()) return;
-    RoutineState& st = *it->second;
-    if (st.executing) {
-        st.stopRequested = true;  // destroyed once it suspends
+    RoutineRecord& rec = it->second;
+    if (rec.state->executing) {
+        rec.state->stopRequested = true;  // destroyed once it suspends
         return;
     }
-    finish(st.slot);
+    finish(rec.slot);
 }
 
 void RoutineScheduler::finish(size_t slot) {
-    RoutineState* st = std::exchange(slots_[slot], nullptr);
-    byId_.erase(st->id);
+    RoutineRecord* rec = std::exchange(slots_[slot], nullptr)->record;
+    auto node = byId_.extract(rec->id);  // the record goes after the frames, at the end of this scope
     needsCompact_ = true;
-    st->root.destroy();  // destroys nested frames with it, and the state
+    node.mapped().root.destroy();  // destroys nested frames with it, and the state
     if (!inPass_) compact();
 }
 
-bool RoutineScheduler::waitIsOver(const RoutineWait& w) const {
-    switch (w.kind) {
-        case RoutineWait::Kind::Frame: return time_.frameCount() > w.frame;
+bool RoutineScheduler::waitIsOver(const RoutineState& st) const {
+    switch (st.waitKind) {
+        case RoutineWait::Kind::Frame: return time_.frameCount() > st.waitFrame;
         // Tolerance: ten frames of 0.1 s must satisfy a 1 s wait.
-        case RoutineWait::Kind::ScaledTime: return time_.time() + 1e-9 >= w.until;
-        case RoutineWait::Kind::RealTime: return clock_.now() + 1e-9 >= w.until;
-        case RoutineWait::Kind::Until: return w.ready();
+        case RoutineWait::Kind::ScaledTime: return time_.time() + 1e-9 >= st.waitUntil;
+        case RoutineWait::Kind::RealTime: return clock_.now() + 1e-9 >= st.waitUntil;
+        case RoutineWait::Kind::Until: return st.record->ready();
     }
     return true;
 }
@@ -92,9 +92,9 @@ void RoutineScheduler::resumeReady() {
         RoutineState* st = slots_[i];
         if (!st) continue;
         // A frame wait, by far the most common, is decided here without a call.
-        if (st->wait.kind == RoutineWait::Kind::Frame ? frame <= st->wait.frame : !waitIsOver(st->wait)) continue;
+        if (st->waitKind == RoutineWait::Kind::Frame ? frame <= st->waitFrame : !waitIsOver(*st)) continue;
         // A condition goes once it held, so a frame wait never has to look for one.
-        if (st->wait.kind == RoutineWait::Kind::Until) st->wait.ready = nullptr;
+        if (st->waitKind == RoutineWait::Kind::Until) st->record->ready = nullptr;
         resume(*st);
         // Stopping it while it ran only marked it (see stop()).
         if (st->done || st->stopRequested) finish(i);
@@ -105,7 +105,7 @@ void RoutineScheduler::resumeReady() {
 
 void RoutineScheduler::compact() {
     slots_.erase(std::remove(slots_.begin(), slots_.end(), nullptr), slots_.end());
-    for (size_t i = 0; i < slots_.size(); ++i) slots_[i]->slot = i;
+    for (size_t i = 0; i < slots_.size(); ++i) slots_[i]->record->slot = i;
     needsCompact_ = false;
 }
 

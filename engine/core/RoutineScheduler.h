@@ -17,6 +17,16 @@ namespace engine {
 class Time;
 class Clock;
 
+// What the pass does not need of a started routine; its address is stable
+// (a node of the scheduler's handle map).
+struct RoutineRecord {
+    uint64_t id = 0;
+    RoutineState* state = nullptr;
+    std::coroutine_handle<> root;  // the outermost frame, which holds the state
+    size_t slot = 0;               // index in the pass order, kept by compaction
+    std::function<bool()> ready;   // Until: resume once this returns true
+};
+
 class RoutineScheduler {
 public:
     RoutineScheduler(const Time& time, const Clock& clock);
@@ -43,14 +53,14 @@ public:
     double realTime() const;
 
 private:
-    bool waitIsOver(const RoutineWait& wait) const;
+    bool waitIsOver(const RoutineState& st) const;
     void finish(size_t slot);
     void compact();
 
     const Time& time_;
     const Clock& clock_;
     std::vector<RoutineState*> slots_;                  // in start order; null once finished
-    std::unordered_map<uint64_t, RoutineState*> byId_;  // for handles only; the pass never looks here
+    std::unordered_map<uint64_t, RoutineRecord> byId_;  // by handle; the pass reads a record only for a condition
     uint64_t nextId_ = 1;
     bool inPass_ = false;
     bool needsCompact_ = false;
