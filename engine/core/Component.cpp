@@ -39,7 +39,7 @@ RoutineHandle Component::startRoutine(Routine routine) {
     }
     RoutineScheduler& s = engine().routines();
     std::erase_if(routines_, [&](RoutineHandle h) { return !s.isRunning(h); });
-    RoutineHandle h = s.start(std::move(routine), this);
+    RoutineHandle h = s.start(std::move(routine));
     if (h) routines_.push_back(h);
     return h;
 }

@@ -12,7 +12,9 @@
 // No hook needs to call a base-class version for the engine to work.
 // Routines started here stop when the component is destroyed or its object
 // is deactivated (disabling the component alone does not stop them).
+#include <cstdint>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "engine/core/Object.h"
@@ -63,8 +65,25 @@ private:
     friend class Engine;
     friend class SceneObject;
 
+    // The per-frame hooks a component type overrides: the engine's passes
+    // skip the others without touching the component. A hook counts as kept
+    // only when its name, looked up in T, finds Component's own declaration;
+    // anything else (an override, public or not, in T or a base between)
+    // counts as overridden.
+    enum FrameHook : uint8_t { kFixedUpdate = 1, kUpdate = 2, kLateUpdate = 4, kAllFrameHooks = 7 };
+    template <typename T>
+    static constexpr uint8_t frameHooksOf() {
+        using Hook = void (Component::*)();
+        uint8_t hooks = 0;
+        if (!requires { requires std::is_same_v<decltype(&T::onFixedUpdate), Hook>; }) hooks |= kFixedUpdate;
+        if (!requires { requires std::is_same_v<decltype(&T::onUpdate), Hook>; }) hooks |= kUpdate;
+        if (!requires { requires std::is_same_v<decltype(&T::onLateUpdate), Hook>; }) hooks |= kLateUpdate;
+        return hooks;
+    }
+
     SceneObject* object_ = nullptr;
-    size_t slot_ = 0;  // index in the engine's component table
+    uint8_t frameHooks_ = kAllFrameHooks;  // set by SceneObject::addComponent
+    size_t slot_ = 0;                      // index in the engine's component table
     bool enabled_ = true;
     bool created_ = false;  // onCreate ran
     bool started_ = false;  // onStart ran

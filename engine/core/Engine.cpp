@@ -99,7 +99,7 @@ void Engine::registerComponent(Component* c) {
         return;
     }
     c->slot_ = components_.size();
-    components_.push_back(c);
+    components_.push_back({c, c->frameHooks_, true});
     ++liveComponents_;
     if (constructing()) {
         constructed_.emplace_back(c);
@@ -172,8 +172,8 @@ void Engine::teardownComponent(Component* c) {
         c->stopAllRoutines();  // in case onDestroy started one
     }
     c->destroyed_ = true;
-    if (c->slot_ < components_.size() && components_[c->slot_] == c) {
-        components_[c->slot_] = nullptr;
+    if (c->slot_ < components_.size() && components_[c->slot_].component == c) {
+        components_[c->slot_].component = nullptr;
         --liveComponents_;
         componentsNeedCompact_ = true;
     }
@@ -297,6 +297,16 @@ void Engine::swapScene(const std::string& name, int buildIndex, const std::funct
     sceneSwapped_.invoke(name);
 }
 
+template <uint8_t Hook, void (Component::*Run)()>
+void Engine::runFrameHook() {
+    const size_t n = components_.size();
+    for (size_t i = 0; i < n; ++i) {
+        if (!(components_[i].frameHooks & Hook)) continue;
+        Component* c = components_[i].component;
+        if (c && c->live_ && c->started_) (c->*Run)();
+    }
+}
+
 void Engine::runFrame(double unscaledDelta) {
     if (unscaledDelta < 0) unscaledDelta = 0;
     ++time_.frameCount_;
@@ -313,9 +323,11 @@ void Engine::runFrame(double unscaledDelta) {
     // Components added during a pass are first seen in the next pass.
     size_t n = components_.size();
     for (size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
+        if (!components_[i].startPending) continue;
+        Component* c = components_[i].component;
         if (c && c->live_ && !c->started_) {
             c->started_ = true;
+            components_[i].startPending = false;  // before the hook: it may grow the table
             c->onStart();
         }
     }
@@ -326,27 +338,13 @@ void Engine::runFrame(double unscaledDelta) {
         time_.fixedAccumulator_ -= time_.fixedDeltaTime_;
         time_.fixedTime_ += time_.fixedDeltaTime_;
         time_.inFixedStep_ = true;
-        n = components_.size();
-        for (size_t i = 0; i < n; ++i) {
-            Component* c = components_[i];
-            if (c && c->live_ && c->started_) c->onFixedUpdate();
-        }
+        runFrameHook<Component::kFixedUpdate, &Component::onFixedUpdate>();
         time_.inFixedStep_ = false;
     }
 
-    n = components_.size();
-    for (size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
-        if (c && c->live_ && c->started_) c->onUpdate();
-    }
-
+    runFrameHook<Component::kUpdate, &Component::onUpdate>();
     routines_.resumeReady();
-
-    n = components_.size();
-    for (size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
-        if (c && c->live_ && c->started_) c->onLateUpdate();
-    }
+    runFrameHook<Component::kLateUpdate, &Component::onLateUpdate>();
 
     renderStage_.invoke();
     flush();
@@ -367,8 +365,8 @@ void Engine::flush() {
     objectGraveyard_.clear();
     componentGraveyard_.clear();
     if (componentsNeedCompact_) {
-        components_.erase(std::remove(components_.begin(), components_.end(), nullptr), components_.end());
-        for (size_t i = 0; i < components_.size(); ++i) components_[i]->slot_ = i;
+        std::erase_if(components_, [](const ComponentSlot& s) { return s.component == nullptr; });
+        for (size_t i = 0; i < components_.size(); ++i) components_[i].component->slot_ = i;
         componentsNeedCompact_ = false;
     }
 }

@@ -10,6 +10,7 @@
 //   onLateUpdate -> render -> destroy flush
 // The flush runs last, so everything earlier in the frame still finds an
 // object destroyed during it.
+#include <cstdint>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -116,7 +117,16 @@ private:
     Resources resources_;
     std::unique_ptr<Scene> activeScene_;
     Scene persistentScene_;
-    std::vector<Component*> components_;  // slot table; null where removed
+    // The component table, in creation order; the frame's passes read only
+    // this until a component has something to run.
+    struct ComponentSlot {
+        Component* component = nullptr;  // null where removed
+        uint8_t frameHooks = 0;          // Component::FrameHook bits its type overrides
+        bool startPending = true;        // onStart has not run yet
+    };
+    template <uint8_t Hook, void (Component::*Run)()>
+    void runFrameHook();
+    std::vector<ComponentSlot> components_;
     size_t liveComponents_ = 0;
     bool componentsNeedCompact_ = false;
     std::vector<Ref<SceneObject>> pendingObjectDestroys_;
@@ -145,7 +155,8 @@ private:
 
 template <typename T>
 T* Engine::findObjectOfType(bool includeInactive) const {
-    for (Component* c : components_) {
+    for (const ComponentSlot& slot : components_) {
+        Component* c = slot.component;
         if (!c || c->destroyed_) continue;
         if (!includeInactive && !c->isActiveAndEnabled()) continue;
         if (auto* t = dynamic_cast<T*>(c)) return t;
@@ -156,7 +167,8 @@ T* Engine::findObjectOfType(bool includeInactive) const {
 template <typename T>
 std::vector<T*> Engine::findObjectsOfType(bool includeInactive) const {
     std::vector<T*> out;
-    for (Component* c : components_) {
+    for (const ComponentSlot& slot : components_) {
+        Component* c = slot.component;
         if (!c || c->destroyed_) continue;
         if (!includeInactive && !c->isActiveAndEnabled()) continue;
         if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);

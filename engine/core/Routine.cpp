@@ -32,7 +32,10 @@ namespace detail {
 void suspendOn(Routine::Handle h, RoutineWait wait) {
     RoutineState* st = h.promise().state;
     st->leaf = h;
-    st->wait = std::move(wait);
+    st->waitKind = wait.kind;
+    st->waitFrame = wait.frame;
+    st->waitUntil = wait.until;
+    st->record->ready = std::move(wait.ready);
 }
 }  // namespace detail
 

@@ -27,26 +27,37 @@ namespace engine {
 class RoutineScheduler;
 
 struct RoutineWait {
-    enum class Kind { Frame, ScaledTime, RealTime, Until };
+    enum class Kind : uint8_t { Frame, ScaledTime, RealTime, Until };
     Kind kind = Kind::Frame;
     long frame = 0;               // Frame: resume once the frame count is past this
     double until = 0;             // ScaledTime / RealTime: resume once the clock reaches this
     std::function<bool()> ready;  // Until: resume once this returns true
 };
 
-// Shared by every frame of one started routine.
+struct RoutineRecord;  // the scheduler's own part of a started routine (RoutineScheduler.h)
+
+// Shared by every frame of one started routine. It lives in the outermost
+// frame's promise, so the scheduler's pass finds it on the cache line that
+// resuming the routine reads anyway, and it goes with that frame. Only what a
+// wait and the pass touch is here, so the frame stays small.
 struct RoutineState {
-    RoutineScheduler* scheduler = nullptr;
-    const long* frameCount = nullptr;  // the engine's frame counter, read by every NextFrame
     std::coroutine_handle<> leaf;      // innermost suspended frame: the one to resume
-    RoutineWait wait;
+    const long* frameCount = nullptr;  // the engine's frame counter, read by every NextFrame
+    RoutineScheduler* scheduler = nullptr;
+    RoutineWait::Kind waitKind = RoutineWait::Kind::Frame;
     bool done = false;
+    bool executing = false;
+    bool stopRequested = false;  // stopped while executing: destroyed once it suspends
+    long waitFrame = 0;          // Frame: resume once the frame count is past this
+    double waitUntil = 0;        // ScaledTime / RealTime: resume once the clock reaches this
+    RoutineRecord* record = nullptr;
 };
 
 class [[nodiscard]] Routine {
 public:
     struct promise_type {
-        RoutineState* state = nullptr;
+        RoutineState* state = nullptr;         // the outermost frame's own, once started
+        RoutineState own;                      // used only when this frame is the outermost one
         std::coroutine_handle<> continuation;  // the awaiting frame, for nested routines
 
         Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
@@ -105,9 +116,8 @@ struct NextFrame {
     void await_suspend(Routine::Handle h) const noexcept {
         RoutineState* st = h.promise().state;
         st->leaf = h;
-        st->wait.kind = RoutineWait::Kind::Frame;
-        st->wait.frame = *st->frameCount;
-        if (st->wait.ready) st->wait.ready = nullptr;  // the last WaitUntil's condition goes now, as before
+        st->waitKind = RoutineWait::Kind::Frame;
+        st->waitFrame = *st->frameCount;
     }
     void await_resume() const noexcept {}
 };

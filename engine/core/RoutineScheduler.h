@@ -1,22 +1,31 @@
 #pragma once
-// Runs the routines of one engine. Each entry owns the outermost coroutine
-// frame of one started routine and observes its owner component.
+// Runs the routines of one engine. The pass walks a flat array, in start
+// order, of the started routines' states; each state sits in the outermost
+// coroutine frame the scheduler owns. A routine's owner stops it when it is
+// destroyed or deactivated (Component), so the pass never looks at owners.
 //
 // Stopping is safe at any time: a routine that is executing (it stopped itself
 // or its owner) is destroyed as soon as it suspends; any other is destroyed at
 // once. Main thread only.
-#include <memory>
 #include <unordered_map>
 #include <vector>
 
-#include "engine/core/Object.h"
 #include "engine/core/Routine.h"
 
 namespace engine {
 
-class Component;
 class Time;
 class Clock;
+
+// What the pass does not need of a started routine; its address is stable
+// (a node of the scheduler's handle map).
+struct RoutineRecord {
+    uint64_t id = 0;
+    RoutineState* state = nullptr;
+    std::coroutine_handle<> root;  // the outermost frame, which holds the state
+    size_t slot = 0;               // index in the pass order, kept by compaction
+    std::function<bool()> ready;   // Until: resume once this returns true
+};
 
 class RoutineScheduler {
 public:
@@ -26,8 +35,8 @@ public:
     RoutineScheduler& operator=(const RoutineScheduler&) = delete;
 
     // Runs the routine until its first suspension; returns an empty handle if
-    // it finished already.
-    RoutineHandle start(Routine routine, Component* owner);
+    // it finished already. The caller stops it when its owner goes.
+    RoutineHandle start(Routine routine);
     void stop(RoutineHandle handle);
     bool isRunning(RoutineHandle handle) const;
 
@@ -44,27 +53,14 @@ public:
     double realTime() const;
 
 private:
-    struct Entry {
-        uint64_t id = 0;
-        size_t slot = 0;  // index in slots_, kept by compact()
-        Routine::Handle root;
-        RoutineState state;
-        Ref<Component> owner;
-        const LifeToken* ownerLife = nullptr;  // owner's token, held alive by owner: read without a copy
-        bool hasOwner = false;
-        bool executing = false;
-        bool stopRequested = false;
-    };
-
-    bool waitIsOver(const RoutineWait& wait) const;
-    void resume(Entry& entry);
+    bool waitIsOver(const RoutineState& st) const;
     void finish(size_t slot);
     void compact();
 
     const Time& time_;
     const Clock& clock_;
-    std::vector<std::unique_ptr<Entry>> slots_;  // in start order
-    std::unordered_map<uint64_t, Entry*> byId_;  // for handles only; the pass never looks here
+    std::vector<RoutineState*> slots_;                  // in start order; null once finished
+    std::unordered_map<uint64_t, RoutineRecord> byId_;  // by handle; the pass reads a record only for a condition
     uint64_t nextId_ = 1;
     bool inPass_ = false;
     bool needsCompact_ = false;

@@ -100,6 +100,7 @@ template <typename T, typename... Args>
 T* SceneObject::addComponent(Args&&... args) {
     static_assert(std::is_base_of_v<Component, T>, "addComponent needs a Component type");
     auto c = std::make_unique<T>(std::forward<Args>(args)...);
+    c->frameHooks_ = T::template frameHooksOf<T>();
     return static_cast<T*>(attach(std::move(c)));
 }
 

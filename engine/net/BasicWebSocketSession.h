@@ -1,9 +1,13 @@
 #pragma once
-// Internal to engine/net: the session over one Beast stream type. Included
-// only by WebSocketTlsSession.cpp and WebSocketPlainSession.cpp, one
-// instantiation each, so the Beast templates are compiled once per kind and
-// in parallel. Everything below runs on the network thread unless it says
-// otherwise.
+// Internal to engine/net: the session over one Beast stream type. Each
+// asynchronous step (connect, WebSocket handshake, read, write, close)
+// instantiates its own stack of Beast and Asio operations, the heaviest code
+// of the library, so each is compiled in a file of its own per stream kind,
+// in parallel: the traits headers (WebSocketTlsTraits.h,
+// WebSocketPlainTraits.h) declare the steps' instantiations extern, and the
+// WebSocketTls*.cpp and WebSocketPlain*.cpp files define them
+// (VYR_WS_SESSION_* below). Everything below runs on the network thread
+// unless it says otherwise.
 #include <boost/asio/connect.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
@@ -63,51 +67,10 @@ public:
     }
 
 private:
-    void startConnect(const WebSocketCompletion& done) {
-        if (abandoned_) return;
-        std::string error;
-        ws_ = Traits::makeStream(io_, options_, tlsContext_, error);
-        if (!ws_) return fail(done, error, {});
-        auto self = this->shared_from_this();
-        resolver_.async_resolve(options_.url.host, options_.url.port,
-                                [self, done](beast::error_code ec, tcp::resolver::results_type results) {
-                                    if (ec) return self->fail(done, "resolve", ec);
-                                    self->onResolved(done, results);
-                                });
-    }
-
-    void onResolved(const WebSocketCompletion& done, const tcp::resolver::results_type& results) {
-        if (abandoned_) return fail(done, "connect", asio::error::operation_aborted);
-        auto self = this->shared_from_this();
-        beast::get_lowest_layer(*ws_).expires_after(kConnectTimeout);
-        beast::get_lowest_layer(*ws_).async_connect(results, [self, done](beast::error_code ec, const tcp::endpoint&) {
-            if (ec) return self->fail(done, "connect", ec);
-            Traits::secure(*self->ws_, [self, done](beast::error_code ec) {
-                if (ec) return self->fail(done, "tls", ec);
-                self->startHandshake(done);
-            });
-        });
-    }
-
-    void startHandshake(const WebSocketCompletion& done) {
-        beast::get_lowest_layer(*ws_).expires_never();
-        websocket::stream_base::timeout opt = websocket::stream_base::timeout::suggested(beast::role_type::client);
-        opt.handshake_timeout = kHandshakeTimeout;
-        ws_->set_option(opt);
-        auto self = this->shared_from_this();
-        const WebSocketUrl& u = options_.url;
-        ws_->async_handshake(u.host + ":" + u.port, u.target, [self, done](beast::error_code ec) {
-            if (ec) return self->fail(done, "handshake", ec);
-            if (self->abandoned_) {
-                self->setState(WebSocketState::Open);
-                self->closeAbandoned();
-                return done.complete({false, "closed before it opened"});
-            }
-            self->setState(WebSocketState::Open);
-            self->readLoop(0);
-            done.complete({true, ""});
-        });
-    }
+    // Resolve, connect, secure, WebSocket handshake.
+    void startConnect(const WebSocketCompletion& done);
+    void onResolved(const WebSocketCompletion& done, const tcp::resolver::results_type& results);
+    void startHandshake(const WebSocketCompletion& done);
 
     void fail(const WebSocketCompletion& done, const std::string& what, const beast::error_code& ec) {
         setState(WebSocketState::Aborted);
@@ -129,19 +92,7 @@ private:
 
     // Fills the buffer before handing it over, unless the message ends
     // first: a long message arrives as full-buffer chunks and its tail.
-    void readLoop(size_t filled) {
-        auto self = this->shared_from_this();
-        ws_->async_read_some(asio::buffer(buffer_.data() + filled, buffer_.size() - filled),
-                             [self, filled](beast::error_code ec, size_t n) {
-                                 if (ec) return self->onReadEnded(ec);
-                                 size_t total = filled + n;
-                                 if (total < self->buffer_.size() && !self->ws_->is_message_done())
-                                     return self->readLoop(total);
-                                 if (*self->options_.onReceive)
-                                     (*self->options_.onReceive)(std::string(self->buffer_.data(), total));
-                                 if (self->state() == WebSocketState::Open) self->readLoop(0);
-                             });
-    }
+    void readLoop(size_t filled);
 
     void onReadEnded(const beast::error_code& ec) {
         WebSocketState s = state();
@@ -157,37 +108,9 @@ private:
         if (writes_.size() == 1) writeNext();
     }
 
-    void writeNext() {
-        if (writes_.empty()) return;
-        auto self = this->shared_from_this();
-        ws_->text(true);
-        ws_->async_write(asio::buffer(writes_.front().text), [self](beast::error_code ec, size_t) {
-            Write w = std::move(self->writes_.front());
-            self->writes_.pop_front();
-            if (ec) {
-                if (self->state() == WebSocketState::Open) self->setState(WebSocketState::Aborted);
-                w.done.complete({false, ec.message()});
-                for (Write& rest : self->writes_) rest.done.complete({false, ec.message()});
-                self->writes_.clear();
-                return;
-            }
-            w.done.complete({true, ""});
-            self->writeNext();
-        });
-    }
+    void writeNext();
 
-    void startClose(int code, const std::string& reason, const WebSocketCompletion& done) {
-        if (state() != WebSocketState::Open) return done.complete({false, "not open"});
-        setState(WebSocketState::CloseSent);
-        auto self = this->shared_from_this();
-        websocket::close_reason why(static_cast<websocket::close_code>(code), reason);
-        ws_->async_close(why, [self, done](beast::error_code ec) {
-            self->setState(ec ? WebSocketState::Aborted : WebSocketState::Closed);
-            if (ec) self->drop();
-            else self->deadline_.cancel();
-            done.complete({!ec, ec ? ec.message() : ""});
-        });
-    }
+    void startClose(int code, const std::string& reason, const WebSocketCompletion& done);
 
     void letGo() {
         if (abandoned_) return;
@@ -195,23 +118,7 @@ private:
         closeAbandoned();
     }
 
-    void closeAbandoned() {
-        WebSocketState s = state();
-        if (s != WebSocketState::Open && s != WebSocketState::CloseSent) return drop();
-        auto self = this->shared_from_this();
-        if (s == WebSocketState::Open) {
-            setState(WebSocketState::CloseSent);
-            ws_->async_close(websocket::close_reason(websocket::close_code::normal), [self](beast::error_code ec) {
-                self->setState(ec ? WebSocketState::Aborted : WebSocketState::Closed);
-                self->drop();
-            });
-        }
-        // The peer may never answer the close.
-        deadline_.expires_after(kAbandonedCloseBound);
-        deadline_.async_wait([self](beast::error_code ec) {
-            if (!ec) self->drop();
-        });
-    }
+    void closeAbandoned();
 
     struct Write {
         std::string text;
@@ -228,5 +135,145 @@ private:
     std::deque<Write> writes_;
     bool abandoned_ = false;
 };
+
+template <class Traits>
+void BasicWebSocketSession<Traits>::startConnect(const WebSocketCompletion& done) {
+    if (abandoned_) return;
+    std::string error;
+    ws_ = Traits::makeStream(io_, options_, tlsContext_, error);
+    if (!ws_) return fail(done, error, {});
+    auto self = this->shared_from_this();
+    resolver_.async_resolve(options_.url.host, options_.url.port,
+                            [self, done](beast::error_code ec, tcp::resolver::results_type results) {
+                                if (ec) return self->fail(done, "resolve", ec);
+                                self->onResolved(done, results);
+                            });
+}
+
+template <class Traits>
+void BasicWebSocketSession<Traits>::onResolved(const WebSocketCompletion& done,
+                                               const tcp::resolver::results_type& results) {
+    if (abandoned_) return fail(done, "connect", asio::error::operation_aborted);
+    auto self = this->shared_from_this();
+    beast::get_lowest_layer(*ws_).expires_after(kConnectTimeout);
+    beast::get_lowest_layer(*ws_).async_connect(results, [self, done](beast::error_code ec, const tcp::endpoint&) {
+        if (ec) return self->fail(done, "connect", ec);
+        Traits::secure(*self->ws_, [self, done](beast::error_code ec) {
+            if (ec) return self->fail(done, "tls", ec);
+            self->startHandshake(done);
+        });
+    });
+}
+
+template <class Traits>
+void BasicWebSocketSession<Traits>::startHandshake(const WebSocketCompletion& done) {
+    beast::get_lowest_layer(*ws_).expires_never();
+    websocket::stream_base::timeout opt = websocket::stream_base::timeout::suggested(beast::role_type::client);
+    opt.handshake_timeout = kHandshakeTimeout;
+    ws_->set_option(opt);
+    auto self = this->shared_from_this();
+    const WebSocketUrl& u = options_.url;
+    ws_->async_handshake(u.host + ":" + u.port, u.target, [self, done](beast::error_code ec) {
+        if (ec) return self->fail(done, "handshake", ec);
+        if (self->abandoned_) {
+            self->setState(WebSocketState::Open);
+            self->closeAbandoned();
+            return done.complete({false, "closed before it opened"});
+        }
+        self->setState(WebSocketState::Open);
+        self->readLoop(0);
+        done.complete({true, ""});
+    });
+}
+
+template <class Traits>
+void BasicWebSocketSession<Traits>::readLoop(size_t filled) {
+    auto self = this->shared_from_this();
+    ws_->async_read_some(asio::buffer(buffer_.data() + filled, buffer_.size() - filled),
+                         [self, filled](beast::error_code ec, size_t n) {
+                             if (ec) return self->onReadEnded(ec);
+                             size_t total = filled + n;
+                             if (total < self->buffer_.size() && !self->ws_->is_message_done())
+                                 return self->readLoop(total);
+                             if (*self->options_.onReceive)
+                                 (*self->options_.onReceive)(std::string(self->buffer_.data(), total));
+                             if (self->state() == WebSocketState::Open) self->readLoop(0);
+                         });
+}
+
+template <class Traits>
+void BasicWebSocketSession<Traits>::writeNext() {
+    if (writes_.empty()) return;
+    auto self = this->shared_from_this();
+    ws_->text(true);
+    ws_->async_write(asio::buffer(writes_.front().text), [self](beast::error_code ec, size_t) {
+        Write w = std::move(self->writes_.front());
+        self->writes_.pop_front();
+        if (ec) {
+            if (self->state() == WebSocketState::Open) self->setState(WebSocketState::Aborted);
+            w.done.complete({false, ec.message()});
+            for (Write& rest : self->writes_) rest.done.complete({false, ec.message()});
+            self->writes_.clear();
+            return;
+        }
+        w.done.complete({true, ""});
+        self->writeNext();
+    });
+}
+
+template <class Traits>
+void BasicWebSocketSession<Traits>::startClose(int code, const std::string& reason, const WebSocketCompletion& done) {
+    if (state() != WebSocketState::Open) return done.complete({false, "not open"});
+    setState(WebSocketState::CloseSent);
+    auto self = this->shared_from_this();
+    websocket::close_reason why(static_cast<websocket::close_code>(code), reason);
+    ws_->async_close(why, [self, done](beast::error_code ec) {
+        self->setState(ec ? WebSocketState::Aborted : WebSocketState::Closed);
+        if (ec) self->drop();
+        else self->deadline_.cancel();
+        done.complete({!ec, ec ? ec.message() : ""});
+    });
+}
+
+template <class Traits>
+void BasicWebSocketSession<Traits>::closeAbandoned() {
+    WebSocketState s = state();
+    if (s != WebSocketState::Open && s != WebSocketState::CloseSent) return drop();
+    auto self = this->shared_from_this();
+    if (s == WebSocketState::Open) {
+        setState(WebSocketState::CloseSent);
+        ws_->async_close(websocket::close_reason(websocket::close_code::normal), [self](beast::error_code ec) {
+            self->setState(ec ? WebSocketState::Aborted : WebSocketState::Closed);
+            self->drop();
+        });
+    }
+    // The peer may never answer the close.
+    deadline_.expires_after(kAbandonedCloseBound);
+    deadline_.async_wait([self](beast::error_code ec) {
+        if (!ec) self->drop();
+    });
+}
+
+// The steps' explicit instantiations: VYR_WS_SESSION_CONNECT(extern, Traits)
+// declares them (every file that makes a session), VYR_WS_SESSION_CONNECT(,
+// Traits) defines them (one file per step and kind).
+#define VYR_WS_SESSION_CONNECT(EXTERN, TRAITS)                                                    \
+    EXTERN template void BasicWebSocketSession<TRAITS>::startConnect(const WebSocketCompletion&); \
+    EXTERN template void BasicWebSocketSession<TRAITS>::onResolved(const WebSocketCompletion&,    \
+                                                                   const tcp::resolver::results_type&);
+#define VYR_WS_SESSION_HANDSHAKE(EXTERN, TRAITS) \
+    EXTERN template void BasicWebSocketSession<TRAITS>::startHandshake(const WebSocketCompletion&);
+#define VYR_WS_SESSION_READ(EXTERN, TRAITS) EXTERN template void BasicWebSocketSession<TRAITS>::readLoop(size_t);
+#define VYR_WS_SESSION_WRITE(EXTERN, TRAITS) EXTERN template void BasicWebSocketSession<TRAITS>::writeNext();
+#define VYR_WS_SESSION_CLOSE(EXTERN, TRAITS)                                                    \
+    EXTERN template void BasicWebSocketSession<TRAITS>::startClose(int, const std::string&,     \
+                                                                   const WebSocketCompletion&); \
+    EXTERN template void BasicWebSocketSession<TRAITS>::closeAbandoned();
+#define VYR_WS_SESSION_ALL(EXTERN, TRAITS)   \
+    VYR_WS_SESSION_CONNECT(EXTERN, TRAITS)   \
+    VYR_WS_SESSION_HANDSHAKE(EXTERN, TRAITS) \
+    VYR_WS_SESSION_READ(EXTERN, TRAITS)      \
+    VYR_WS_SESSION_WRITE(EXTERN, TRAITS)     \
+    VYR_WS_SESSION_CLOSE(EXTERN, TRAITS)
 
 }  // namespace engine::net::detail

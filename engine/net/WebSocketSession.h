@@ -1,8 +1,8 @@
 #pragma once
 // Internal to engine/net: one connection attempt of a WebSocketConnection and
 // its whole life on the network thread. No Beast here; the two stream kinds
-// are built in their own translation units (WebSocketTlsSession.cpp,
-// WebSocketPlainSession.cpp) from BasicWebSocketSession.h.
+// are built in translation units of their own (WebSocketTls*.cpp,
+// WebSocketPlain*.cpp) from BasicWebSocketSession.h.
 //
 // Every member function may be called from the main thread; each posts its
 // work to the network thread and never waits. Pending handlers hold the

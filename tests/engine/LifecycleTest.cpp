@@ -63,6 +63,66 @@ TEST_F(LifecycleTest, FullLifeOfOneComponent) {
                        "a.late", "a.disable", "a.enable", "a.fixed", "a.update", "a.late", "a.disable", "a.destroy"}));
 }
 
+// The frame's passes skip hooks a component type leaves alone; every way of
+// overriding one must still run it.
+struct LogSink {
+    std::shared_ptr<CallLog> log;
+    void add(const std::string& what) const { log->push_back(what); }
+};
+class PrivateOverride : public Component {
+public:
+    explicit PrivateOverride(LogSink s) : sink(std::move(s)) {}
+    LogSink sink;
+
+private:
+    void onLateUpdate() override { sink.add("private.late"); }
+};
+class PublicOverride : public Component {
+public:
+    explicit PublicOverride(LogSink s) : sink(std::move(s)) {}
+    void onFixedUpdate() override { sink.add("public.fixed"); }
+    LogSink sink;
+};
+class MiddleBase : public Component {
+public:
+    explicit MiddleBase(LogSink s) : sink(std::move(s)) {}
+    LogSink sink;
+
+protected:
+    void onUpdate() override { sink.add("middle.update"); }
+};
+class InheritsOverride : public MiddleBase {
+public:
+    using MiddleBase::MiddleBase;
+};
+class CallsBaseToo : public MiddleBase {
+public:
+    using MiddleBase::MiddleBase;
+
+protected:
+    void onUpdate() override {
+        MiddleBase::onUpdate();
+        sink.add("derived.update");
+    }
+};
+class NoHooks : public Component {};
+
+TEST_F(LifecycleTest, EveryWayOfOverridingAFrameHookRunsIt) {
+    LogSink sink{log_};
+    SceneObject* o = engine.createObject("A");
+    o->addComponent<NoHooks>();
+    o->addComponent<PrivateOverride>(sink);
+    o->addComponent<PublicOverride>(sink);
+    o->addComponent<InheritsOverride>(sink);
+    o->addComponent<CallsBaseToo>(sink);
+    step();
+    step();
+    const CallLog frame{"public.fixed", "middle.update", "middle.update", "derived.update", "private.late"};
+    CallLog twice = frame;
+    twice.insert(twice.end(), frame.begin(), frame.end());
+    EXPECT_EQ(calls, twice);
+}
+
 TEST_F(LifecycleTest, InactiveObjectCreatesNothingUntilActivated) {
     SceneObject* parent = engine.createObject("P");
     parent->setActive(false);
