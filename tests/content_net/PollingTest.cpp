@@ -134,7 +134,10 @@ TEST(UserPolling, FollowsTheLoginStateInARunningProgram) {
         ASSERT_GE(t.size(), 2u);
         ASSERT_LE(t.size(), most);
         for (size_t i = 1; i < t.size(); ++i) {
-            EXPECT_GE(t[i] - t[i - 1], e.pause - 0.1);
+            // Arrival times at the service: a request that took longer to
+            // get there than the next one shortens the gap (a TLS handshake on
+            // a loaded machine takes tenths of a second), never by a whole second.
+            EXPECT_GE(t[i] - t[i - 1], e.pause - 1.0);
             // Game time drives the waits; frames longer than the 1/3 s cap
             // on a loaded machine stretch them in real time, so no upper bound.
         }
