@@ -256,7 +256,9 @@ void BasicWebSocketSession<Traits>::closeAbandoned() {
 
 // The steps' explicit instantiations: VYR_WS_SESSION_CONNECT(extern, Traits)
 // declares them (every file that makes a session), VYR_WS_SESSION_CONNECT(,
-// Traits) defines them (one file per step and kind).
+// Traits) defines them (one file per step and kind). EXTERN is a keyword or
+// nothing, so it cannot stand in parentheses.
+// NOLINTBEGIN(bugprone-macro-parentheses)
 #define VYR_WS_SESSION_CONNECT(EXTERN, TRAITS)                                                    \
     EXTERN template void BasicWebSocketSession<TRAITS>::startConnect(const WebSocketCompletion&); \
     EXTERN template void BasicWebSocketSession<TRAITS>::onResolved(const WebSocketCompletion&,    \
@@ -269,6 +271,7 @@ void BasicWebSocketSession<Traits>::closeAbandoned() {
     EXTERN template void BasicWebSocketSession<TRAITS>::startClose(int, const std::string&,     \
                                                                    const WebSocketCompletion&); \
     EXTERN template void BasicWebSocketSession<TRAITS>::closeAbandoned();
+// NOLINTEND(bugprone-macro-parentheses)
 #define VYR_WS_SESSION_ALL(EXTERN, TRAITS)   \
     VYR_WS_SESSION_CONNECT(EXTERN, TRAITS)   \
     VYR_WS_SESSION_HANDSHAKE(EXTERN, TRAITS) \

@@ -51,7 +51,10 @@ long long nowSeconds() {
         .count();
 }
 
-std::string folderOr(std::string folder) { return folder.empty() ? app::AppSettings::UserDataDir() : folder; }
+std::string folderOr(std::string folder) {
+    if (folder.empty()) return app::AppSettings::UserDataDir();
+    return folder;
+}
 
 // The store the screens share, while one of them holds it.
 std::weak_ptr<LibraryStore>& sharedStore() {
