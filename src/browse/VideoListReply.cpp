@@ -1,5 +1,6 @@
 #include "browse/VideoListReply.h"
 
+#include "browse/TransportFailure.h"
 #include "content/RequestCallback.h"
 #include "content/VyrVideoAPI.h"
 #include "engine/core/Log.h"
@@ -15,14 +16,9 @@ VideoListReply VideoListReply::Read(const std::string& page, int code, const std
         if (withText) line += " Result:" + text.value_or("");
         if (outcome) line += " [" + outcome->endpoint + ": " + outcome->Cause() + "]";
         engine::Log::error(line);
-        reply.failure = LoadFailure::Unreachable;
-        if (outcome) {
-            reply.httpStatus = outcome->httpStatus;
-            if (outcome->failure == RequestOutcome::Failure::Timeout) reply.failure = LoadFailure::Timeout;
-            else if (outcome->failure == RequestOutcome::Failure::HttpStatus) reply.failure = LoadFailure::HttpStatus;
-        } else if (code == 3) {
-            reply.failure = LoadFailure::HttpStatus;
-        }
+        TransportFailure failure = TransportFailureOf(code);
+        reply.failure = failure.why;
+        reply.httpStatus = failure.httpStatus;
         return reply;
     }
     if (!text || !LumoraSpace::FromJson(*text, reply.root)) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "browse/TransportFailure.h"
 #include "app/VyrSpaceConfig.h"
 #include "content/JsonRecord.h"
 #include "content/RootData.h"
@@ -153,15 +154,9 @@ LumoraSpace::RequestCallback LoadVyrSpaceVideoInfo::Completion(Kind kind) {
 void LoadVyrSpaceVideoInfo::AddlistVideoInfo(const std::string& result) { AppendCatalogue(result); }
 
 void LoadVyrSpaceVideoInfo::RecordTransportFailure(int code) {
-    lastFailure_ = LoadFailure::Unreachable;
-    lastHttpStatus_ = 0;
-    if (const LumoraSpace::RequestOutcome* o = LumoraSpace::VyrVideoAPI::CurrentOutcome()) {
-        lastHttpStatus_ = o->httpStatus;
-        if (o->failure == LumoraSpace::RequestOutcome::Failure::Timeout) lastFailure_ = LoadFailure::Timeout;
-        else if (o->failure == LumoraSpace::RequestOutcome::Failure::HttpStatus) lastFailure_ = LoadFailure::HttpStatus;
-    } else if (code == 3) {
-        lastFailure_ = LoadFailure::HttpStatus;
-    }
+    TransportFailure failure = TransportFailureOf(code);
+    lastFailure_ = failure.why;
+    lastHttpStatus_ = failure.httpStatus;
 }
 
 bool LoadVyrSpaceVideoInfo::ReadPage(const std::string& result, RootData<VideoInfoList>& page) {

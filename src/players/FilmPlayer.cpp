@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "browse/TransportFailure.h"
 #include "app/GameSceneManager.h"
 #include "app/SceneTransferStation.h"
 #include "app/VyrSpaceConfig.h"
@@ -173,15 +174,12 @@ engine::Routine FilmPlayer::VodLookup(std::string vod_videoid, VodCallback done)
                                  [&](int c, const std::optional<std::string>& t) {
                                      code = c;
                                      text = t;
-                                     if (const auto* o = LumoraSpace::VyrVideoAPI::CurrentOutcome()) {
-                                         status = o->httpStatus;
+                                     if (const auto* o = LumoraSpace::VyrVideoAPI::CurrentOutcome())
                                          cause = " [" + o->endpoint + ": " + o->Cause() + "]";
-                                         if (o->failure == LumoraSpace::RequestOutcome::Failure::Timeout)
-                                             why = LoadFailure::Timeout;
-                                         else if (o->failure == LumoraSpace::RequestOutcome::Failure::HttpStatus)
-                                             why = LoadFailure::HttpStatus;
-                                     } else if (c == 3) {
-                                         why = LoadFailure::HttpStatus;
+                                     if (c != 1) {
+                                         TransportFailure failure = TransportFailureOf(c);
+                                         why = failure.why;
+                                         status = failure.httpStatus;
                                      }
                                  });
         if (code == 1) {

@@ -1,5 +1,6 @@
 #include "players/VyrInteractivePlayer.h"
 
+#include "browse/TransportFailure.h"
 #include "app/GameSceneManager.h"
 #include "app/SceneTransferStation.h"
 #include "content/DataVideoInfo.h"
@@ -80,16 +81,8 @@ void VyrInteractivePlayer::FollowersFailed(LoadFailure why, long httpStatus) {
 void VyrInteractivePlayer::HandleFollowers(int transportCode, const std::optional<std::string>& text) {
     if (transportCode != 1) {
         engine::Log::error(object().name() + "：" + LumoraSpace::TransportCodeName(transportCode));
-        LoadFailure why = LoadFailure::Unreachable;
-        long status = 0;
-        if (const LumoraSpace::RequestOutcome* o = LumoraSpace::VyrVideoAPI::CurrentOutcome()) {
-            status = o->httpStatus;
-            if (o->failure == LumoraSpace::RequestOutcome::Failure::Timeout) why = LoadFailure::Timeout;
-            else if (o->failure == LumoraSpace::RequestOutcome::Failure::HttpStatus) why = LoadFailure::HttpStatus;
-        } else if (transportCode == 3) {
-            why = LoadFailure::HttpStatus;
-        }
-        FollowersFailed(why, status);
+        TransportFailure failure = TransportFailureOf(transportCode);
+        FollowersFailed(failure.why, failure.httpStatus);
         return;
     }
     LumoraSpace::RootData<std::vector<DataInteractiveVideo>> root;
