@@ -331,6 +331,7 @@ SceneObject* buildFeed(Engine& e, SceneObject* parent, const PlaybackBackendFact
     auto* listState = canvasObject->addComponent<FeedListState>();
     listState->stateView = stateView;
     listState->Panel_Backdrop = backdrop;
+    listState->hiddenWhileShown = {&last->object(), &next->object()};
     feed->parentVyrSpacePlayerSlide = root;
     feed->viewMode = CurrentViewMode();
     feed->m_Content = &sv.content->object();

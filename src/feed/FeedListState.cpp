@@ -45,8 +45,24 @@ void FeedListState::onLateUpdate() {
     } else {
         view->ShowEmpty(ListStateView::Text(ListStateView::kNothingHere, "No videos here yet"));
     }
+    const bool shown = view->state() != ListStateView::State::Hidden;
     if (engine::SceneObject* b = Panel_Backdrop.get()) {
-        const bool shown = view->state() != ListStateView::State::Hidden;
         if (b->activeSelf() != shown) b->setActive(shown);
+    }
+    HideOthers(shown);
+}
+
+void FeedListState::HideOthers(bool shown) {
+    if (shown) {
+        for (const auto& ref : hiddenWhileShown) {
+            engine::SceneObject* o = ref.get();
+            if (!o || !o->activeSelf()) continue;
+            o->setActive(false);
+            hidden_.push_back(ref);
+        }
+    } else if (!hidden_.empty()) {
+        for (const auto& ref : hidden_)
+            if (engine::SceneObject* o = ref.get()) o->setActive(true);
+        hidden_.clear();
     }
 }

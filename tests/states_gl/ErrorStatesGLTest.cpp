@@ -185,6 +185,8 @@ TEST_P(FeedListStatesGL, AFeedWhoseListFailsSaysWhyAndRetriesOnceTheServiceAnswe
     ASSERT_TRUE(untilState(view, ListStateView::State::Failed));
     EXPECT_TRUE(feed->playList.empty());
     EXPECT_TRUE(state->Panel_Backdrop->activeInHierarchy()) << "the empty players are covered";
+    for (const auto& arrow : {feed->Button_VideoLast, feed->Button_VideoNext})
+        EXPECT_FALSE(arrow->object().activeInHierarchy()) << "an arrow with nothing to move to";
     ExpectCardDrawn(view, std::string("feed-") + GetParam().name);
     ExpectTitleIsTheTablesText(view, GetParam().titleId, "", std::string("feed-") + GetParam().name);
     EXPECT_NE(view->Text_Detail->text().find(GetParam().detailHas), std::string::npos) << view->Text_Detail->text();
@@ -200,6 +202,8 @@ TEST_P(FeedListStatesGL, AFeedWhoseListFailsSaysWhyAndRetriesOnceTheServiceAnswe
     frames(2);
     EXPECT_EQ(view->state(), ListStateView::State::Hidden);
     EXPECT_FALSE(state->Panel_Backdrop->activeSelf());
+    for (const auto& arrow : {feed->Button_VideoLast, feed->Button_VideoNext})
+        EXPECT_TRUE(arrow->object().activeInHierarchy()) << "the arrows are back with the list";
     ASSERT_TRUE(feed->LockVyrSpacePlayer->m_VideoInfo);
     EXPECT_EQ(feed->LockVyrSpacePlayer->m_VideoInfo, feed->playList.front()) << "the first result plays";
     EXPECT_GT(shot(std::string("feed-") + GetParam().name + "-recovered").differing(failed), kTilePixels)
