@@ -30,7 +30,6 @@ std::string FillPlaceholders(const std::string& text, const std::vector<std::str
     return out;
 }
 
-std::string FillPlaceholder(std::string text, const std::string& value) {
-    if (size_t at = text.find("{0}"); at != std::string::npos) text.replace(at, 3, value);
-    return text;
+std::string FillPlaceholder(const std::string& text, const std::string& value) {
+    return FillPlaceholders(text, {value});
 }

@@ -7,7 +7,7 @@
 #include <vector>
 
 std::string CurrentLanguageText(int id, const std::string& builtIn);
-// The text with its first "{0}" replaced by value.
-std::string FillPlaceholder(std::string text, const std::string& value);
+// The text with "{0}" replaced by value.
+std::string FillPlaceholder(const std::string& text, const std::string& value);
 // The text with each "{i}" replaced by values[i]; a value is never searched again.
 std::string FillPlaceholders(const std::string& text, const std::vector<std::string>& values);

@@ -62,11 +62,6 @@ enum : int {
     kHelpFiles,
 };
 
-std::string format(std::string pattern, const std::string& value) {
-    if (auto at = pattern.find("{0}"); at != std::string::npos) pattern.replace(at, 3, value);
-    return pattern;
-}
-
 // The table's English column, for runs without the language component.
 const std::map<int, std::string>& englishTexts() {
     static std::map<int, std::string> texts;
@@ -212,14 +207,15 @@ void PlayerHotkeys::ChangeVolume(double percent) {
     auto& s = engine::media::MediaSettings::current();
     s.volume = std::clamp(std::round((s.volume + percent) / kVolumeStep) * kVolumeStep, 0.0, 100.0);
     s.muted = false;  // turning it up or down is meant to be heard
-    note(format(Text(kVolume), std::to_string(int(s.volume))));
+    note(FillPlaceholder(Text(kVolume), std::to_string(int(s.volume))));
     after();
 }
 
 void PlayerHotkeys::ToggleMute() {
     auto& s = engine::media::MediaSettings::current();
     s.muted = !s.muted;
-    note(s.muted ? Text(kMuted) : Text(kSoundOn) + " · " + format(Text(kVolume), std::to_string(int(s.volume))));
+    note(s.muted ? Text(kMuted)
+                 : Text(kSoundOn) + " · " + FillPlaceholder(Text(kVolume), std::to_string(int(s.volume))));
     after();
 }
 
