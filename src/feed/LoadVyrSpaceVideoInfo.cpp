@@ -2,11 +2,10 @@
 
 #include <algorithm>
 
-#include "browse/TransportFailure.h"
 #include "app/VyrSpaceConfig.h"
+#include "browse/TransportFailure.h"
 #include "content/JsonRecord.h"
 #include "content/RootData.h"
-#include "content/VyrVideoAPI.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "feed/VyrSpacePlayerSlideCtrl.h"

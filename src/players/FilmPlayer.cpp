@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "browse/TransportFailure.h"
 #include "app/GameSceneManager.h"
 #include "app/SceneTransferStation.h"
 #include "app/VyrSpaceConfig.h"
 #include "ar/VyrViewMode.h"
 #include "browse/AssetsResourcesLoad.h"
+#include "browse/TransportFailure.h"
 #include "content/Enums.h"
 #include "content/RootData.h"
 #include "content/VyrVideoAPI.h"

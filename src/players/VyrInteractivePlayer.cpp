@@ -1,8 +1,8 @@
 #include "players/VyrInteractivePlayer.h"
 
-#include "browse/TransportFailure.h"
 #include "app/GameSceneManager.h"
 #include "app/SceneTransferStation.h"
+#include "browse/TransportFailure.h"
 #include "content/DataVideoInfo.h"
 #include "content/Enums.h"
 #include "content/RootData.h"
