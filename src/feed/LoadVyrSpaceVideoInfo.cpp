@@ -19,21 +19,98 @@ constexpr int kShortVideo = 1;
 constexpr double kTriggerSeconds = 3.0;
 }  // namespace
 
+// One row per list a feed can be opened with, so the start-up check and the
+// loader cannot disagree about which tags page in a list.
+struct LoadVyrSpaceVideoInfo::ListSource {
+    const char* tag;
+    // Lists of another user need the opening video to say whose they are.
+    bool needsStartVideo;
+    // Starts the page request; an empty routine when there is nothing to ask.
+    engine::Routine (*request)(LoadVyrSpaceVideoInfo& self, const std::string& token);
+};
+
+const LoadVyrSpaceVideoInfo::ListSource* LoadVyrSpaceVideoInfo::SourceOf(const std::string& tag) {
+    using Self = LoadVyrSpaceVideoInfo;
+    static const ListSource kHomePage{"HomePage", false, [](Self& s, const std::string& token) {
+                                          int format = 0;
+                                          if (s.loadTag == "HomePage_2d") format = 1;
+                                          else if (s.loadTag == "HomePage_3d") format = 2;
+                                          else if (s.loadTag == "HomePage_vr") format = 3;
+                                          return s.content->GetVideosByTypeAndFormat(token, kShortVideo, format,
+                                                                                     s.pageIndex, s.pageSize,
+                                                                                     s.Completion(Kind::HomePage));
+                                      }};
+    static const ListSource kLists[] = {
+        {"ShortVideos", false,
+         [](Self& s, const std::string& token) {
+             return s.content->GetVideosByTypeAndFormat(token, kShortVideo, 0, s.pageIndex, s.pageSize,
+                                                        s.Completion(Kind::Catalogue));
+         }},
+        {"FollowUserVideos", false,
+         [](Self& s, const std::string& token) {
+             return s.content->GetFollowVideosList(token, s.pageIndex, s.pageSize, s.Completion(Kind::Catalogue));
+         }},
+        {"RecommendPage_FoodVideo", false,
+         [](Self& s, const std::string& token) {
+             return s.content->GetRecommendVideosByType(token, 80, s.pageIndex, s.pageSize,
+                                                        s.Completion(Kind::Catalogue));
+         }},
+        {"RecommendPage_FitnessVideo", false,
+         [](Self& s, const std::string& token) {
+             return s.content->GetRecommendVideosByType(token, 81, s.pageIndex, s.pageSize,
+                                                        s.Completion(Kind::Catalogue));
+         }},
+        {"RecommendPage_Yangsheng", false,
+         [](Self& s, const std::string& token) {
+             // The service's total bounds the last page.
+             int count = s.m_VyrSpacePlayerSlideCtrl ? int(s.m_VyrSpacePlayerSlideCtrl->playList.size()) : 0;
+             if (s.videoTotal > 0 && s.videoTotal < count + s.pageSize) {
+                 s.isLoadPageEnd = true;
+                 s.pageSize = s.videoTotal - count;
+                 if (s.pageSize <= 0) return engine::Routine();
+             }
+             return s.content->GetRecommendVideosByType(token, 82, s.pageIndex, s.pageSize,
+                                                        s.Completion(Kind::Yangsheng));
+         }},
+        {"user_Works", false,
+         [](Self& s, const std::string& token) {
+             return s.content->GetUserVideos(token, s.pageIndex, s.pageSize, s.Completion(Kind::User));
+         }},
+        {"user_Privacy", false,
+         [](Self& s, const std::string& token) {
+             return s.content->GetMyPrivateVideos(token, s.pageIndex, s.pageSize, s.Completion(Kind::User));
+         }},
+        {"user_Collect", false,
+         [](Self& s, const std::string& token) {
+             return s.content->GetUserCollectHistory(token, s.pageIndex, s.pageSize, s.Completion(Kind::User));
+         }},
+        {"user_Likes", false,
+         [](Self& s, const std::string& token) {
+             return s.content->GetUserLikeHistory(token, s.pageIndex, s.pageSize, s.Completion(Kind::User));
+         }},
+        {"otherUser_Works", true,
+         [](Self& s, const std::string& token) {
+             if (!s.startVideoInfo || s.startVideoInfo->user_id.empty()) {
+                 s.loadsNothing_ = true;
+                 return engine::Routine();
+             }
+             return s.content->GetUserVideosByUserId(token, s.startVideoInfo->user_id, s.pageIndex, s.pageSize,
+                                                     s.Completion(Kind::User));
+         }},
+        {"SearchVideo", false,
+         [](Self& s, const std::string&) {
+             return s.content->QueryVideos(s.searchKeyword, s.pageIndex, s.pageSize, s.Completion(Kind::Catalogue));
+         }},
+    };
+    if (tag.find("HomePage") != std::string::npos) return &kHomePage;
+    for (const ListSource& source : kLists)
+        if (tag == source.tag) return &source;
+    return nullptr;
+}
+
 bool LoadVyrSpaceVideoInfo::LoadsList(const std::string& tag) {
-    static const char* const kLists[] = {"ShortVideos",
-                                         "FollowUserVideos",
-                                         "RecommendPage_FoodVideo",
-                                         "RecommendPage_FitnessVideo",
-                                         "RecommendPage_Yangsheng",
-                                         "user_Works",
-                                         "user_Privacy",
-                                         "user_Collect",
-                                         "user_Likes",
-                                         "SearchVideo"};
-    if (tag.find("HomePage") != std::string::npos) return true;
-    for (const char* t : kLists)
-        if (tag == t) return true;
-    return false;
+    const ListSource* source = SourceOf(tag);
+    return source && !source->needsStartVideo;
 }
 
 std::string LoadVyrSpaceVideoInfo::Token() const {
@@ -79,54 +156,14 @@ void LoadVyrSpaceVideoInfo::LoadVideoInfo() {
         canAddPageIndex = false;
         ++pageIndex;
     }
-    const std::string token = Token();
-    FeedContentClient& c = *content;
-    engine::Routine request;
-    const std::string& tag = loadTag;
-    if (tag.find("HomePage") != std::string::npos) {
-        int format = 0;
-        if (tag == "HomePage_2d") format = 1;
-        else if (tag == "HomePage_3d") format = 2;
-        else if (tag == "HomePage_vr") format = 3;
-        request = c.GetVideosByTypeAndFormat(token, kShortVideo, format, pageIndex, pageSize,
-                                             Completion(Kind::HomePage));
-    } else if (tag == "ShortVideos") {
-        request = c.GetVideosByTypeAndFormat(token, kShortVideo, 0, pageIndex, pageSize, Completion(Kind::Catalogue));
-    } else if (tag == "FollowUserVideos") {
-        request = c.GetFollowVideosList(token, pageIndex, pageSize, Completion(Kind::Catalogue));
-    } else if (tag == "RecommendPage_FoodVideo") {
-        request = c.GetRecommendVideosByType(token, 80, pageIndex, pageSize, Completion(Kind::Catalogue));
-    } else if (tag == "RecommendPage_FitnessVideo") {
-        request = c.GetRecommendVideosByType(token, 81, pageIndex, pageSize, Completion(Kind::Catalogue));
-    } else if (tag == "RecommendPage_Yangsheng") {
-        int count = int(feed->playList.size());
-        if (videoTotal > 0 && videoTotal < count + pageSize) {
-            isLoadPageEnd = true;
-            pageSize = videoTotal - count;
-            if (pageSize <= 0) return;
-        }
-        request = c.GetRecommendVideosByType(token, 82, pageIndex, pageSize, Completion(Kind::Yangsheng));
-    } else if (tag == "user_Works") {
-        request = c.GetUserVideos(token, pageIndex, pageSize, Completion(Kind::User));
-    } else if (tag == "user_Privacy") {
-        request = c.GetMyPrivateVideos(token, pageIndex, pageSize, Completion(Kind::User));
-    } else if (tag == "user_Collect") {
-        request = c.GetUserCollectHistory(token, pageIndex, pageSize, Completion(Kind::User));
-    } else if (tag == "user_Likes") {
-        request = c.GetUserLikeHistory(token, pageIndex, pageSize, Completion(Kind::User));
-    } else if (tag == "otherUser_Works") {
-        if (!startVideoInfo || startVideoInfo->user_id.empty()) {
-            loadsNothing_ = true;
-            return;
-        }
-        request = c.GetUserVideosByUserId(token, startVideoInfo->user_id, pageIndex, pageSize, Completion(Kind::User));
-    } else if (tag == "SearchVideo") {
-        request = c.QueryVideos(searchKeyword, pageIndex, pageSize, Completion(Kind::Catalogue));
-    } else {
-        engine::Log::warning(std::string(kClass) + "==>未知 loadTag :" + tag);
+    const ListSource* source = SourceOf(loadTag);
+    if (!source) {
+        engine::Log::warning(std::string(kClass) + "==>未知 loadTag :" + loadTag);
         loadsNothing_ = true;
         return;
     }
+    engine::Routine request = source->request(*this, Token());
+    if (!request) return;
     startRoutine(std::move(request));
 }
 

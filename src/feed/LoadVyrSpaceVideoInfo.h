@@ -58,6 +58,9 @@ protected:
 
 private:
     enum class Kind { Catalogue, HomePage, Yangsheng, User };
+    struct ListSource;
+    // The row of the list tag pages in; nullptr for a tag with no list.
+    static const ListSource* SourceOf(const std::string& tag);
     // Clears the in-flight flag, then hands a reply to the appender of its kind.
     LumoraSpace::RequestCallback Completion(Kind kind);
     // true when the page added entries.
