@@ -100,6 +100,7 @@ void Engine::registerComponent(Component* c) {
     }
     c->slot_ = components_.size();
     components_.push_back({c, c->frameHooks_, true});
+    countSlot(components_.back(), +1);
     ++liveComponents_;
     if (constructing()) {
         constructed_.emplace_back(c);
@@ -173,6 +174,7 @@ void Engine::teardownComponent(Component* c) {
     }
     c->destroyed_ = true;
     if (c->slot_ < components_.size() && components_[c->slot_].component == c) {
+        countSlot(components_[c->slot_], -1);
         components_[c->slot_].component = nullptr;
         --liveComponents_;
         componentsNeedCompact_ = true;
@@ -297,8 +299,16 @@ void Engine::swapScene(const std::string& name, int buildIndex, const std::funct
     sceneSwapped_.invoke(name);
 }
 
+void Engine::countSlot(const ComponentSlot& slot, int delta) {
+    for (int bit = 0; bit < 3; ++bit)
+        if (slot.frameHooks & (1u << bit)) hookUsers_[bit] += size_t(delta);
+    if (slot.startPending) startsPending_ += size_t(delta);
+}
+
 template <uint8_t Hook, void (Component::*Run)()>
 void Engine::runFrameHook() {
+    static_assert(Hook == 1 || Hook == 2 || Hook == 4);
+    if (hookUsers_[Hook == 1 ? 0 : Hook == 2 ? 1 : 2] == 0) return;
     const size_t n = components_.size();
     for (size_t i = 0; i < n; ++i) {
         if (!(components_[i].frameHooks & Hook)) continue;
@@ -321,13 +331,14 @@ void Engine::runFrame(double unscaledDelta) {
     sceneManager_.update();
 
     // Components added during a pass are first seen in the next pass.
-    size_t n = components_.size();
+    const size_t n = startsPending_ ? components_.size() : 0;
     for (size_t i = 0; i < n; ++i) {
         if (!components_[i].startPending) continue;
         Component* c = components_[i].component;
         if (c && c->live_ && !c->started_) {
             c->started_ = true;
             components_[i].startPending = false;  // before the hook: it may grow the table
+            --startsPending_;
             c->onStart();
         }
     }

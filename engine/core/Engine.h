@@ -126,7 +126,13 @@ private:
     };
     template <uint8_t Hook, void (Component::*Run)()>
     void runFrameHook();
+    void countSlot(const ComponentSlot& slot, int delta);
     std::vector<ComponentSlot> components_;
+    // Of the table's live slots: how many override each frame hook (by bit
+    // index) and how many still wait for onStart, so a pass nobody needs is
+    // skipped instead of walking the whole table.
+    size_t hookUsers_[3] = {0, 0, 0};
+    size_t startsPending_ = 0;
     size_t liveComponents_ = 0;
     bool componentsNeedCompact_ = false;
     std::vector<Ref<SceneObject>> pendingObjectDestroys_;

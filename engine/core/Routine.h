@@ -18,7 +18,9 @@
 // destroys the whole chain. An unhandled exception is logged and ends that
 // routine only. Main thread only.
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
+#include <new>
 #include <functional>
 #include <utility>
 
@@ -59,6 +61,19 @@ public:
         RoutineState* state = nullptr;         // the outermost frame's own, once started
         RoutineState own;                      // used only when this frame is the outermost one
         std::coroutine_handle<> continuation;  // the awaiting frame, for nested routines
+
+        // Frames start on a cache line and fill whole lines: a short routine's
+        // frame, which the pass reads and resumes, is one or two lines, never
+        // straddling a third.
+        static void* operator new(std::size_t size) {
+            return ::operator new (roundToLine(size), std::align_val_t{kLine});
+        }
+        static void operator delete(void* p, std::size_t size) noexcept {
+            (void)size;
+            ::operator delete (p, std::align_val_t{kLine});
+        }
+        static constexpr std::size_t kLine = 64;
+        static constexpr std::size_t roundToLine(std::size_t n) { return (n + kLine - 1) & ~(kLine - 1); }
 
         Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }

@@ -89,10 +89,15 @@ void RoutineScheduler::resumeReady() {
     const long frame = time_.frameCount();
     const size_t count = slots_.size();
     for (size_t i = 0; i < count; ++i) {
+        // Indexed afresh each time: a routine started in the pass may grow the array.
         RoutineState* st = slots_[i];
         if (!st) continue;
         // A frame wait, by far the most common, is decided here without a call.
-        if (st->waitKind == RoutineWait::Kind::Frame ? frame <= st->waitFrame : !waitIsOver(*st)) continue;
+        if (st->waitKind == RoutineWait::Kind::Frame) [[likely]] {
+            if (frame <= st->waitFrame) continue;
+        } else if (!waitIsOver(*st)) {
+            continue;
+        }
         // A condition goes once it held, so a frame wait never has to look for one.
         if (st->waitKind == RoutineWait::Kind::Until) st->record->ready = nullptr;
         resume(*st);

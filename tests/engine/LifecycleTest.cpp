@@ -123,6 +123,34 @@ TEST_F(LifecycleTest, EveryWayOfOverridingAFrameHookRunsIt) {
     EXPECT_EQ(calls, twice);
 }
 
+// A pass that no live component needs is skipped: it must come back with the
+// first component that needs it, stop with the last one, and a component
+// still waiting for onStart must not be forgotten while others start.
+TEST_F(LifecycleTest, APassComesBackWithItsFirstUserAndStopsWithTheLast) {
+    LogSink sink{log_};
+    engine.createObject("None")->addComponent<NoHooks>();
+    SceneObject* waiting = engine.createObject("Waiting");
+    waiting->setActive(false);
+    waiting->addComponent<Recorder>(log_, "w");
+    step();
+    EXPECT_TRUE(calls.empty());
+
+    SceneObject* late = engine.createObject("Late");
+    late->addComponent<PrivateOverride>(sink);
+    step();
+    engine.destroyImmediate(late);
+    step();
+    auto* fixed = engine.createObject("Fixed")->addComponent<PublicOverride>(sink);
+    step();
+    engine.destroy(fixed);
+    step();  // still runs: a deferred destroy goes in the flush
+    step();
+    waiting->setActive(true);
+    step();
+    EXPECT_EQ(calls, (CallLog{"private.late", "public.fixed", "public.fixed", "w.create", "w.enable", "w.start",
+                              "w.fixed", "w.update", "w.late"}));
+}
+
 TEST_F(LifecycleTest, InactiveObjectCreatesNothingUntilActivated) {
     SceneObject* parent = engine.createObject("P");
     parent->setActive(false);
