@@ -16,7 +16,7 @@ constexpr int kMaxImage = 128;
 }  // namespace
 
 GlyphAtlas& GlyphAtlas::shared() {
-    static GlyphAtlas instance;
+    static GlyphAtlas instance(kSharedPageSize);
     return instance;
 }
 
@@ -191,6 +191,49 @@ const AtlasGlyph& GlyphAtlas::image(const Texture& t) {
     g.uvMin = {(x + 1) / s, (y + 1) / s};
     g.uvMax = {(x + 1 + w) / s, (y + 1 + h) / s};
     return glyphs_[key_] = g;
+}
+
+bool GlyphAtlas::takesText(int width, int height, int pageSize) {
+    // Long paragraphs would crowd out everything else; they draw per glyph.
+    return width > 0 && height > 0 && width + 2 * kPad <= pageSize / 2 && height + 2 * kPad <= pageSize / 8;
+}
+
+const AtlasGlyph* GlyphAtlas::findText(const std::string& key) {
+    auto it = glyphs_.find(key);
+    if (it == glyphs_.end()) return nullptr;
+    touch(it->second.page);
+    return &it->second;
+}
+
+const AtlasGlyph& GlyphAtlas::placeText(const std::string& key, int w, int h, const std::vector<uint8_t>& alpha) {
+    if (!takesText(w, h, pageSize_) || alpha.size() != size_t(w) * h) return blank_;
+    int cellW = w + 2 * kPad, cellH = h + 2 * kPad, x = 0, y = 0;
+    int index = pageWithRoom(cellW, cellH, x, y);
+    if (index < 0) return blank_;
+    Page& p = *pages_[index];
+    std::vector<uint8_t>& px = p.texture->mutablePixels();
+    // The whole cell, pad included: an image may have left colour there.
+    for (int row = 0; row < cellH; ++row) {
+        uint8_t* to = &px[(size_t(y + row) * pageSize_ + x) * 4];
+        int sr = row - kPad;
+        for (int col = 0; col < cellW; ++col, to += 4) {
+            int sc = col - kPad;
+            to[0] = to[1] = to[2] = 255;
+            to[3] = sr >= 0 && sr < h && sc >= 0 && sc < w ? alpha[size_t(sr) * w + sc] : 0;
+        }
+    }
+    p.texture->markRowsChanged(y, y + cellH);
+    p.keys.push_back(key);
+    p.lastFrame = frame_;
+    AtlasGlyph g;
+    g.page = index;
+    g.generation = p.generation;
+    g.width = w;
+    g.height = h;
+    float s = float(pageSize_);
+    g.uvMin = {(x + kPad) / s, (y + kPad) / s};
+    g.uvMax = {(x + kPad + w) / s, (y + kPad + h) / s};
+    return glyphs_[key] = g;
 }
 
 GlyphAtlas::White GlyphAtlas::white(const Texture* preferred) {

@@ -36,8 +36,11 @@ class GlyphAtlas {
 public:
     static GlyphAtlas& shared();
 
-    // pageSize: pixels per side; keepPages: pages kept across frames.
+    // pageSize: pixels per side; keepPages: pages kept across frames. The
+    // shared atlas's pages hold a screen of label pictures (a thousand
+    // flying comments) beside the glyphs, so a screen draws from one page.
     explicit GlyphAtlas(int pageSize = 1024, int keepPages = 4);
+    static constexpr int kSharedPageSize = 2048;
     ~GlyphAtlas();
     GlyphAtlas(const GlyphAtlas&) = delete;
     GlyphAtlas& operator=(const GlyphAtlas&) = delete;
@@ -51,6 +54,14 @@ public:
     // changes every frame would fill the pages with stale copies.
     const AtlasGlyph& image(const Texture& texture);
     static bool takesImage(const Texture& texture);
+    // A label's whole string as one picture, under a key its owner makes
+    // (text, size, weight, wrap): found (and marked drawn) if placed before,
+    // else null. placeText puts coverage (width x height, row 0 at the top)
+    // on a page with a transparent pixel round it; page -1 when it is too
+    // big to share a page.
+    const AtlasGlyph* findText(const std::string& key);
+    const AtlasGlyph& placeText(const std::string& key, int width, int height, const std::vector<uint8_t>& alpha);
+    static bool takesText(int width, int height, int pageSize);
     // A white texel's uv, on preferred when that is a page, else the first page.
     struct White {
         const Texture* page = nullptr;
@@ -65,6 +76,9 @@ public:
     // Called once per frame by the render pass; closes pages opened beyond
     // the kept number that the frame before did not draw from.
     void nextFrame();
+    // Counts nextFrame calls: a label compares it to tell a string shown
+    // on an earlier frame from one set this frame.
+    uint64_t frame() const { return frame_; }
 
     // Drops every page and glyph, as in a new process. Generations keep
     // counting, so a label holding an old page reads it as gone.

@@ -318,7 +318,7 @@ void Canvas::drawNode(SceneObject& o, const glm::mat4& parentWorld, std::optiona
         Graphic* g = n.graphics[gi];
         if (!g->enabled() || !rt) continue;
         scratch_.clear();
-        const GraphicMesh* m = &g->mesh(scratch_, ppu);
+        const GraphicMesh* m = view.shareAtlas ? &g->atlasMesh(scratch_, ppu) : &g->mesh(scratch_, ppu);
         if (m->indices.empty()) continue;
         Derived& d = n.derived[gi];
         if (view.shareAtlas && m->runs.empty())

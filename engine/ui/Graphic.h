@@ -80,6 +80,12 @@ public:
         populate(scratch, pixelsPerUnit);
         return scratch;
     }
+    // The geometry to draw on a canvas sharing the glyph atlas: may come
+    // from a picture the graphic keeps on the atlas (a label's string) in
+    // place of its mesh; the same picture within sub-pixel filtering.
+    virtual const GraphicMesh& atlasMesh(GraphicMesh& scratch, float pixelsPerUnit) {
+        return mesh(scratch, pixelsPerUnit);
+    }
     // Whether a point in rectangle space takes the hit (default: inside the rect).
     virtual bool hitTest(glm::vec2 local);
 

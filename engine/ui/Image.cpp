@@ -63,8 +63,22 @@ void Image::populateSliced(GraphicMesh& mesh, const Rect& r, const glm::vec4& c,
     float ys[4] = {r.y, r.y + b.y * s, r.y + r.height - b.w * s, r.y + r.height};
     float us[4] = {0, b.x / w, 1 - b.z / w, 1};
     float vs[4] = {1, 1 - b.y / h, b.w / h, 0};  // v from the top
-    for (int iy = 0; iy < 3; ++iy)
-        for (int ix = 0; ix < 3; ++ix) {
+    // A middle band squeezed to nothing: the bands either side draw as one,
+    // its texels included (a pill is three quads, not six), a change of
+    // under a pixel from drawing the two halves apart.
+    int nx = 3, ny = 3;
+    if (xs[2] - xs[1] <= 1e-4f * std::max(r.width, 1.0f)) {
+        xs[1] = xs[3];
+        us[1] = us[3];
+        nx = 1;
+    }
+    if (ys[2] - ys[1] <= 1e-4f * std::max(r.height, 1.0f)) {
+        ys[1] = ys[3];
+        vs[1] = vs[3];
+        ny = 1;
+    }
+    for (int iy = 0; iy < ny; ++iy)
+        for (int ix = 0; ix < nx; ++ix) {
             if (xs[ix + 1] <= xs[ix] || ys[iy + 1] <= ys[iy] || xs[ix] >= clipX) continue;
             float x1 = std::min(xs[ix + 1], clipX);
             float u1 = us[ix] + (us[ix + 1] - us[ix]) * (x1 - xs[ix]) / (xs[ix + 1] - xs[ix]);

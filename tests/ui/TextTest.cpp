@@ -171,7 +171,7 @@ TEST_F(TextTest, ClustersTheFirstFontLacksComeFromTheNextAndMarksStayOnTheirBase
 
 TEST_F(TextTest, LabelsChangingEveryFrameKeepTheAtlasBoundedAndOthersCorrect) {
     render::GlyphAtlas& atlas = render::GlyphAtlas::shared();
-    Text* counter = label("Counter", "", 64, {0, 500});
+    Text* counter = label("Counter", "", 128, {0, 500});
     // Hidden while its page is the least recently drawn: it comes back to
     // a page that holds other glyphs by then and must be laid out again.
     Text* hidden = label("Hidden", "Welcome 欢迎回来 \xE2\x98\xBA", 40, {0, 700});
@@ -179,7 +179,7 @@ TEST_F(TextTest, LabelsChangingEveryFrameKeepTheAtlasBoundedAndOthersCorrect) {
     hidden->object().setActive(false);
     uint64_t startedBefore = atlas.pagesStartedOver();
     size_t maxPages = 0;
-    // 4000 distinct large glyphs: several times what the kept pages hold.
+    // 4000 distinct 128 px glyphs: several times what the kept pages hold.
     for (int frame = 0; frame < 200; ++frame) {
         counter->setText(ideographs(frame * 20, 20));
         tick();
@@ -196,9 +196,9 @@ TEST_F(TextTest, LabelsChangingEveryFrameKeepTheAtlasBoundedAndOthersCorrect) {
 
 TEST_F(TextTest, OneFrameNeedingMoreThanTheKeptPagesDrawsRightAndGivesThemBack) {
     render::GlyphAtlas& atlas = render::GlyphAtlas::shared();
-    // 1500 distinct 64 px glyphs in one frame: more than four pages hold.
+    // 1500 distinct 128 px glyphs in one frame: more than four pages hold.
     std::vector<Text*> labels;
-    for (int i = 0; i < 50; ++i) labels.push_back(label("L" + std::to_string(i), ideographs(9000 + i * 30, 30), 64));
+    for (int i = 0; i < 50; ++i) labels.push_back(label("L" + std::to_string(i), ideographs(9000 + i * 30, 30), 128));
     tick();
     EXPECT_GT(atlas.pageCount(), 4u);
     for (Text* t : {labels.front(), labels[25], labels.back()}) {
@@ -208,6 +208,60 @@ TEST_F(TextTest, OneFrameNeedingMoreThanTheKeptPagesDrawsRightAndGivesThemBack) 
     tick();
     tick();
     EXPECT_LE(atlas.pageCount(), 4u);
+}
+
+// The picture a steady string draws from holds the rasterizer's ink for the
+// whole string; when its page is started over, the label makes it again.
+TEST_F(TextTest, StringPicturesHoldTheirInkAndComeBackAfterTheirPageGoes) {
+    render::GlyphAtlas& atlas = render::GlyphAtlas::shared();
+    Text* steady = label("Steady", "欢迎回来 12", 40, {0, 700});
+    auto expectPicture = [&] {
+        GraphicMesh scratch;
+        const GraphicMesh& m = steady->atlasMesh(scratch, 1.0f);
+        ASSERT_EQ(m.vertices.size(), 4u) << "one quad";
+        ASSERT_NE(m.texture, nullptr);
+        glm::vec2 uvLo{1e9f}, uvHi{-1e9f};
+        for (const render::Vertex& v : m.vertices) {
+            uvLo = glm::min(uvLo, v.uv);
+            uvHi = glm::max(uvHi, v.uv);
+        }
+        const int size = m.texture->width();
+        int x0 = int(std::lround(uvLo.x * size)), y0 = int(std::lround(uvLo.y * size));
+        int w = int(std::lround(uvHi.x * size)) - x0, h = int(std::lround(uvHi.y * size)) - y0;
+        // The whole string rasterised at once, cropped to its ink.
+        render::RasterText r = render::TextRasterizer::shared().render(steady->text(), 40);
+        int ix0 = r.width, iy0 = r.height, ix1 = 0, iy1 = 0;
+        for (int y = 0; y < r.height; ++y)
+            for (int x = 0; x < r.width; ++x)
+                if (r.rgba[(size_t(y) * r.width + x) * 4 + 3]) {
+                    ix0 = std::min(ix0, x), iy0 = std::min(iy0, y);
+                    ix1 = std::max(ix1, x + 1), iy1 = std::max(iy1, y + 1);
+                }
+        ASSERT_EQ(w, ix1 - ix0);
+        ASSERT_EQ(h, iy1 - iy0);
+        int wrong = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                wrong += std::abs(int(m.texture->pixel(x0 + x, y0 + y).a) -
+                                  int(r.rgba[(size_t(iy0 + y) * r.width + ix0 + x) * 4 + 3])) > 1;
+        EXPECT_EQ(wrong, 0);
+        EXPECT_EQ(m.texture->pixel(x0 - 1, y0 + h / 2).a, 0) << "a transparent pixel round it";
+    };
+    tick();
+    tick();
+    expectPicture();
+    steady->object().setActive(false);
+    Text* counter = label("Counter", "", 128, {0, 500});
+    uint64_t startedBefore = atlas.pagesStartedOver();
+    for (int frame = 0; frame < 200 && atlas.pagesStartedOver() < startedBefore + 5; ++frame) {
+        counter->setText(ideographs(frame * 20, 20));
+        tick();
+    }
+    ASSERT_GE(atlas.pagesStartedOver(), startedBefore + 5) << "every page started over";
+    steady->object().setActive(true);
+    tick();
+    expectPicture();
+    expectGlyphsMatchTheirClusters(*steady);
 }
 
 }  // namespace

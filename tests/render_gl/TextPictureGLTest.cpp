@@ -1,0 +1,139 @@
+// A label whose string stays the same draws as one quad from its picture on
+// the atlas: on whole pixels it looks as its glyphs drawn one by one (the
+// unbatched reference path), moved by a fraction of a pixel it differs only
+// by the filtering of glyph edges, and a new string shows at once.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "engine/render/Camera.h"
+#include "engine/render/GLRenderer.h"
+#include "engine/render/GlyphAtlas.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/Window.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "support/EngineFixture.h"
+
+using namespace engine;
+using namespace engine::ui;
+
+namespace vyrtest {
+namespace {
+
+class TextPictureGLTest : public EngineTest {
+protected:
+    void SetUp() override {
+        render::WindowOptions o;
+        o.headless = true;
+        std::string error;
+        window = render::Window::open(o, &error);
+        if (!window) GTEST_SKIP() << "no offscreen GL: " << error;
+        renderer = std::make_unique<render::GLRenderer>([this] { return window->drawableSize(); });
+        renderSystem = std::make_unique<render::RenderSystem>(engine, *renderer);
+        auto* camera = engine.createObject("Main Camera")->addComponent<render::Camera>();
+        camera->setMain(true);
+        camera->setBackgroundColor({0.1f, 0.1f, 0.1f, 1});
+        SceneObject* c = engine.createObject("Canvas");
+        c->addComponent<Canvas>()->setWorldCamera(camera);
+        for (int i = 0; i < 3; ++i) {
+            SceneObject* o2 = engine.createObject("Label" + std::to_string(i), c);
+            rectOf(*o2).place({0, 0}, {0, 0}, {200.0f, 200.0f + 200.0f * float(i)}, {900, 120});
+            labels.push_back(o2->addComponent<Text>());
+            labels.back()->setFontSize(40);
+            labels.back()->setColor({1, 0.9f, 0.5f, 0.8f});
+        }
+        labels[0]->setText("nice shot 7 前方高能!! Tiếng Việt");
+        labels[1]->setText("AVAWAY ff fi 好看 ̈ä");                // kerned pairs: overlapping ink
+        labels[2]->setText("nice shot 7 前方高能!! Tiếng Việt");  // the same string: one picture for both
+    }
+    void TearDown() override {
+        renderSystem.reset();
+        renderer.reset();
+        window.reset();
+    }
+
+    struct Frame {
+        std::vector<uint8_t> px;
+        int w = 0, h = 0;
+        long calls = 0;
+    };
+    Frame frame() {
+        Frame f;
+        long before = renderer->stats().drawCalls;
+        tick();
+        f.calls = renderer->stats().drawCalls - before;
+        f.px = renderer->readPixels(nullptr, f.w, f.h);
+        return f;
+    }
+    // The batched frame (pictures) and the unbatched one (glyph by glyph).
+    std::pair<Frame, Frame> both() {
+        renderer->setBatching(true);
+        Frame batched = frame();
+        renderer->setBatching(false);
+        Frame plain = frame();
+        renderer->setBatching(true);
+        return {std::move(batched), std::move(plain)};
+    }
+    struct Difference {
+        int worst = 0;
+        double mean = 0;  // over the pixels either frame inked
+        long inked = 0;
+    };
+    static Difference compare(const Frame& a, const Frame& b) {
+        Difference d;
+        long sum = 0;
+        for (size_t i = 0; i + 3 < a.px.size() && a.px.size() == b.px.size(); i += 4) {
+            bool ink = a.px[i] > 60 || b.px[i] > 60;  // red: the background holds 26
+            if (!ink) continue;
+            ++d.inked;
+            for (int c = 0; c < 3; ++c) {
+                int diff = std::abs(int(a.px[i + c]) - int(b.px[i + c]));
+                d.worst = std::max(d.worst, diff);
+                sum += diff;
+            }
+        }
+        d.mean = d.inked ? double(sum) / double(3 * d.inked) : 0;
+        return d;
+    }
+
+    std::unique_ptr<render::Window> window;
+    std::unique_ptr<render::GLRenderer> renderer;
+    std::unique_ptr<render::RenderSystem> renderSystem;
+    std::vector<Text*> labels;
+};
+
+TEST_F(TextPictureGLTest, PicturesLookAsGlyphsStillMovedAndChanged) {
+    frame();  // laid out, drawn per glyph
+    size_t before = render::GlyphAtlas::shared().glyphCount();
+    auto [still, stillPlain] = both();
+    EXPECT_EQ(still.calls, 1) << "every label from one atlas page";
+    // Two strings, two pictures (the third label shares the first's).
+    EXPECT_EQ(render::GlyphAtlas::shared().glyphCount(), before + 2);
+    Difference d = compare(still, stillPlain);
+    EXPECT_GT(d.inked, 3000);
+    EXPECT_LE(d.worst, 3) << "on whole pixels, only rounding where ink overlaps";
+
+    // Moved by fractions of a pixel, as a flying label is.
+    for (Text* t : labels) {
+        glm::vec3 p = t->transform().localPosition();
+        t->transform().setLocalPosition(p + glm::vec3(0.37f, 0.61f, 0));
+    }
+    auto [moved, movedPlain] = both();
+    d = compare(moved, movedPlain);
+    EXPECT_LT(d.mean, 6.0) << "glyph edges filtered across the gaps between glyphs";
+    EXPECT_EQ(compare(moved, still).inked > 0, true);
+
+    // A new string shows at once (per glyph this frame, its picture from the next).
+    labels[0]->setText("changed 改变了");
+    auto [changed, changedPlain] = both();
+    EXPECT_LT(compare(changed, changedPlain).mean, 6.0);
+    EXPECT_GT(compare(changed, moved).worst, 100) << "the old string's picture left on screen";
+    auto [later, laterPlain] = both();
+    EXPECT_LT(compare(later, laterPlain).mean, 6.0);
+    EXPECT_EQ(later.calls, 1);
+}
+
+}  // namespace
+}  // namespace vyrtest
