@@ -16,7 +16,7 @@ constexpr int kMaxImage = 128;
 }  // namespace
 
 GlyphAtlas& GlyphAtlas::shared() {
-    static GlyphAtlas instance(kSharedPageSize);
+    static GlyphAtlas instance(kSharedPageSize, kSharedKeepPages);
     return instance;
 }
 
@@ -104,6 +104,7 @@ int GlyphAtlas::openPage() {
 void GlyphAtlas::closePage(int index) {
     for (const std::string& k : pages_[index]->keys) glyphs_.erase(k);
     pages_[index].reset();
+    ++closed_;
 }
 
 void GlyphAtlas::startOver(int index) {

@@ -41,6 +41,8 @@ public:
     // flying comments) beside the glyphs, so a screen draws from one page.
     explicit GlyphAtlas(int pageSize = 1024, int keepPages = 4);
     static constexpr int kSharedPageSize = 2048;
+    // One kept page of this size holds what four of the default size did.
+    static constexpr int kSharedKeepPages = 1;
     ~GlyphAtlas();
     GlyphAtlas(const GlyphAtlas&) = delete;
     GlyphAtlas& operator=(const GlyphAtlas&) = delete;
@@ -87,6 +89,10 @@ public:
     size_t pageCount() const;
     size_t glyphCount() const { return glyphs_.size(); }
     uint64_t pagesStartedOver() const { return startedOver_; }
+    // Pages whose glyphs were dropped to make room: started over or closed
+    // once a frame no longer drew from them.
+    uint64_t pagesGivenBack() const { return startedOver_ + closed_; }
+    int keptPages() const { return keepPages_; }
     int pageSize() const { return pageSize_; }
 
 private:
@@ -115,6 +121,7 @@ private:
     uint64_t frame_ = 1;
     uint64_t nextGeneration_ = 1;
     uint64_t startedOver_ = 0;
+    uint64_t closed_ = 0;
     std::vector<std::unique_ptr<Page>> pages_;  // null: closed slot
     std::unordered_map<std::string, AtlasGlyph> glyphs_;
     struct Seen {

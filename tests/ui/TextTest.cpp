@@ -171,22 +171,23 @@ TEST_F(TextTest, ClustersTheFirstFontLacksComeFromTheNextAndMarksStayOnTheirBase
 
 TEST_F(TextTest, LabelsChangingEveryFrameKeepTheAtlasBoundedAndOthersCorrect) {
     render::GlyphAtlas& atlas = render::GlyphAtlas::shared();
-    Text* counter = label("Counter", "", 128, {0, 500});
+    Text* counter = label("Counter", "", 64, {0, 500});
     // Hidden while its page is the least recently drawn: it comes back to
     // a page that holds other glyphs by then and must be laid out again.
     Text* hidden = label("Hidden", "Welcome 欢迎回来 \xE2\x98\xBA", 40, {0, 700});
     tick();
     hidden->object().setActive(false);
-    uint64_t startedBefore = atlas.pagesStartedOver();
+    uint64_t givenBackBefore = atlas.pagesGivenBack();
     size_t maxPages = 0;
-    // 4000 distinct 128 px glyphs: several times what the kept pages hold.
+    // 4000 distinct 64 px glyphs: several times what the kept pages hold.
     for (int frame = 0; frame < 200; ++frame) {
         counter->setText(ideographs(frame * 20, 20));
         tick();
         maxPages = std::max(maxPages, atlas.pageCount());
     }
-    EXPECT_LE(maxPages, 4u);
-    EXPECT_GE(atlas.pagesStartedOver(), startedBefore + 8);  // every kept page at least twice
+    // A frame needing a part of a page holds at most one beyond the kept ones.
+    EXPECT_LE(maxPages, size_t(atlas.keptPages()) + 1);
+    EXPECT_GE(atlas.pagesGivenBack(), givenBackBefore + 3);
     EXPECT_LT(atlas.glyphCount(), 2500u);
     hidden->object().setActive(true);
     tick();
@@ -196,18 +197,18 @@ TEST_F(TextTest, LabelsChangingEveryFrameKeepTheAtlasBoundedAndOthersCorrect) {
 
 TEST_F(TextTest, OneFrameNeedingMoreThanTheKeptPagesDrawsRightAndGivesThemBack) {
     render::GlyphAtlas& atlas = render::GlyphAtlas::shared();
-    // 1500 distinct 128 px glyphs in one frame: more than four pages hold.
+    // 1500 distinct 64 px glyphs in one frame: more than the kept pages hold.
     std::vector<Text*> labels;
-    for (int i = 0; i < 50; ++i) labels.push_back(label("L" + std::to_string(i), ideographs(9000 + i * 30, 30), 128));
+    for (int i = 0; i < 50; ++i) labels.push_back(label("L" + std::to_string(i), ideographs(9000 + i * 30, 30), 64));
     tick();
-    EXPECT_GT(atlas.pageCount(), 4u);
+    EXPECT_GT(atlas.pageCount(), size_t(atlas.keptPages()));
     for (Text* t : {labels.front(), labels[25], labels.back()}) {
         expectGlyphsMatchTheirClusters(*t);
     }
     for (Text* t : labels) t->object().setActive(false);
     tick();
     tick();
-    EXPECT_LE(atlas.pageCount(), 4u);
+    EXPECT_LE(atlas.pageCount(), size_t(atlas.keptPages()));
 }
 
 // The picture a steady string draws from holds the rasterizer's ink for the
@@ -252,12 +253,12 @@ TEST_F(TextTest, StringPicturesHoldTheirInkAndComeBackAfterTheirPageGoes) {
     expectPicture();
     steady->object().setActive(false);
     Text* counter = label("Counter", "", 128, {0, 500});
-    uint64_t startedBefore = atlas.pagesStartedOver();
-    for (int frame = 0; frame < 200 && atlas.pagesStartedOver() < startedBefore + 5; ++frame) {
+    uint64_t givenBackBefore = atlas.pagesGivenBack();
+    for (int frame = 0; frame < 200 && atlas.pagesGivenBack() < givenBackBefore + 5; ++frame) {
         counter->setText(ideographs(frame * 20, 20));
         tick();
     }
-    ASSERT_GE(atlas.pagesStartedOver(), startedBefore + 5) << "every page started over";
+    ASSERT_GE(atlas.pagesGivenBack(), givenBackBefore + 5) << "every page given back";
     steady->object().setActive(true);
     tick();
     expectPicture();
