@@ -35,7 +35,8 @@ void DrawList::addQuad(const glm::vec3 (&corners)[4], const glm::vec2 (&uvs)[4],
                        const Texture* texture, const std::optional<glm::ivec4>& scissor) {
     DrawCommand& c = newCommand(texture, scissor);
     uint32_t base = uint32_t(vertices.size());
-    for (int i = 0; i < 4; ++i) vertices.push_back({corners[i], uvs[i], color});
+    const glm::u8vec4 packed = packColor(color);
+    for (int i = 0; i < 4; ++i) vertices.push_back({corners[i], uvs[i], packed});
     indices.insert(indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
     c.indexCount += 6;
 }
@@ -90,8 +91,10 @@ void DrawList::addMesh(const Mesh& mesh, const glm::mat4& model, const glm::vec4
     c.firstIndex = uint32_t(indices.size());
     c.indexCount = uint32_t(mesh.indices.size());
     uint32_t base = uint32_t(vertices.size());
+    const bool tinted = color != glm::vec4(1.0f);
     for (const Vertex& v : mesh.vertices)
-        vertices.push_back({glm::vec3(model * glm::vec4(v.position, 1.0f)), v.uv, v.color * color});
+        vertices.push_back({glm::vec3(model * glm::vec4(v.position, 1.0f)), v.uv,
+                            tinted ? packColor(unpackColor(v.color) * color) : v.color});
     for (uint32_t i : mesh.indices) indices.push_back(base + i);
     commands.push_back(c);
 }

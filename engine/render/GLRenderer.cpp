@@ -201,7 +201,7 @@ GLRenderer::GLRenderer(std::function<glm::ivec2()> drawableSize) : s_(std::make_
         glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
                               (void*)offsetof(Vertex, uv));  // NOLINT(performance-no-int-to-ptr)
         glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+        glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
                               (void*)offsetof(Vertex, color));  // NOLINT(performance-no-int-to-ptr)
     }
     glBindVertexArray(0);

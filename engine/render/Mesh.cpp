@@ -20,7 +20,7 @@ std::shared_ptr<Mesh> insideOutBand(float radius, int lonSegments, int latSegmen
             float u = float(lon) / lonSegments;
             float phi = phi0 + u * span;
             glm::vec3 p{std::sin(theta) * std::sin(phi), std::cos(theta), std::sin(theta) * std::cos(phi)};
-            m->vertices.push_back({p * radius, {u, v}, glm::vec4(1.0f)});
+            m->vertices.push_back({p * radius, {u, v}});
         }
     }
     const int row = lonSegments + 1;

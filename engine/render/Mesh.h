@@ -5,14 +5,27 @@
 #include <vector>
 
 #include <glm/glm.hpp>
+#include <glm/gtc/type_precision.hpp>
 
 namespace engine::render {
 
+// Colours travel as 8 bits a channel (what the targets store), so a vertex
+// is 24 bytes: every frame copies and uploads a third less than with floats.
+// Channels are clamped to 0..1 on the way in.
 struct Vertex {
     glm::vec3 position;
     glm::vec2 uv;
-    glm::vec4 color{1.0f};
+    glm::u8vec4 color{255};
 };
+static_assert(sizeof(Vertex) == 24, "vertices are uploaded as they are laid out here");
+
+// NOLINTBEGIN(bugprone-incorrect-roundings): clamped first, so adding a half and truncating rounds.
+inline glm::u8vec4 packColor(const glm::vec4& c) {
+    auto channel = [](float v) { return uint8_t((v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f) * 255.0f + 0.5f); };
+    return {channel(c.r), channel(c.g), channel(c.b), channel(c.a)};
+}
+// NOLINTEND(bugprone-incorrect-roundings)
+inline glm::vec4 unpackColor(glm::u8vec4 c) { return glm::vec4(c) / 255.0f; }
 
 struct Mesh {
     std::vector<Vertex> vertices;

@@ -47,9 +47,12 @@ void Canvas::layoutAll(const Engine& engine) {
 
 Canvas::Node& Canvas::node(SceneObject& o) {
     ++nodesVisited_;
-    Node& n = nodes_[&o];
+    return refresh(nodes_[&o], o);
+}
+
+Canvas::Node& Canvas::refresh(Node& n, SceneObject& o) {
     const auto& comps = o.components();
-    bool same = n.seen.size() == comps.size();
+    bool same = n.object == &o && n.seen.size() == comps.size();
     for (size_t i = 0; same && i < comps.size(); ++i) same = n.seen[i].get() == comps[i].get();
     if (same) return n;
     n = Node{};
@@ -67,6 +70,15 @@ Canvas::Node& Canvas::node(SceneObject& o) {
     return n;
 }
 
+Canvas::Node& Canvas::nodeInPreviousOrder(SceneObject& o) {
+    if (layoutCursor_ < previousOrder_.size() && previousOrder_[layoutCursor_]->object == &o) {
+        ++nodesVisited_;
+        return refresh(*previousOrder_[layoutCursor_++], o);
+    }
+    layoutCursor_ = previousOrder_.size();  // the tree changed here: look every node up from here
+    return node(o);
+}
+
 Canvas::Node& Canvas::nodeInLayoutOrder(SceneObject& o) {
     if (drawCursor_ < layoutOrder_.size() && layoutOrder_[drawCursor_]->object == &o) {
         ++nodesVisited_;
@@ -78,9 +90,14 @@ Canvas::Node& Canvas::nodeInLayoutOrder(SceneObject& o) {
 
 void Canvas::layout() {
     // Forget objects gone since: the cache may not outgrow the tree by much.
-    if (nodes_.size() > 64 && nodes_.size() > nodesVisited_ * 2) nodes_.clear();
+    if (nodes_.size() > 64 && nodes_.size() > nodesVisited_ * 2) {
+        nodes_.clear();
+        layoutOrder_.clear();
+    }
     nodesVisited_ = 0;
+    previousOrder_.swap(layoutOrder_);
     layoutOrder_.clear();
+    layoutCursor_ = 0;
     drawCursor_ = 0;
     RectTransform& rt = rectOf(object());
     Transform& t = transform();
@@ -109,7 +126,7 @@ void Canvas::layout() {
 
 void Canvas::layoutNode(SceneObject& o) {
     if (!o.activeSelf()) return;
-    Node& n = node(o);
+    Node& n = nodeInPreviousOrder(o);
     layoutOrder_.push_back(&n);
     if (n.canvas) return;  // a nested canvas lays itself out
     RectTransform* rt = n.rect;

@@ -96,6 +96,11 @@ private:
         std::vector<Derived> derived;  // one per graphic
     };
     Node& node(SceneObject& o);
+    // n brought up to date with o's components (rebuilt when they changed).
+    static Node& refresh(Node& n, SceneObject& o);
+    // The layout walk visits the tree in the order the last one did: while
+    // it does, each node is the next of that walk's, found without hashing.
+    Node& nodeInPreviousOrder(SceneObject& o);
     // The drawing pass walks the tree in the order the layout just did:
     // the nodes it found are taken in turn instead of looked up again.
     Node& nodeInLayoutOrder(SceneObject& o);
@@ -121,7 +126,9 @@ private:
     glm::ivec2 screen_{1920, 1080};
     std::unordered_map<const SceneObject*, Node> nodes_;
     size_t nodesVisited_ = 0;
-    std::vector<Node*> layoutOrder_;  // the last layout's nodes, in visiting order
+    std::vector<Node*> layoutOrder_;    // the last layout's nodes, in visiting order
+    std::vector<Node*> previousOrder_;  // the layout before it's, while this one walks
+    size_t layoutCursor_ = 0;
     size_t drawCursor_ = 0;
     GraphicMesh scratch_;
 };

@@ -8,7 +8,8 @@ namespace engine::ui {
 
 glm::vec4 Graphic::drawColor() const { return material_ ? color_ * tint_ * material_->color() : color_ * tint_; }
 
-void GraphicMesh::addQuad(glm::vec2 mn, glm::vec2 mx, glm::vec2 uvMin, glm::vec2 uvMax, const glm::vec4& color) {
+void GraphicMesh::addQuad(glm::vec2 mn, glm::vec2 mx, glm::vec2 uvMin, glm::vec2 uvMax, const glm::vec4& c) {
+    const glm::u8vec4 color = render::packColor(c);
     uint32_t b = uint32_t(vertices.size());
     vertices.push_back({{mn.x, mn.y, 0}, {uvMin.x, uvMax.y}, color});
     vertices.push_back({{mx.x, mn.y, 0}, {uvMax.x, uvMax.y}, color});
@@ -17,9 +18,9 @@ void GraphicMesh::addQuad(glm::vec2 mn, glm::vec2 mx, glm::vec2 uvMin, glm::vec2
     indices.insert(indices.end(), {b, b + 1, b + 2, b, b + 2, b + 3});
 }
 
-void GraphicMesh::addFan(const std::vector<glm::vec2>& points, const std::vector<glm::vec2>& uvs,
-                         const glm::vec4& color) {
+void GraphicMesh::addFan(const std::vector<glm::vec2>& points, const std::vector<glm::vec2>& uvs, const glm::vec4& c) {
     if (points.size() < 3) return;
+    const glm::u8vec4 color = render::packColor(c);
     uint32_t b = uint32_t(vertices.size());
     for (size_t i = 0; i < points.size(); ++i) vertices.push_back({{points[i], 0}, uvs[i], color});
     for (uint32_t i = 1; i + 1 < points.size(); ++i) indices.insert(indices.end(), {b, b + i, b + i + 1});
