@@ -133,14 +133,14 @@ void LibraryStore::adopt() {
         if (!changedBeforeLoad_.count(key)) cache_.try_emplace(key, std::move(state));
     changedBeforeLoad_.clear();
     loaded_ = true;
-    std::vector<std::function<void()>> callbacks;
+    std::vector<std::function<void(LibraryStore&)>> callbacks;
     callbacks.swap(onLoaded_);
-    for (auto& done : callbacks) done();
+    for (auto& done : callbacks) done(*this);
 }
 
-void LibraryStore::whenLoaded(std::function<void()> done) {
+void LibraryStore::whenLoaded(std::function<void(LibraryStore&)> done) {
     if (!done) return;
-    if (loaded_) done();
+    if (loaded_) done(*this);
     else onLoaded_.push_back(std::move(done));
 }
 

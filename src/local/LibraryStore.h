@@ -70,8 +70,10 @@ public:
     // The first read's answer is in (rows, or none when the file could not be used).
     bool loaded() const { return loaded_; }
     // Runs done on the main thread once loaded: at once when it is, else when
-    // the answer arrives. Dropped with the store.
-    void whenLoaded(std::function<void()> done);
+    // the answer arrives. Dropped with the store. done is handed the store, so
+    // it needs no pointer of its own (one it held would keep the store alive
+    // through its own list).
+    void whenLoaded(std::function<void(LibraryStore&)> done);
     // Waits for the first read and takes its answer in, for code without a
     // frame loop (tools, benchmarks, tests). Blocks up to the lock wait.
     void waitLoaded();
@@ -106,7 +108,7 @@ private:
     bool persistent_ = false;
     std::map<std::string, LocalFileState> cache_;
     std::set<std::string> changedBeforeLoad_;  // their stored rows are replaced
-    std::vector<std::function<void()>> onLoaded_;
+    std::vector<std::function<void(LibraryStore&)>> onLoaded_;
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);  // the posted answer finds the store through it
 
     // Writer thread until readDone_ is set.

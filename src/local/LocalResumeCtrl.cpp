@@ -107,7 +107,7 @@ void LocalResumeCtrl::Opened(const std::string& key) {
     if (url_.empty()) return;
     if (!store_) store_ = LibraryStore::Shared(engine().mainThread());
     engine::Ref<LocalResumeCtrl> self(this);
-    store_->whenLoaded([self, key] {
+    store_->whenLoaded([self, key](LibraryStore&) {
         LocalResumeCtrl* c = self.get();
         if (c && c->url_ == key) c->Answered();
     });

@@ -140,11 +140,11 @@ void LocalTrackMenu::Remember(TrackKind kind, const std::string& id) {
     remembersApplied_ = true;  // the user's choice now, not the stored one
     if (!store_ || url_.empty()) return;
     // The stored row first, so the choice is added to it.
-    store_->whenLoaded([store = store_, url = url_, kind, id] {
-        LocalFileState s = store->get(url).value_or(LocalFileState{});
+    store_->whenLoaded([url = url_, kind, id](LibraryStore& loaded) {
+        LocalFileState s = loaded.get(url).value_or(LocalFileState{});
         s.key = url;
         (kind == TrackKind::Audio ? s.audioTrack : s.subtitleTrack) = id;
-        store->put(s);
+        loaded.put(s);
     });
 }
 

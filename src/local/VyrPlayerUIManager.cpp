@@ -278,11 +278,11 @@ void VyrPlayerUIManager::RememberFormat() {
     if (m_VideoUrl.empty()) return;
     // The stored row first, so the choice is added to it.
     std::shared_ptr<LibraryStore> store = DataLocalVideos::instance()->SharedStore();
-    store->whenLoaded([store, url = m_VideoUrl, format = m_Format] {
-        LocalFileState s = store->get(url).value_or(LocalFileState{});
+    store->whenLoaded([url = m_VideoUrl, format = m_Format](LibraryStore& loaded) {
+        LocalFileState s = loaded.get(url).value_or(LocalFileState{});
         s.key = url;
         s.formatChoice = format;
-        store->put(s);
+        loaded.put(s);
     });
     engine::Log::info("VyrPlayerUIManager==>format of \"" + m_VideoUrl + "\" chosen: " + toString(m_Format.projection) +
                       " " + toString(m_Format.layout) + (m_Format.swapEyes ? " swapped" : ""));

@@ -3,6 +3,8 @@
 // file across a restart of the scene and its store.
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 #include "LocalFixtures.h"
 #include "SphericalClip.h"
 #include "app/SceneTransferStation.h"
@@ -11,6 +13,7 @@
 #include "engine/core/Log.h"
 #include "local/DataLocalVideos.h"
 #include "local/EyeMeshRenderer.h"
+#include "local/LibraryStore.h"
 #include "local/VRModuleController.h"
 #include "local/VyrPlayerUIManager.h"
 
@@ -152,6 +155,38 @@ TEST_F(FormatOnOpen, TheUsersChoiceIsKeptAfterARestart) {
     EXPECT_EQ(ui->m_Format, chosen);
     EXPECT_EQ(ui->RenderModeIndex, VyrPlayerUIManager::kDomeRenderMode);
     EXPECT_TRUE(log.contains("format of \"pano 360.mp4\" as chosen before: 180 tb swapped"));
+}
+
+// A choice made while the store's first read still waits (another program
+// holds the file) is queued on the store; the queue must not keep the store
+// alive once the scene that used it is gone.
+TEST_F(FormatOnOpen, AChoiceMadeBeforeTheStoreAnswersLetsTheStoreCloseWithTheScene) {
+    std::string path = MakeFormatClip("pano 360.mp4", "160x90", "");
+    ASSERT_FALSE(path.empty());
+    const std::string folder = dataHome.str() + "/vyrspace";
+    {
+        LibraryStore made(folder);
+        made.waitLoaded();
+    }
+    sqlite3* other = nullptr;
+    const std::string file = folder + "/" + LibraryStore::kFileName;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; UPDATE files SET updated = 1;",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    start();
+    std::weak_ptr<LibraryStore> store = DataLocalVideos::instance()->SharedStore();
+    ASSERT_EQ(store.lock()->path(), file);
+    ui->SetMediaPlayerState(path, 1, true, true);
+    ui->Buttons_RenderModes[VyrPlayerUIManager::kDomeRenderMode]->press();
+    ASSERT_FALSE(store.lock()->loaded()) << "the read was meant to be waiting on the held file";
+
+    engine.scenes().loadScene("Empty");
+    tick();
+    EXPECT_FALSE(DataLocalVideos::hasInstance());
+    EXPECT_TRUE(store.expired());
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
 }
 
 TEST_F(FormatOnOpen, ALaunchThatNamesTheModeKeepsIt) {
