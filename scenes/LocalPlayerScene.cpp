@@ -143,8 +143,8 @@ Image* icon(UiFactory& f, SceneObject* parent, LocalIcon kind, float size, glm::
     return img;
 }
 
-Button* iconButton(UiFactory& f, SceneObject* parent, const std::string& name, LocalIcon kind, float size,
-                   glm::vec4 background, float iconSize) {
+Button* localIconButton(UiFactory& f, SceneObject* parent, const std::string& name, LocalIcon kind, float size,
+                        glm::vec4 background, float iconSize) {
     SceneObject* o = f.panel(parent, name, background);
     o->getComponent<Image>()->setSprite(f.theme().disc);
     rectOf(*o).setSizeDelta({size, size});
@@ -204,7 +204,7 @@ VyrPlaylistUI* buildPlaylist(UiFactory& f, SceneObject* strip, Built& built) {
     Text* title = f.text(panel, "Text_Title", "Playlist", 32, th.textPrimary, TextAnchor::MiddleLeft, true);
     at(&title->object(), 82, 20, 360, 48);
     built.label(title, kIdPlaylist);
-    Button* close = iconButton(f, panel, "Button_ClosePlaylist", LocalIcon::Close, 56, th.surfaceRaised, 34);
+    Button* close = localIconButton(f, panel, "Button_ClosePlaylist", LocalIcon::Close, 56, th.surfaceRaised, 34);
     rectOf(close->object()).place({1, 1}, {1, 1}, {-20, -16}, {56, 56});
 
     ScrollView sv = f.scrollView(panel, "ScrollView_Playlist");
@@ -289,7 +289,7 @@ void buildControls(UiFactory& f, SceneObject* canvas, VyrPlayerUIManager* ui, Vy
     ui->Player_Controls = controls;
 
     // Header.
-    Button* back = iconButton(f, controls, "Button_Back", LocalIcon::Back, 88, th.surfaceRaised, 48);
+    Button* back = localIconButton(f, controls, "Button_Back", LocalIcon::Back, 88, th.surfaceRaised, 48);
     at(&back->object(), 96, 96, 88, 88);
     player->Button_Back = back;
     Text* title = f.text(controls, "Text_Title", "Local videos", 44, th.textPrimary, TextAnchor::MiddleLeft, true);
@@ -349,11 +349,12 @@ void buildControls(UiFactory& f, SceneObject* canvas, VyrPlayerUIManager* ui, Vy
     ui->Text_VideoTime = time;
 
     const float rowY = 150;
-    Button* seekBack = iconButton(f, deck, "Button_SeekBack", LocalIcon::SeekBack, 104, th.surfaceRaised, 56);
+    Button* seekBack = localIconButton(f, deck, "Button_SeekBack", LocalIcon::SeekBack, 104, th.surfaceRaised, 56);
     rectOf(seekBack->object()).place({0.5f, 1}, {0.5f, 0.5f}, {-170, -rowY}, {104, 104});
-    Button* playPause = iconButton(f, deck, "Button_PlayPause", LocalIcon::Play, 140, th.accent, 72);
+    Button* playPause = localIconButton(f, deck, "Button_PlayPause", LocalIcon::Play, 140, th.accent, 72);
     rectOf(playPause->object()).place({0.5f, 1}, {0.5f, 0.5f}, {0, -rowY}, {140, 140});
-    Button* seekForward = iconButton(f, deck, "Button_SeekForward", LocalIcon::SeekForward, 104, th.surfaceRaised, 56);
+    Button* seekForward = localIconButton(f, deck, "Button_SeekForward", LocalIcon::SeekForward, 104, th.surfaceRaised,
+                                          56);
     rectOf(seekForward->object()).place({0.5f, 1}, {0.5f, 0.5f}, {170, -rowY}, {104, 104});
     ui->Button_SeekBack = seekBack;
     ui->Button_PlayPause = playPause;

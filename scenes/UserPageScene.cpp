@@ -46,11 +46,11 @@ constexpr const char* kTilePath = "Prefabs/UserPage/PreVideoUser";
 constexpr float kX = 96, kW = 1728;
 constexpr float kHeaderY = 104, kHeaderH = 268;
 constexpr float kTabsY = 396, kGridY = 468;
-constexpr glm::vec2 kCell{560, 400};
-constexpr float kCoverH = 301;
+constexpr glm::vec2 kPageCell{560, 400};
+constexpr float kPageCoverH = 301;
 
-Text* label(UiFactory& f, SceneObject* parent, const std::string& name, int id, const std::string& fallback, float size,
-            glm::vec4 color, TextAnchor align = TextAnchor::MiddleLeft, bool bold = false) {
+Text* pageLabel(UiFactory& f, SceneObject* parent, const std::string& name, int id, const std::string& fallback,
+                float size, glm::vec4 color, TextAnchor align = TextAnchor::MiddleLeft, bool bold = false) {
     Text* t = f.text(parent, name, UserTexts::Get(id, fallback), size, color, align, bold);
     t->object().addComponent<UIMultiLanguage>()->Id = id;
     return t;
@@ -65,10 +65,10 @@ SceneObject* buildTile(UiFactory& f, SceneObject* parent) {
     Engine& e = f.engine();
     const Theme& th = f.theme();
     SceneObject* root = f.panel(parent, "PreVideoUser", th.surface, th.card);
-    rectOf(*root).setSizeDelta(kCell);
+    rectOf(*root).setSizeDelta(kPageCell);
 
     SceneObject* coverObject = e.createObject("RawImage_VideoCoverImg", root);
-    at(coverObject, 12, 12, kCell.x - 24, kCoverH - 12);
+    at(coverObject, 12, 12, kPageCell.x - 24, kPageCoverH - 12);
     auto* cover = coverObject->addComponent<RawImage>();
     cover->setColor(glm::vec4(1.0f));
     auto* play = coverObject->addComponent<Button>();
@@ -89,14 +89,14 @@ SceneObject* buildTile(UiFactory& f, SceneObject* parent) {
 
     // Public / private over the cover's top-right corner.
     Dropdown* visibility = f.dropdown(root, "Dropdown_Public", {"公开", "私密"});
-    at(&visibility->object(), kCell.x - 26 - 150, 26, 150, 42);
+    at(&visibility->object(), kPageCell.x - 26 - 150, 26, 150, 42);
     visibility->style().fontSize = 20;
     visibility->style().itemHeight = 42;
 
     Text* title = f.text(root, "Text_VideoTitle", "", 24, th.textPrimary, TextAnchor::MiddleLeft, true);
-    at(&title->object(), 24, kCoverH + 10, kCell.x - 48, 36);
+    at(&title->object(), 24, kPageCoverH + 10, kPageCell.x - 48, 36);
     SceneObject* info = f.panel(root, "Image_VideoInfo", glm::vec4(0, 0, 0, 0));
-    at(info, 24, kCoverH + 50, kCell.x - 48, 32);
+    at(info, 24, kPageCoverH + 50, kPageCell.x - 48, 32);
     info->getComponent<Image>()->setRaycastTarget(false);
     Text* infoText = f.text(info, "Text_VideoInfo", "", 20, th.textSecondary, TextAnchor::MiddleLeft);
     rectOf(infoText->object()).stretch();
@@ -126,12 +126,12 @@ Button* counter(UiFactory& f, SceneObject* parent, const std::string& name, floa
     Text* n = f.text(o, name + "_Num", "", 40, th.textPrimary, TextAnchor::MiddleCenter, true);
     at(&n->object(), 0, 0, 150, 56);
     number = n;
-    Text* l = label(f, o, "Text_Label", id, fallback, 22, th.textSecondary, TextAnchor::MiddleCenter);
+    Text* l = pageLabel(f, o, "Text_Label", id, fallback, 22, th.textSecondary, TextAnchor::MiddleCenter);
     at(&l->object(), 0, 58, 150, 32);
     return b;
 }
 
-SceneObject* buildPage(UiFactory& f, SceneObject* parent) {
+SceneObject* buildUserPage(UiFactory& f, SceneObject* parent) {
     Engine& e = f.engine();
     const Theme& th = f.theme();
     SceneObject* root = e.createObject("UserPageController_Base", parent);
@@ -143,7 +143,8 @@ SceneObject* buildPage(UiFactory& f, SceneObject* parent) {
     at(&back->object(), kX, 28, 168, 56);
     back->object().getComponent<Image>()->setSprite(th.pill);
     if (Text* t = back->object().getComponentInChildren<Text>()) t->setFontSize(24);
-    Text* pageTitle = label(f, body, "Text_Title", 39, "个人主页", 30, th.textPrimary, TextAnchor::MiddleCenter, true);
+    Text* pageTitle = pageLabel(f, body, "Text_Title", 39, "个人主页", 30, th.textPrimary, TextAnchor::MiddleCenter,
+                                true);
     at(&pageTitle->object(), 660, 28, 600, 56);
 
     // Profile header.
@@ -223,8 +224,8 @@ SceneObject* buildPage(UiFactory& f, SceneObject* parent) {
         b->setTargetGraphic(o->getComponent<Image>());
         b->setTransition(Transition::Scale);
         b->scales().highlighted = 1.05f;
-        Text* t = label(f, o, "Text", tabTexts[i].first, tabTexts[i].second, 28, glm::vec4(1.0f),
-                        TextAnchor::MiddleCenter, true);
+        Text* t = pageLabel(f, o, "Text", tabTexts[i].first, tabTexts[i].second, 28, glm::vec4(1.0f),
+                            TextAnchor::MiddleCenter, true);
         rectOf(t->object()).stretch();
         float w = std::max(140.0f, t->preferredWidth() + 48);
         at(o, x, 0, w, 56);
@@ -244,13 +245,13 @@ SceneObject* buildPage(UiFactory& f, SceneObject* parent) {
         ScrollView sv = f.scrollView(panel, "Scroll View");
         rectOf(*sv.root).stretch();
         auto* grid = sv.content->object().addComponent<GridLayoutGroup>();
-        grid->cellSize = kCell;
+        grid->cellSize = kPageCell;
         grid->spacing = {24, 24};
         grid->padding = {0, 0, 0, 24};
         grid->constraintCount = 3;
         grid->fitHeight = true;
-        Text* empty = label(f, panel, "Text_Empty", i == 0 ? 34 : 35, i == 0 ? "还没有作品" : "这里还是空的", 28,
-                            th.textSecondary, TextAnchor::MiddleCenter);
+        Text* empty = pageLabel(f, panel, "Text_Empty", i == 0 ? 34 : 35, i == 0 ? "还没有作品" : "这里还是空的", 28,
+                                th.textSecondary, TextAnchor::MiddleCenter);
         at(&empty->object(), 0, 160, kW, 60);
         empty->object().setActive(false);
         auto* list = holder->addComponent<ContentVideosUser>();
@@ -336,7 +337,7 @@ void RegisterUserPageTemplates(Engine& e) {
     auto factory = std::make_shared<UiFactory>(e);
     Resources& r = e.resources();
     r.registerTemplate(UserPageManager::kPageTemplate,
-                       [factory](Engine&, SceneObject* parent) { return buildPage(*factory, parent); });
+                       [factory](Engine&, SceneObject* parent) { return buildUserPage(*factory, parent); });
     r.registerTemplate(kTilePath, [factory](Engine&, SceneObject* parent) { return buildTile(*factory, parent); });
     if (!e.scenes().hasScene("user-demo")) e.scenes().registerScene({"user-demo", BuildUserDemo, {}});
 }

@@ -15,8 +15,9 @@ namespace engine {
 class ProcessState {
 public:
     // Registers a reset for state defined in the calling translation unit. Returns
-    // true so a namespace-scope constant can hold the registration, e.g.
-    //   [[maybe_unused]] const bool kResets = engine::ProcessState::onReset("SkipSplash", [] { ... });
+    // true so a namespace-scope constant can hold the registration, named after
+    // the file (unity builds compile several files as one), e.g.
+    //   [[maybe_unused]] const bool kSkipSplashResets = engine::ProcessState::onReset("SkipSplash", [] { ... });
     static bool onReset(std::string owner, std::function<void()> reset);
 
     // Runs every registered reset, in registration order.

@@ -9,7 +9,8 @@ namespace engine::media {
 
 namespace {
 // Volume and mute are process-wide: a test starts at the program's defaults.
-[[maybe_unused]] const bool kResets = ProcessState::onReset("MediaSettings", [] { MediaSettings::reset(); });
+[[maybe_unused]] const bool kMediaSettingsResets = ProcessState::onReset("MediaSettings",
+                                                                         [] { MediaSettings::reset(); });
 }  // namespace
 
 MediaSettings MediaSettings::fromEnvironment() {

@@ -22,7 +22,8 @@ std::shared_ptr<JavaBackend>& slot() {
 }
 
 // Tests in one executable must each start from a fresh process's state.
-[[maybe_unused]] const bool kResets = ProcessState::onReset("JavaBridge", [] { JavaBridge::setBackend(nullptr); });
+[[maybe_unused]] const bool kJavaBridgeResets = ProcessState::onReset("JavaBridge",
+                                                                      [] { JavaBridge::setBackend(nullptr); });
 
 }  // namespace
 

@@ -12,7 +12,7 @@ std::atomic<RuntimePlatform> gRuntime{RuntimePlatform::LinuxDesktop};
 std::mutex gRootMutex;
 std::string gSdcardRoot;
 // Tests in one executable must each start from a fresh process's state.
-[[maybe_unused]] const bool kResets = ProcessState::onReset("Platform", [] {
+[[maybe_unused]] const bool kPlatformResets = ProcessState::onReset("Platform", [] {
     Platform::setRuntime(RuntimePlatform::LinuxDesktop);
     Platform::setSdcardRoot("");
 });

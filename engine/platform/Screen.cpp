@@ -14,7 +14,7 @@ struct ScreenState {
 };
 ScreenState gScreen;
 // Tests in one executable must each start from a fresh process's state.
-[[maybe_unused]] const bool kResets = ProcessState::onReset("Screen", [] { Screen::reset(); });
+[[maybe_unused]] const bool kScreenResets = ProcessState::onReset("Screen", [] { Screen::reset(); });
 }  // namespace
 
 int Screen::width() { return gScreen.width; }

@@ -21,7 +21,8 @@ GlyphAtlas& GlyphAtlas::shared() {
 }
 
 namespace {
-[[maybe_unused]] const bool kResets = ProcessState::onReset("GlyphAtlas", [] { GlyphAtlas::shared().reset(); });
+[[maybe_unused]] const bool kGlyphAtlasResets = ProcessState::onReset("GlyphAtlas",
+                                                                      [] { GlyphAtlas::shared().reset(); });
 }  // namespace
 
 void GlyphAtlas::reset() {

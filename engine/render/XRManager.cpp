@@ -16,7 +16,7 @@ XRManager& XRManager::instance() {
 
 namespace {
 // A stereo display left running would draw the next test's frames side by side.
-[[maybe_unused]] const bool kResets = engine::ProcessState::onReset("XRManager", [] { XRManager::reset(); });
+[[maybe_unused]] const bool kXRManagerResets = engine::ProcessState::onReset("XRManager", [] { XRManager::reset(); });
 }  // namespace
 
 void XRManager::reset() {

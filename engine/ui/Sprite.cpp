@@ -46,7 +46,7 @@ MaskCache& masks() {
     return cache;
 }
 
-[[maybe_unused]] const bool kResets = ProcessState::onReset("Sprite masks", [] {
+[[maybe_unused]] const bool kSpriteResets = ProcessState::onReset("Sprite masks", [] {
     std::lock_guard lock(masks().mutex);
     masks().textures.clear();
 });

@@ -9,7 +9,7 @@
 
 namespace {
 // Tests in one executable must each start from a fresh process's state.
-[[maybe_unused]] const bool kResets = engine::ProcessState::onReset("AndroidPermission", [] {
+[[maybe_unused]] const bool kAndroidPermissionResets = engine::ProcessState::onReset("AndroidPermission", [] {
     AndroidPermission::ResetBackend();
     AndroidPermission::permissionList.clear();
 });

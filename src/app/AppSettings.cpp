@@ -55,7 +55,8 @@ AppSettings& AppSettings::Current() { return storage(); }
 void AppSettings::Reset() { storage() = defaults(); }
 
 namespace {
-[[maybe_unused]] const bool kResets = engine::ProcessState::onReset("AppSettings", [] { AppSettings::Reset(); });
+[[maybe_unused]] const bool kAppSettingsResets = engine::ProcessState::onReset("AppSettings",
+                                                                               [] { AppSettings::Reset(); });
 }  // namespace
 
 }  // namespace app

@@ -6,7 +6,8 @@
 
 namespace {
 // Tests in one executable must each start from a fresh process's state.
-[[maybe_unused]] const bool kResets = engine::ProcessState::onReset("Debug", [] { Tools::Debug::isEnableLog = false; });
+[[maybe_unused]] const bool kDebugResets = engine::ProcessState::onReset("Debug",
+                                                                         [] { Tools::Debug::isEnableLog = false; });
 // The download utility sits below this folder and writes through this switch.
 [[maybe_unused]] const bool kDownloadLog = (
     LumoraSpace::ToolWebRequest::SwitchableLogOn() = [] { return Tools::Debug::isEnableLog.load(); }, true);

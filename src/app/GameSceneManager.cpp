@@ -6,7 +6,7 @@
 #include "engine/core/ProcessState.h"
 
 namespace {
-[[maybe_unused]] const bool kResets = engine::ProcessState::onReset("GameSceneManager", [] {
+[[maybe_unused]] const bool kGameSceneManagerResets = engine::ProcessState::onReset("GameSceneManager", [] {
     GameSceneManager::loadingSceneName.clear();
     GameSceneManager::ActionSceneRefresh.clear();
 });

@@ -13,7 +13,7 @@ std::future<void>& task() {
 std::mutex startLock;
 bool started = false;
 
-[[maybe_unused]] const bool kResets = engine::ProcessState::onReset("SkipSplash", [] {
+[[maybe_unused]] const bool kSkipSplashResets = engine::ProcessState::onReset("SkipSplash", [] {
     SkipSplash::Wait();
     std::lock_guard lock(startLock);
     started = false;

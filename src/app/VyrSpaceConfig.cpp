@@ -45,7 +45,7 @@ VyrSpaceConfig::UserInfoRequest& VyrSpaceConfig::DefaultUserInfoRequest() {
 namespace {
 // A test's replacement request ends with the test. (The language and touch
 // hooks below are wiring installed once at start, not state.)
-[[maybe_unused]] const bool kResets = engine::ProcessState::onReset("VyrSpaceConfig", [] {
+[[maybe_unused]] const bool kVyrSpaceConfigResets = engine::ProcessState::onReset("VyrSpaceConfig", [] {
     VyrSpaceConfig::DefaultUserInfoRequest() = nullptr;
 });
 }  // namespace

@@ -14,8 +14,8 @@
 
 namespace {
 // Tests in one executable must each start from a fresh process's state.
-[[maybe_unused]] const bool kResets = engine::ProcessState::onReset("FovController",
-                                                                    [] { FovController::ResetShared(); });
+[[maybe_unused]] const bool kFovControllerResets = engine::ProcessState::onReset("FovController",
+                                                                                 [] { FovController::ResetShared(); });
 }  // namespace
 
 namespace {

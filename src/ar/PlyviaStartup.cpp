@@ -11,8 +11,9 @@
 
 namespace {
 // Tests in one executable must each start from a fresh process's state.
-[[maybe_unused]] const bool kResets = engine::ProcessState::onReset("PlyviaStartup",
-                                                                    [] { PlyviaStartup::StartingXR = false; });
+[[maybe_unused]] const bool kPlyviaStartupResets = engine::ProcessState::onReset("PlyviaStartup", [] {
+    PlyviaStartup::StartingXR = false;
+});
 }  // namespace
 
 using engine::xr::XRManager;

@@ -12,8 +12,9 @@
 
 namespace {
 // Tests in one executable must each start from a fresh process's state.
-[[maybe_unused]] const bool kResets = engine::ProcessState::onReset("TolvanVyrSDKCtrl",
-                                                                    [] { TolvanVyrSDKCtrl::IsInit = false; });
+[[maybe_unused]] const bool kTolvanVyrSDKCtrlResets = engine::ProcessState::onReset("TolvanVyrSDKCtrl", [] {
+    TolvanVyrSDKCtrl::IsInit = false;
+});
 }  // namespace
 
 void TolvanVyrSDKCtrl::onCreate() {

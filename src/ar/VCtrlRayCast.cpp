@@ -14,8 +14,8 @@
 
 namespace {
 // Tests in one executable must each start from a fresh process's state.
-[[maybe_unused]] const bool kResets = engine::ProcessState::onReset("VCtrlRayCast",
-                                                                    [] { VCtrlRayCast::VRayPointer = {}; });
+[[maybe_unused]] const bool kVCtrlRayCastResets = engine::ProcessState::onReset("VCtrlRayCast",
+                                                                                [] { VCtrlRayCast::VRayPointer = {}; });
 
 // The feed hides the ray cursors while the controller menu drives it.
 [[maybe_unused]] const bool kFeedRays = (

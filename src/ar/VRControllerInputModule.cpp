@@ -15,8 +15,8 @@
 
 namespace {
 // Tests in one executable must each start from a fresh process's state.
-[[maybe_unused]] const bool kResets = engine::ProcessState::onReset("VRControllerInputModule",
-                                                                    [] { VRControllerInputModule::ResetShared(); });
+[[maybe_unused]] const bool kVRControllerInputModuleResets =
+    engine::ProcessState::onReset("VRControllerInputModule", [] { VRControllerInputModule::ResetShared(); });
 }  // namespace
 
 using VyrAR::ZorAction;

@@ -58,8 +58,9 @@ ZorAction actionOf(const std::map<int, int>& map, int keycode) {
 
 namespace {
 // Tests in one executable must each start from a fresh process's state.
-[[maybe_unused]] const bool kResets = engine::ProcessState::onReset("VyrARController",
-                                                                    [] { VyrARController::ResetInstance(); });
+[[maybe_unused]] const bool kVyrARControllerResets = engine::ProcessState::onReset("VyrARController", [] {
+    VyrARController::ResetInstance();
+});
 }  // namespace
 
 void VyrARController::ResetInstance() {

@@ -22,8 +22,9 @@
 
 namespace {
 // Tests in one executable must each start from a fresh process's state.
-[[maybe_unused]] const bool kResets = engine::ProcessState::onReset("VyrViewMode",
-                                                                    [] { VyrViewMode::LockedShortVideoPlayback = {}; });
+[[maybe_unused]] const bool kVyrViewModeResets = engine::ProcessState::onReset("VyrViewMode", [] {
+    VyrViewMode::LockedShortVideoPlayback = {};
+});
 }  // namespace
 
 namespace {

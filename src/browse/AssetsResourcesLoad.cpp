@@ -7,8 +7,9 @@
 
 namespace {
 // Tests in one executable must each start from a fresh process's state.
-[[maybe_unused]] const bool kResets = engine::ProcessState::onReset("AssetsResourcesLoad",
-                                                                    [] { AssetsResourcesLoad::Reset(); });
+[[maybe_unused]] const bool kAssetsResourcesLoadResets = engine::ProcessState::onReset("AssetsResourcesLoad", [] {
+    AssetsResourcesLoad::Reset();
+});
 }  // namespace
 
 using engine::render::TexturePtr;

@@ -17,7 +17,7 @@
 
 namespace {
 // Tests in one executable must each start from a fresh process's state.
-[[maybe_unused]] const bool kResets = engine::ProcessState::onReset("ToolWebRequest", [] {
+[[maybe_unused]] const bool kToolWebRequestResets = engine::ProcessState::onReset("ToolWebRequest", [] {
     LumoraSpace::ToolWebRequest::useHttpClient = true;
     LumoraSpace::ToolWebRequest::EnableLog = false;
 });

@@ -10,8 +10,9 @@
 
 namespace {
 // Tests in one executable must each start from a fresh process's state.
-[[maybe_unused]] const bool kResets = engine::ProcessState::onReset("VyrSpaceData",
-                                                                    [] { VyrSpaceData::_localToken.clear(); });
+[[maybe_unused]] const bool kVyrSpaceDataResets = engine::ProcessState::onReset("VyrSpaceData", [] {
+    VyrSpaceData::_localToken.clear();
+});
 }  // namespace
 
 namespace {

@@ -12,8 +12,9 @@
 
 namespace {
 // Tests in one executable must each start from a fresh process's state.
-[[maybe_unused]] const bool kResets = engine::ProcessState::onReset("VyrVideoAPI",
-                                                                    [] { LumoraSpace::VyrVideoAPI::Reset(); });
+[[maybe_unused]] const bool kVyrVideoAPIResets = engine::ProcessState::onReset("VyrVideoAPI", [] {
+    LumoraSpace::VyrVideoAPI::Reset();
+});
 }  // namespace
 
 namespace LumoraSpace {

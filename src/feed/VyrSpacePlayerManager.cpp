@@ -23,7 +23,7 @@
 
 namespace {
 // Tests in one executable must each start from a fresh process's state.
-[[maybe_unused]] const bool kResets = engine::ProcessState::onReset("VyrSpacePlayerManager", [] {
+[[maybe_unused]] const bool kVyrSpacePlayerManagerResets = engine::ProcessState::onReset("VyrSpacePlayerManager", [] {
     VyrSpacePlayerManager::ResetReportedStates();
 });
 

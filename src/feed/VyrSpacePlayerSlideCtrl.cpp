@@ -17,8 +17,9 @@
 
 namespace {
 // Tests in one executable must each start from a fresh process's state.
-[[maybe_unused]] const bool kResets = engine::ProcessState::onReset("IDanmuClient",
-                                                                    [] { IDanmuClient::danmuSwitch = false; });
+[[maybe_unused]] const bool kVyrSpacePlayerSlideCtrlResets = engine::ProcessState::onReset("IDanmuClient", [] {
+    IDanmuClient::danmuSwitch = false;
+});
 }  // namespace
 
 using LumoraSpace::VideoInfoRef;

@@ -15,8 +15,9 @@
 
 namespace {
 // Tests in one executable must each start from a fresh process's state.
-[[maybe_unused]] const bool kResets = engine::ProcessState::onReset("LanguageCustom",
-                                                                    [] { LanguageCustom::ResetCulture(); });
+[[maybe_unused]] const bool kLanguageCustomResets = engine::ProcessState::onReset("LanguageCustom", [] {
+    LanguageCustom::ResetCulture();
+});
 }  // namespace
 
 namespace CultureTable {

@@ -61,7 +61,8 @@ std::weak_ptr<LibraryStore>& sharedStore() {
     static std::weak_ptr<LibraryStore> store;
     return store;
 }
-[[maybe_unused]] const bool kResets = engine::ProcessState::onReset("LibraryStore", [] { sharedStore().reset(); });
+[[maybe_unused]] const bool kLibraryStoreResets = engine::ProcessState::onReset("LibraryStore",
+                                                                                [] { sharedStore().reset(); });
 
 }  // namespace
 

@@ -6,7 +6,7 @@
 
 namespace {
 // Tests in one executable must each start from a fresh process's state.
-[[maybe_unused]] const bool kResets = engine::ProcessState::onReset("VyrAuthModule", [] {
+[[maybe_unused]] const bool kVyrAuthModuleResets = engine::ProcessState::onReset("VyrAuthModule", [] {
     VyrSDK::VyrAuthModule::QueueASMessageAuthLogoutReceiver.Clear();
 });
 }  // namespace

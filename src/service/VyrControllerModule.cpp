@@ -6,7 +6,7 @@
 
 namespace {
 // Tests in one executable must each start from a fresh process's state.
-[[maybe_unused]] const bool kResets = engine::ProcessState::onReset("VyrControllerModule", [] {
+[[maybe_unused]] const bool kVyrControllerModuleResets = engine::ProcessState::onReset("VyrControllerModule", [] {
     VyrSDK::VyrControllerModule::QueueASMessageTouchEventReceiver.Clear();
     VyrSDK::VyrControllerModule::QueueASMessageKeyEventReceiver.Clear();
 });

@@ -5,7 +5,7 @@
 namespace VyrSDK {
 
 namespace {
-nlohmann::ordered_json text(const std::optional<std::string>& s) {
+nlohmann::ordered_json jsonText(const std::optional<std::string>& s) {
     return s ? nlohmann::ordered_json(*s) : nlohmann::ordered_json(nullptr);
 }
 }  // namespace
@@ -13,8 +13,8 @@ nlohmann::ordered_json text(const std::optional<std::string>& s) {
 std::string VyrKeyEventData::ToJson() const {
     nlohmann::ordered_json j;
     j["enumMenuEvent"] = static_cast<std::int32_t>(enumMenuEvent);
-    j["customValue"] = text(customValue);
-    j["json"] = text(json);
+    j["customValue"] = jsonText(customValue);
+    j["json"] = jsonText(json);
     return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 

@@ -24,7 +24,7 @@ namespace {
 
 namespace {
 // Tests in one executable must each start from a fresh process's state.
-[[maybe_unused]] const bool kResets = engine::ProcessState::onReset("VyrTouch", [] {
+[[maybe_unused]] const bool kVyrTouchResets = engine::ProcessState::onReset("VyrTouch", [] {
     VyrTouch::ControllerModule = nullptr;
     VyrTouch::GlobalBack.clear();
 });

@@ -6,7 +6,7 @@
 
 namespace {
 // Tests in one executable must each start from a fresh process's state.
-[[maybe_unused]] const bool kResets = engine::ProcessState::onReset("VyrVoiceModule", [] {
+[[maybe_unused]] const bool kVyrVoiceModuleResets = engine::ProcessState::onReset("VyrVoiceModule", [] {
     VyrSDK::VyrVoiceModule::QueueASMessageVoiceReadyReceiver.Clear();
     VyrSDK::VyrVoiceModule::QueueASMessageSemanticSuccessReceiver.Clear();
     VyrSDK::VyrVoiceModule::QueueASMessageSemanticFailureReceiver.Clear();

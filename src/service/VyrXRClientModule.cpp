@@ -6,7 +6,7 @@
 
 namespace {
 // Tests in one executable must each start from a fresh process's state.
-[[maybe_unused]] const bool kResets = engine::ProcessState::onReset("VyrXRClientModule", [] {
+[[maybe_unused]] const bool kVyrXRClientModuleResets = engine::ProcessState::onReset("VyrXRClientModule", [] {
     VyrSDK::VyrXRClientModule::QueueASMessageAppReadyReceiver.Clear();
 });
 }  // namespace

@@ -15,7 +15,7 @@ const char* readiness(const VyrBaseModule& m) { return m.IsOperatorReady() ? "Tr
 
 // Tests in one executable must each start from a fresh process's state: the
 // next Instance() connects again.
-[[maybe_unused]] const bool kResets = engine::ProcessState::onReset("VyrXRManager", [] {
+[[maybe_unused]] const bool kVyrXRManagerResets = engine::ProcessState::onReset("VyrXRManager", [] {
     if (VyrXRManager::HasInstance()) VyrXRManager::Instance().Release();
 });
 }  // namespace

@@ -15,8 +15,8 @@ void VyrSpaceManager::ResetRun() {
 }
 
 namespace {
-[[maybe_unused]] const bool kResets = engine::ProcessState::onReset("VyrSpaceManager",
-                                                                    [] { VyrSpaceManager::ResetRun(); });
+[[maybe_unused]] const bool kVyrSpaceManagerResets = engine::ProcessState::onReset("VyrSpaceManager",
+                                                                                   [] { VyrSpaceManager::ResetRun(); });
 }  // namespace
 
 void VyrSpaceManager::onStart() {

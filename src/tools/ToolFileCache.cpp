@@ -24,7 +24,7 @@
 
 namespace {
 // Tests in one executable must each start from a fresh process's state.
-[[maybe_unused]] const bool kResets = engine::ProcessState::onReset("ToolFileCache", [] {
+[[maybe_unused]] const bool kToolFileCacheResets = engine::ProcessState::onReset("ToolFileCache", [] {
     ToolFileCache::ResetCachePath();
     ToolFileCache::ResetNetworkFetch();
 });

@@ -10,16 +10,18 @@
 
 #include <chrono>
 #include <fstream>
-#include <sstream>
 #include <thread>
 
 #include "support/SimProcess.h"
+#include "support/TestFiles.h"
 
 extern char** environ;
 
 namespace {
 
-constexpr const char* kDevToken = "3f6c2a1e-8b4d-4c7a-9e2f-5d1b7a0c4e93";
+using vyrtest::ReadWholeFile;
+
+using vyrtest::kDevToken;
 constexpr const char* kUnknownToken = "00000000-1111-2222-3333-444444444444";
 
 struct Program {
@@ -90,13 +92,6 @@ int Finish(Program& p, std::chrono::seconds limit) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-std::string Slurp(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 std::vector<double> PollTimes(const vyrtest::SimProcess& sim, const std::string& token) {
     std::vector<double> times;
     for (const auto& r : sim.records())
@@ -145,7 +140,7 @@ TEST(UserPolling, FollowsTheLoginStateInARunningProgram) {
     EXPECT_GT(PollTimes(sim, kUnknownToken).size(), PollTimes(sim, kDevToken).size())
         << "logged out polls more often than logged in";
     for (Program* p : {&known, &unknown}) {
-        std::string err = Slurp(p->stderrFile);
+        std::string err = ReadWholeFile(p->stderrFile);
         EXPECT_EQ(err.find(kDevToken), std::string::npos) << "token in the log";
         EXPECT_EQ(err.find(kUnknownToken), std::string::npos) << "token in the log";
         EXPECT_NE(err.find("通过Token获取用户信息"), std::string::npos) << err;

@@ -7,13 +7,12 @@
 #include "engine/platform/Platform.h"
 
 #include <filesystem>
-#include <fstream>
 #include <set>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
 #include "support/ContentNetFixture.h"
+#include "support/TestFiles.h"
 #include "WssProbe.h"
 #include "app/Debug.h"
 #include "content/ToolWebRequest.h"
@@ -28,12 +27,7 @@ using vyrtest::kDevToken;
 
 namespace {
 
-std::string Slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using vyrtest::ReadWholeFile;
 
 class ServiceTest : public vyrtest::ContentNetTest {
 protected:
@@ -203,7 +197,7 @@ TEST_F(ServiceTest, PlayInfoPointsAtHlsItServes) {
 }
 
 TEST_F(ServiceTest, MediaAnswersHeadRangesAndAppendsToAFile) {
-    const std::string original = Slurp(sim->dataDir() + "/media/clips/flat_a.mp4");
+    const std::string original = ReadWholeFile(sim->dataDir() + "/media/clips/flat_a.mp4");
     ASSERT_GT(original.size(), 1000u);
     auto head = Fetch(WebRequest::Head(Media("clips/flat_a.mp4")));
     EXPECT_EQ(head->responseCode(), 200);
@@ -220,7 +214,7 @@ TEST_F(ServiceTest, MediaAnswersHeadRangesAndAppendsToAFile) {
         EXPECT_EQ(part->responseCode(), 206);
         EXPECT_EQ(part->result(), WebRequest::Result::Success);
     }
-    EXPECT_EQ(Slurp(file), original) << "the two ranges appended make the file";
+    EXPECT_EQ(ReadWholeFile(file), original) << "the two ranges appended make the file";
     std::remove(file.c_str());
 
     auto missing = WebRequest::Get(Media("clips/none.mp4"));
@@ -242,7 +236,7 @@ TEST_F(ServiceTest, ProgressRisesToOne) {
         15));
     EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
     EXPECT_FLOAT_EQ(r->downloadProgress(), 1.0f);
-    EXPECT_EQ(r->downloadedBytes(), Slurp(sim->dataDir() + "/media/clips/film.mp4").size());
+    EXPECT_EQ(r->downloadedBytes(), ReadWholeFile(sim->dataDir() + "/media/clips/film.mp4").size());
 }
 
 TEST_F(ServiceTest, DownloadUtilitySavesFilesAndReportsFailures) {
@@ -257,7 +251,7 @@ TEST_F(ServiceTest, DownloadUtilitySavesFilesAndReportsFailures) {
         [&](const std::string& path) { saved = path; }));
     ASSERT_TRUE(tickUntilReal([&] { return !saved.empty(); }, 15));
     EXPECT_EQ(saved, folder + "/d41d8cd9.mp4");
-    EXPECT_EQ(Slurp(saved), Slurp(sim->dataDir() + "/media/clips/flat_b.mp4"));
+    EXPECT_EQ(ReadWholeFile(saved), ReadWholeFile(sim->dataDir() + "/media/clips/flat_b.mp4"));
     EXPECT_FALSE(progress.empty());
 
     // A device folder: the caller gets the device path, the bytes land under the sdcard root.
@@ -269,7 +263,8 @@ TEST_F(ServiceTest, DownloadUtilitySavesFilesAndReportsFailures) {
                                                                    [&](const std::string& path) { saved = path; }));
         ASSERT_TRUE(tickUntilReal([&] { return !saved.empty(); }, 15));
         EXPECT_EQ(saved, "/sdcard/Movies/VyrVideos/abc.mp4");
-        EXPECT_EQ(Slurp(folder + "/card/Movies/VyrVideos/abc.mp4"), Slurp(sim->dataDir() + "/media/clips/flat_b.mp4"));
+        EXPECT_EQ(ReadWholeFile(folder + "/card/Movies/VyrVideos/abc.mp4"),
+                  ReadWholeFile(sim->dataDir() + "/media/clips/flat_b.mp4"));
     }
 
     bool called = false;

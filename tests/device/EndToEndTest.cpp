@@ -14,6 +14,7 @@
 
 #include "DeviceTestSupport.h"
 #include "support/SimProcess.h"
+#include "support/TestFiles.h"
 
 namespace {
 
@@ -21,14 +22,14 @@ using vyrtest::Program;
 using vyrtest::readFile;
 using vyrtest::waitForText;
 
-const std::string kBin = VYR_BINARY_DIR "/bin";
+using vyrtest::kProgramDir;
 
 TEST(EndToEnd, TheProgramRunsAsOnTheDeviceThroughTheChannel) {
     vyrtest::TempDir dir;
     const std::string sock = dir.path() + "/device.sock";
     const std::string err = dir.path() + "/vyrspace.err";
-    Program app({kBin + "/vyrspace", "--headless", "--device-sim", sock, "--sdcard-root", dir.path(), "--device-token",
-                 "tok-e2e", "--device-app-type", "test", "--device-start-data", R"({"action":57})"},
+    Program app({kProgramDir + "/vyrspace", "--headless", "--device-sim", sock, "--sdcard-root", dir.path(),
+                 "--device-token", "tok-e2e", "--device-app-type", "test", "--device-start-data", R"({"action":57})"},
                 err);
 
     {
@@ -81,11 +82,11 @@ TEST(EndToEnd, TheProgramRunsAsOnTheDeviceThroughTheChannel) {
 
     ASSERT_TRUE(app.running());
     std::string out = dir.path() + "/cli.out";
-    int rc = std::system((kBin + "/vyr-device " + sock + " custom next > " + out).c_str());
+    int rc = std::system((kProgramDir + "/vyr-device " + sock + " custom next > " + out).c_str());
     EXPECT_EQ(rc, 0);
     EXPECT_EQ(readFile(out), "{\"op\":\"ack\",\"for\":\"key\",\"delivered\":true}\n");
     EXPECT_TRUE(waitForText(err, R"(onReceiverKeyEvent  {"enumMenuEvent":100,"customValue":"next","json":""})"));
-    EXPECT_NE(std::system((kBin + "/vyr-device " + sock + " key NOPE 2>/dev/null").c_str()), 0);
+    EXPECT_NE(std::system((kProgramDir + "/vyr-device " + sock + " key NOPE 2>/dev/null").c_str()), 0);
     EXPECT_TRUE(app.running());
     EXPECT_EQ(readFile(err).find("tok-e2e"), std::string::npos);  // the token is never logged
 }
@@ -202,7 +203,7 @@ TEST(EndToEnd, TheTouchPadOpensATileAndPlaysALocalFile) {
               0);
     const std::string sock = dir.path() + "/device.sock";
     const std::string err = dir.path() + "/vyrspace.err";
-    Program app({kBin + "/vyrspace", "--headless", "--log", "--device-sim", sock, "--sdcard-root", dir.path(),
+    Program app({kProgramDir + "/vyrspace", "--headless", "--log", "--device-sim", sock, "--sdcard-root", dir.path(),
                  "--server-url", sim.url(), "--ca-file", sim.caFile()},
                 err);
     vyrtest::ChannelClient driver(sock);

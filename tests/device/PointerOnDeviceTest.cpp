@@ -10,12 +10,13 @@
 #include "DeviceTestSupport.h"
 #include "engine/render/Texture.h"
 #include "support/SimProcess.h"
+#include "support/TestFiles.h"
 
 namespace {
 
 using engine::render::Texture;
 
-const std::string kBin = VYR_BINARY_DIR "/bin";
+using vyrtest::kProgramDir;
 
 vyrtest::SimProcess& Service() {
     static vyrtest::SimProcess sim;
@@ -37,10 +38,20 @@ DeviceRun RunOnDevice(const std::vector<std::string>& extra, const std::vector<n
                       err = dir.path() + "/vyrspace.err";
     vyrtest::SimProcess& sim = Service();
     EXPECT_TRUE(sim.running()) << sim.error();
-    std::vector<std::string> args = {kBin + "/vyrspace", "--headless", "--device-sim", sock,
-                                     "--sdcard-root",    dir.path(),   "--server-url", sim.url(),
-                                     "--ca-file",        sim.caFile(), "--frames",     std::to_string(frames),
-                                     "--screenshot",     shot};
+    std::vector<std::string> args = {kProgramDir + "/vyrspace",
+                                     "--headless",
+                                     "--device-sim",
+                                     sock,
+                                     "--sdcard-root",
+                                     dir.path(),
+                                     "--server-url",
+                                     sim.url(),
+                                     "--ca-file",
+                                     sim.caFile(),
+                                     "--frames",
+                                     std::to_string(frames),
+                                     "--screenshot",
+                                     shot};
     args.insert(args.end(), extra.begin(), extra.end());
     vyrtest::Program app(args, err);
     vyrtest::ChannelClient driver(sock);

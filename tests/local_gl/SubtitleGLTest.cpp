@@ -28,12 +28,12 @@ using namespace engine;
 using engine::media::MediaTrack;
 using engine::media::TrackKind;
 
-constexpr int kScreenW = 640, kScreenH = 360;
+constexpr int kSubtitleScreenW = 640, kSubtitleScreenH = 360;
 
 class SubtitleGLTest : public LocalSceneTest {
 protected:
     static void SetUpTestSuite() {
-        window_.open(kScreenW, kScreenH);
+        window_.open(kSubtitleScreenW, kSubtitleScreenH);
         clip_ = new std::string(MakeClip());
     }
     static void TearDownTestSuite() {

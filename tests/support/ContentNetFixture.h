@@ -16,8 +16,6 @@
 
 namespace vyrtest {
 
-constexpr const char* kDevToken = "3f6c2a1e-8b4d-4c7a-9e2f-5d1b7a0c4e93";
-
 class Runner : public engine::Component {};
 
 struct Outcome {

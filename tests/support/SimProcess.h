@@ -10,6 +10,9 @@
 
 namespace vyrtest {
 
+// The development sign-in token the substitute service accepts.
+constexpr const char* kDevToken = "3f6c2a1e-8b4d-4c7a-9e2f-5d1b7a0c4e93";
+
 struct RecordedRequest {
     double time = 0;
     std::string method, target;

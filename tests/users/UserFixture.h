@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/SceneObject.h"
 #include "support/FeedFixture.h"
 #include "users/PreVideoUser.h"
 #include "users/UserContentClient.h"
@@ -40,6 +41,8 @@ std::string UserJson(const std::string& id, const std::string& nickname, int lik
 LumoraSpace::UserInfoRef User(const std::string& id, const std::string& nickname = "");
 // {"code":200,"data":[...]} of these videos.
 std::string VideoPage(const LumoraSpace::VideoInfoList& videos);
+// Whether the object exists and shows (itself and every parent active).
+inline bool Shown(const engine::SceneObject* o) { return o && o->activeInHierarchy(); }
 
 class UserPageTest : public FeedTest {
 protected:

@@ -16,8 +16,6 @@ namespace {
 using LumoraSpace::VideoInfoList;
 using LumoraSpace::VideoInfoRef;
 
-bool Shown(const engine::SceneObject* o) { return o && o->activeInHierarchy(); }
-
 VideoInfoRef Work(const std::string& id, bool isPublic = true, int approve = 1) {
     VideoInfoRef v = Video(id);
     v->is_public = isPublic;

@@ -16,8 +16,6 @@ namespace {
 
 using engine::LogLevel;
 
-bool Shown(const engine::SceneObject* o) { return o && o->activeInHierarchy(); }
-
 engine::SceneObject* FeedRoot(VyrSpacePlayerSlideCtrl* f) { return f ? f->parentVyrSpacePlayerSlide.get() : nullptr; }
 
 TEST_F(UserPageTest, LocalIdFromAnAvatarOpensTheOneLocalPage) {
