@@ -106,6 +106,9 @@ LibraryStore::LibraryStore(std::string folder, engine::MainThreadPoster main)
 }
 
 LibraryStore::~LibraryStore() {
+    // Choices still waiting on the first read are the user's: they are
+    // merged and written before the writer stops.
+    if (!onLoaded_.empty()) waitLoaded();
     {
         std::lock_guard lock(mutex_);
         stopping_ = true;

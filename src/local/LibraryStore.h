@@ -70,7 +70,8 @@ public:
     // The first read's answer is in (rows, or none when the file could not be used).
     bool loaded() const { return loaded_; }
     // Runs done on the main thread once loaded: at once when it is, else when
-    // the answer arrives. Dropped with the store. done is handed the store, so
+    // the answer arrives, at the latest when the store closes (which then
+    // waits for the read, up to the lock wait). done is handed the store, so
     // it needs no pointer of its own (one it held would keep the store alive
     // through its own list).
     void whenLoaded(std::function<void(LibraryStore&)> done);

@@ -159,7 +159,8 @@ TEST_F(FormatOnOpen, TheUsersChoiceIsKeptAfterARestart) {
 
 // A choice made while the store's first read still waits (another program
 // holds the file) is queued on the store; the queue must not keep the store
-// alive once the scene that used it is gone.
+// alive once the scene that used it is gone. (The held file cannot take the
+// choice; a free one does, see the track menu's test.)
 TEST_F(FormatOnOpen, AChoiceMadeBeforeTheStoreAnswersLetsTheStoreCloseWithTheScene) {
     std::string path = MakeFormatClip("pano 360.mp4", "160x90", "");
     ASSERT_FALSE(path.empty());
