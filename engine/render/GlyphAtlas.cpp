@@ -149,6 +149,22 @@ int GlyphAtlas::pageWithRoom(int w, int h, int& x, int& y) {
     }
 }
 
+AtlasGlyph GlyphAtlas::claim(int index, const std::string& key, int x, int y, int w, int h) {
+    Page& p = *pages_[index];
+    p.texture->markRowsChanged(y, y + h + 2 * kPad);
+    p.keys.push_back(key);
+    p.lastFrame = frame_;
+    AtlasGlyph g;
+    g.page = index;
+    g.generation = p.generation;
+    g.width = w;
+    g.height = h;
+    float s = float(pageSize_);
+    g.uvMin = {(x + kPad) / s, (y + kPad) / s};
+    g.uvMax = {(x + kPad + w) / s, (y + kPad + h) / s};
+    return g;
+}
+
 bool GlyphAtlas::takesImage(const Texture& t) {
     return !t.isRenderTarget() && t.wrap() == TextureWrap::Clamp && t.filter() == TextureFilter::Linear &&
            t.width() > 0 && t.height() > 0 && t.width() <= kMaxImage && t.height() <= kMaxImage &&
@@ -181,18 +197,7 @@ const AtlasGlyph& GlyphAtlas::image(const Texture& t) {
             int sr = std::clamp(row, 0, h - 1), sc = std::clamp(col, 0, w - 1);
             std::memcpy(&px[(size_t(y + 1 + row) * pageSize_ + (x + 1 + col)) * 4], &src[(size_t(sr) * w + sc) * 4], 4);
         }
-    p.texture->markRowsChanged(y, y + h + 2);
-    p.keys.push_back(key_);
-    p.lastFrame = frame_;
-    AtlasGlyph g;
-    g.page = index;
-    g.generation = p.generation;
-    g.width = w;
-    g.height = h;
-    float s = float(pageSize_);
-    g.uvMin = {(x + 1) / s, (y + 1) / s};
-    g.uvMax = {(x + 1 + w) / s, (y + 1 + h) / s};
-    return glyphs_[key_] = g;
+    return glyphs_[key_] = claim(index, key_, x, y, w, h);
 }
 
 bool GlyphAtlas::takesText(int width, int height, int pageSize) {
@@ -224,18 +229,7 @@ const AtlasGlyph& GlyphAtlas::placeText(const std::string& key, int w, int h, co
             to[3] = sr >= 0 && sr < h && sc >= 0 && sc < w ? alpha[size_t(sr) * w + sc] : 0;
         }
     }
-    p.texture->markRowsChanged(y, y + cellH);
-    p.keys.push_back(key);
-    p.lastFrame = frame_;
-    AtlasGlyph g;
-    g.page = index;
-    g.generation = p.generation;
-    g.width = w;
-    g.height = h;
-    float s = float(pageSize_);
-    g.uvMin = {(x + kPad) / s, (y + kPad) / s};
-    g.uvMax = {(x + kPad + w) / s, (y + kPad + h) / s};
-    return glyphs_[key] = g;
+    return glyphs_[key] = claim(index, key, x, y, w, h);
 }
 
 GlyphAtlas::White GlyphAtlas::white(const Texture* preferred) {
@@ -276,18 +270,9 @@ const AtlasGlyph& GlyphAtlas::glyph(std::string_view cluster, int font, int pixe
             for (int col = 0; col < bmp.width; ++col)
                 px[(size_t(y + kPad + row) * pageSize_ + (x + kPad + col)) * 4 + 3] =
                     bmp.alpha[size_t(row) * bmp.width + col];
-        p.texture->markRowsChanged(y, y + cellH);
-        p.keys.push_back(key_);
-        p.lastFrame = frame_;
-        g.page = index;
-        g.generation = p.generation;
+        g = claim(index, key_, x, y, bmp.width, bmp.height);
         g.offsetX = bmp.offsetX;
         g.offsetY = bmp.offsetY;
-        g.width = bmp.width;
-        g.height = bmp.height;
-        float s = float(pageSize_);
-        g.uvMin = {(x + kPad) / s, (y + kPad) / s};
-        g.uvMax = {(x + kPad + bmp.width) / s, (y + kPad + bmp.height) / s};
     }
     return glyphs_[key_] = g;
 }

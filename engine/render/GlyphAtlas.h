@@ -111,6 +111,10 @@ private:
 
     bool place(Page& p, int w, int h, int& x, int& y);
     void reserveWhite(Page& p);
+    // Records what was just copied into the cell at (x, y) of page index
+    // (w x h inside its pad): rows to upload, the key the page drops when it
+    // goes, and the glyph's page, generation and uv.
+    AtlasGlyph claim(int index, const std::string& key, int x, int y, int w, int h);
     int pageWithRoom(int w, int h, int& x, int& y);
     void startOver(int index);
     void closePage(int index);
