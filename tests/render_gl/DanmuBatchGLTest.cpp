@@ -5,19 +5,14 @@
 
 #include <memory>
 
+#include "GLCanvasFixture.h"
 #include "danmu/DanMuControl.h"
 #include "engine/core/Resources.h"
-#include "engine/render/Camera.h"
-#include "engine/render/GLRenderer.h"
-#include "engine/render/RenderSystem.h"
-#include "engine/render/Window.h"
-#include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectMask.h"
 #include "engine/ui/RectTransform.h"
 #include "feed/IDanmuClient.h"
 #include "scenes/FeedTemplates.h"
-#include "support/EngineFixture.h"
 
 using namespace engine;
 using namespace engine::ui;
@@ -25,47 +20,24 @@ using namespace engine::ui;
 namespace vyrtest {
 namespace {
 
-class DanmuBatchGLTest : public EngineTest {
+class DanmuBatchGLTest : public GLCanvasTest {
 protected:
     void SetUp() override {
-        render::WindowOptions o;
-        o.headless = true;
-        std::string error;
-        window = render::Window::open(o, &error);
-        if (!window) GTEST_SKIP() << "no offscreen GL: " << error;
-        renderer = std::make_unique<render::GLRenderer>([this] { return window->drawableSize(); });
-        renderSystem = std::make_unique<render::RenderSystem>(engine, *renderer);
-        auto* camera = engine.createObject("Main Camera")->addComponent<render::Camera>();
-        camera->setMain(true);
-        camera->setBackgroundColor({0.1f, 0.1f, 0.1f, 1});
-        SceneObject* c = engine.createObject("Canvas");
-        c->addComponent<Canvas>()->setWorldCamera(camera);
-        area = engine.createObject("DanmuArea", c);
+        GLCanvasTest::SetUp();
+        if (IsSkipped()) return;
+        area = engine.createObject("DanmuArea", canvas);
         rectOf(*area).place({0, 0}, {0, 0}, {0, 0}, {1920, 1080});
         scenes::RegisterFeedTemplates(engine);
         IDanmuClient::danmuSwitch = true;  // items fly (here at speed 0) only while danmu are on
     }
     void TearDown() override {
         IDanmuClient::danmuSwitch = false;
-        renderSystem.reset();
-        renderer.reset();
-        window.reset();
+        GLCanvasTest::TearDown();
     }
-
-    struct Frame {
-        std::vector<uint8_t> px;
-        int w = 0, h = 0;
-        glm::ivec3 at(int x, int y) const {  // from the bottom-left
-            const uint8_t* p = &px[(size_t(h - 1 - y) * w + x) * 4];
-            return {p[0], p[1], p[2]};
-        }
-    };
+    using GLCanvasTest::frame;
     Frame frame(long& calls) {
-        long before = renderer->stats().drawCalls;
-        tick();
-        calls = renderer->stats().drawCalls - before;
-        Frame f;
-        f.px = renderer->readPixels(nullptr, f.w, f.h);
+        Frame f = frame();
+        calls = f.calls;
         return f;
     }
 
@@ -79,9 +51,6 @@ protected:
         return n;
     }
 
-    std::unique_ptr<render::Window> window;
-    std::unique_ptr<render::GLRenderer> renderer;
-    std::unique_ptr<render::RenderSystem> renderSystem;
     SceneObject* area = nullptr;
 };
 

@@ -6,15 +6,10 @@
 
 #include <memory>
 
-#include "engine/render/Camera.h"
-#include "engine/render/GLRenderer.h"
+#include "GLCanvasFixture.h"
 #include "engine/render/GlyphAtlas.h"
-#include "engine/render/RenderSystem.h"
-#include "engine/render/Window.h"
-#include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "support/EngineFixture.h"
 
 using namespace engine;
 using namespace engine::ui;
@@ -22,23 +17,13 @@ using namespace engine::ui;
 namespace vyrtest {
 namespace {
 
-class TextPictureGLTest : public EngineTest {
+class TextPictureGLTest : public GLCanvasTest {
 protected:
     void SetUp() override {
-        render::WindowOptions o;
-        o.headless = true;
-        std::string error;
-        window = render::Window::open(o, &error);
-        if (!window) GTEST_SKIP() << "no offscreen GL: " << error;
-        renderer = std::make_unique<render::GLRenderer>([this] { return window->drawableSize(); });
-        renderSystem = std::make_unique<render::RenderSystem>(engine, *renderer);
-        auto* camera = engine.createObject("Main Camera")->addComponent<render::Camera>();
-        camera->setMain(true);
-        camera->setBackgroundColor({0.1f, 0.1f, 0.1f, 1});
-        SceneObject* c = engine.createObject("Canvas");
-        c->addComponent<Canvas>()->setWorldCamera(camera);
+        GLCanvasTest::SetUp();
+        if (IsSkipped()) return;
         for (int i = 0; i < 3; ++i) {
-            SceneObject* o2 = engine.createObject("Label" + std::to_string(i), c);
+            SceneObject* o2 = engine.createObject("Label" + std::to_string(i), canvas);
             rectOf(*o2).place({0, 0}, {0, 0}, {200.0f, 200.0f + 200.0f * float(i)}, {900, 120});
             labels.push_back(o2->addComponent<Text>());
             labels.back()->setFontSize(40);
@@ -47,25 +32,6 @@ protected:
         labels[0]->setText("nice shot 7 前方高能!! Tiếng Việt");
         labels[1]->setText("AVAWAY ff fi 好看 ̈ä");                // kerned pairs: overlapping ink
         labels[2]->setText("nice shot 7 前方高能!! Tiếng Việt");  // the same string: one picture for both
-    }
-    void TearDown() override {
-        renderSystem.reset();
-        renderer.reset();
-        window.reset();
-    }
-
-    struct Frame {
-        std::vector<uint8_t> px;
-        int w = 0, h = 0;
-        long calls = 0;
-    };
-    Frame frame() {
-        Frame f;
-        long before = renderer->stats().drawCalls;
-        tick();
-        f.calls = renderer->stats().drawCalls - before;
-        f.px = renderer->readPixels(nullptr, f.w, f.h);
-        return f;
     }
     // The batched frame (pictures) and the unbatched one (glyph by glyph).
     std::pair<Frame, Frame> both() {
@@ -98,9 +64,6 @@ protected:
         return d;
     }
 
-    std::unique_ptr<render::Window> window;
-    std::unique_ptr<render::GLRenderer> renderer;
-    std::unique_ptr<render::RenderSystem> renderSystem;
     std::vector<Text*> labels;
 };
 
