@@ -200,6 +200,21 @@ const AtlasGlyph& GlyphAtlas::image(const Texture& t) {
     return glyphs_[key_] = claim(index, key_, x, y, w, h);
 }
 
+const AtlasGlyph& GlyphAtlas::placePicture(const std::string& key, int w, int h, const std::vector<uint8_t>& rgba) {
+    if (!takesText(w, h, pageSize_) || rgba.size() != size_t(w) * h * 4) return blank_;
+    int x = 0, y = 0;
+    int index = pageWithRoom(w + 2 * kPad, h + 2 * kPad, x, y);
+    if (index < 0) return blank_;
+    std::vector<uint8_t>& px = pages_[index]->texture->mutablePixels();
+    for (int row = -kPad; row < h + kPad; ++row)
+        for (int col = -kPad; col < w + kPad; ++col) {
+            int sr = std::clamp(row, 0, h - 1), sc = std::clamp(col, 0, w - 1);
+            std::memcpy(&px[(size_t(y + kPad + row) * pageSize_ + (x + kPad + col)) * 4],
+                        &rgba[(size_t(sr) * w + sc) * 4], 4);
+        }
+    return glyphs_[key] = claim(index, key, x, y, w, h);
+}
+
 bool GlyphAtlas::takesText(int width, int height, int pageSize) {
     // Long paragraphs would crowd out everything else; they draw per glyph.
     return width > 0 && height > 0 && width + 2 * kPad <= pageSize / 2 && height + 2 * kPad <= pageSize / 8;

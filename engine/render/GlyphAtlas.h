@@ -64,6 +64,10 @@ public:
     const AtlasGlyph* findText(const std::string& key);
     const AtlasGlyph& placeText(const std::string& key, int width, int height, const std::vector<uint8_t>& alpha);
     static bool takesText(int width, int height, int pageSize);
+    // The same for a colour picture (rgba, width x height, row 0 at the top),
+    // its edge pixels repeated one pixel outwards as an image's are. Found
+    // again through findText under its key.
+    const AtlasGlyph& placePicture(const std::string& key, int width, int height, const std::vector<uint8_t>& rgba);
     // A white texel's uv, on preferred when that is a page, else the first page.
     struct White {
         const Texture* page = nullptr;

@@ -1,6 +1,10 @@
 #pragma once
 // A coloured rectangle, optionally showing a sprite: stretched (simple),
 // nine-sliced, or filled part-way horizontally or radially.
+#include <string>
+#include <vector>
+
+#include "engine/render/GlyphAtlas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Sprite.h"
 
@@ -28,6 +32,10 @@ public:
     void populate(GraphicMesh& mesh, float pixelsPerUnit) override;
     // The mesh, kept and rebuilt only when something it is made from changed.
     const GraphicMesh& mesh(GraphicMesh& scratch, float pixelsPerUnit) override;
+    // A sliced image unchanged since an earlier frame draws as one quad
+    // from a picture of itself at its size on the atlas (shared by images
+    // of the same sprite and size); otherwise its mesh.
+    const GraphicMesh& atlasMesh(GraphicMesh& scratch, float pixelsPerUnit) override;
 
 private:
     // What the mesh was made from.
@@ -44,8 +52,19 @@ private:
         bool operator==(const MeshKey&) const = default;
     };
 
+    // The bands of a sliced sprite over r: edges in rect space, their uv
+    // (v from the top), and how many bands each way (1 where the middle
+    // band is squeezed to nothing).
+    struct SliceGrid {
+        float xs[4], ys[4], us[4], vs[4];
+        int nx = 3, ny = 3;
+    };
+    SliceGrid sliceGrid(const Rect& r) const;
     // clipX: nothing right of it (a horizontal fill of a sliced sprite).
     void populateSliced(GraphicMesh& mesh, const Rect& r, const glm::vec4& color, float clipX);
+    // The sliced image drawn at w x h pixels, as the GPU samples its bands.
+    void composePicture(const Rect& r, int w, int h, std::vector<uint8_t>& rgba) const;
+    bool pictureCurrent(const Rect& r, float ppu);
     void populateRadial(GraphicMesh& mesh, const Rect& r, const glm::vec4& color);
 
     SpritePtr sprite_;
@@ -57,6 +76,17 @@ private:
     GraphicMesh mesh_;
     MeshKey meshKey_;
     bool meshMade_ = false;
+    uint64_t meshSince_ = 0;  // atlas frame the mesh key last changed in
+
+    std::string pictureKey_;
+    render::AtlasGlyph picture_;
+    bool hasPicture_ = false;
+    uint64_t pictureTriedFor_ = ~uint64_t(0);  // mesh version a picture could not be made for
+    GraphicMesh pictureMesh_;
+    Rect pictureRect_;
+    glm::vec4 pictureColor_{0.0f};
+    const render::Texture* picturePage_ = nullptr;
+    glm::vec2 pictureUv_{0.0f};
 };
 
 }  // namespace engine::ui

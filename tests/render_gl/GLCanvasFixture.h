@@ -5,9 +5,12 @@
 // offscreen GL is to be had.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <glm/vec3.hpp>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/render/Camera.h"
@@ -58,6 +61,38 @@ protected:
         f.calls = renderer->stats().drawCalls - before;
         f.px = renderer->readPixels(nullptr, f.w, f.h);
         return f;
+    }
+
+    // The batched frame (pictures on the atlas) and the unbatched one (the
+    // reference path: glyph by glyph, slice by slice).
+    std::pair<Frame, Frame> both() {
+        renderer->setBatching(true);
+        Frame batched = frame();
+        renderer->setBatching(false);
+        Frame plain = frame();
+        renderer->setBatching(true);
+        return {std::move(batched), std::move(plain)};
+    }
+    struct Difference {
+        int worst = 0;
+        double mean = 0;  // over the pixels either frame inked
+        long inked = 0;
+    };
+    static Difference compare(const Frame& a, const Frame& b) {
+        Difference d;
+        long sum = 0;
+        for (size_t i = 0; i + 3 < a.px.size() && a.px.size() == b.px.size(); i += 4) {
+            bool ink = a.px[i] > 60 || b.px[i] > 60;  // red: the clear colour holds 26
+            if (!ink) continue;
+            ++d.inked;
+            for (int c = 0; c < 3; ++c) {
+                int diff = std::abs(int(a.px[i + c]) - int(b.px[i + c]));
+                d.worst = std::max(d.worst, diff);
+                sum += diff;
+            }
+        }
+        d.mean = d.inked ? double(sum) / double(3 * d.inked) : 0;
+        return d;
     }
 
     std::unique_ptr<engine::render::Window> window;

@@ -33,37 +33,6 @@ protected:
         labels[1]->setText("AVAWAY ff fi 好看 ̈ä");                // kerned pairs: overlapping ink
         labels[2]->setText("nice shot 7 前方高能!! Tiếng Việt");  // the same string: one picture for both
     }
-    // The batched frame (pictures) and the unbatched one (glyph by glyph).
-    std::pair<Frame, Frame> both() {
-        renderer->setBatching(true);
-        Frame batched = frame();
-        renderer->setBatching(false);
-        Frame plain = frame();
-        renderer->setBatching(true);
-        return {std::move(batched), std::move(plain)};
-    }
-    struct Difference {
-        int worst = 0;
-        double mean = 0;  // over the pixels either frame inked
-        long inked = 0;
-    };
-    static Difference compare(const Frame& a, const Frame& b) {
-        Difference d;
-        long sum = 0;
-        for (size_t i = 0; i + 3 < a.px.size() && a.px.size() == b.px.size(); i += 4) {
-            bool ink = a.px[i] > 60 || b.px[i] > 60;  // red: the background holds 26
-            if (!ink) continue;
-            ++d.inked;
-            for (int c = 0; c < 3; ++c) {
-                int diff = std::abs(int(a.px[i + c]) - int(b.px[i + c]));
-                d.worst = std::max(d.worst, diff);
-                sum += diff;
-            }
-        }
-        d.mean = d.inked ? double(sum) / double(3 * d.inked) : 0;
-        return d;
-    }
-
     std::vector<Text*> labels;
 };
 
