@@ -7,6 +7,7 @@
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
@@ -122,6 +123,39 @@ bool hasFlag(const std::vector<std::pair<const Flag*, std::string>>& given, cons
     return false;
 }
 
+// Whether text is well-formed UTF-8 (no overlong forms, surrogates or code
+// points past U+10FFFF): the start instruction is JSON text, and a name
+// that is not cannot travel in it.
+bool isUtf8(std::string_view text) {
+    size_t i = 0;
+    const size_t n = text.size();
+    auto cont = [&](size_t at, unsigned lo = 0x80, unsigned hi = 0xBF) {
+        return at < n && unsigned(uint8_t(text[at])) >= lo && unsigned(uint8_t(text[at])) <= hi;
+    };
+    while (i < n) {
+        const unsigned c = uint8_t(text[i]);
+        size_t len = 0;
+        if (c < 0x80) len = 1;
+        else if (c >= 0xC2 && c <= 0xDF) len = cont(i + 1) ? 2 : 0;
+        else if (c == 0xE0) len = cont(i + 1, 0xA0) && cont(i + 2) ? 3 : 0;
+        else if (c == 0xED) len = cont(i + 1, 0x80, 0x9F) && cont(i + 2) ? 3 : 0;
+        else if (c >= 0xE1 && c <= 0xEF) len = cont(i + 1) && cont(i + 2) ? 3 : 0;
+        else if (c == 0xF0) len = cont(i + 1, 0x90) && cont(i + 2) && cont(i + 3) ? 4 : 0;
+        else if (c == 0xF4) len = cont(i + 1, 0x80, 0x8F) && cont(i + 2) && cont(i + 3) ? 4 : 0;
+        else if (c >= 0xF1 && c <= 0xF3) len = cont(i + 1) && cont(i + 2) && cont(i + 3) ? 4 : 0;
+        if (len == 0) return false;
+        i += len;
+    }
+    return true;
+}
+
+// The name for a message: bytes that are not text shown as '?'.
+std::string printable(const std::string& name) {
+    std::string out;
+    for (char ch : name) out += (uint8_t(ch) < 0x20 || uint8_t(ch) >= 0x80) ? '?' : ch;
+    return out;
+}
+
 // Files to play: the first opens in the local player through the start
 // instruction (action 80), as the system service would hand one over; the
 // local list shows the first file's folder unless folders were given.
@@ -131,6 +165,8 @@ std::string applyFiles(const std::vector<std::string>& files, AppSettings& s, Ru
     if (instructionFlag) return "a file to play and --start-instruction cannot be given together";
     if (!o.scene.empty()) return "a file to play and --scene cannot be given together";
     for (const std::string& f : files) {
+        // The system would open the name only up to the NUL: another file.
+        if (f.find('\0') != std::string::npos) return "cannot play \"" + printable(f) + "\": its name holds a NUL byte";
         std::error_code ec;
         fs::path p = fs::absolute(f, ec);
         if (ec || !fs::is_regular_file(p, ec))
@@ -138,7 +174,11 @@ std::string applyFiles(const std::vector<std::string>& files, AppSettings& s, Ru
         errno = 0;
         std::ifstream in(p, std::ios::binary);
         if (!in) return "cannot play \"" + f + "\": " + std::strerror(errno);
-        o.files.push_back(p.lexically_normal().string());
+        std::string path = p.lexically_normal().string();
+        if (!isUtf8(path))
+            return "cannot play \"" + printable(path) +
+                   "\": its path is not UTF-8 text (rename the file or its folder)";
+        o.files.push_back(std::move(path));
     }
     nlohmann::ordered_json start;
     start["action"] = 80;

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <map>
 
 #include "app/CommandLine.h"
@@ -104,6 +106,26 @@ TEST(CommandLine, FilesOpenTheLocalPlayerWithTheFirstAndListItsFolder) {
     auto folders = parse({file, "--scan-dir", "/videos"});
     ASSERT_TRUE(folders.result.ok);
     EXPECT_EQ(folders.settings.scanDirs, std::vector<std::string>{"/videos"}) << "given folders stay";
+}
+
+// A name the start instruction cannot carry is refused with the reason,
+// not a crash (Latin-1 names from another system, a NUL from a script).
+TEST(CommandLine, AFileNameThatIsNotTextIsRefused) {
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "vyr-cmdline-names";
+    std::filesystem::create_directories(dir);
+    const std::string latin1 = (dir / "caf\xe9 au lait.mp4").string();
+    std::ofstream(latin1) << "x";
+    auto p = parse({latin1});
+    EXPECT_FALSE(p.result.ok);
+    EXPECT_NE(p.result.error.find("caf? au lait.mp4\": its path is not UTF-8 text"), std::string::npos)
+        << p.result.error;
+    const std::string fine = (dir / "caf\xc3\xa9.mp4").string();
+    std::ofstream(fine) << "x";
+    EXPECT_TRUE(parse({fine}).result.ok);
+    auto nul = parse({std::string(VYR_SOURCE_DIR "/README.md") + std::string(1, '\0') + "x"});
+    EXPECT_FALSE(nul.result.ok);
+    EXPECT_NE(nul.result.error.find("its name holds a NUL byte"), std::string::npos) << nul.result.error;
+    std::filesystem::remove_all(dir);
 }
 
 TEST(CommandLine, ShortHelpAndFullscreen) {
