@@ -134,6 +134,13 @@ void Image::composePicture(const Rect& r, int w, int h, std::vector<uint8_t>& rg
 
 bool Image::pictureCurrent(const Rect& r, float ppu) {
     render::GlyphAtlas& atlas = render::GlyphAtlas::shared();
+    // The same mesh at the same scale: the picture found last time, without
+    // making its key again (this runs every frame for every such image).
+    if (hasPicture_ && pictureMeshVersion_ == mesh_.version && picturePpu_ == ppu &&
+        atlas.page(picture_.page, picture_.generation)) {
+        atlas.touch(picture_.page);
+        return true;
+    }
     const int w = int(std::lround(r.width * ppu)), h = int(std::lround(r.height * ppu));
     std::string key(1, '\xFD');  // no glyph, image or string key starts so
     const Sprite& sp = *sprite_;
@@ -146,6 +153,8 @@ bool Image::pictureCurrent(const Rect& r, float ppu) {
     key.append(reinterpret_cast<const char*>(&h), sizeof h);
     if (hasPicture_ && key == pictureKey_ && atlas.page(picture_.page, picture_.generation)) {
         atlas.touch(picture_.page);
+        pictureMeshVersion_ = mesh_.version;
+        picturePpu_ = ppu;
         return true;
     }
     hasPicture_ = false;
@@ -153,6 +162,8 @@ bool Image::pictureCurrent(const Rect& r, float ppu) {
         picture_ = *g;
         pictureKey_ = std::move(key);
         hasPicture_ = true;
+        pictureMeshVersion_ = mesh_.version;
+        picturePpu_ = ppu;
         return true;
     }
     if (pictureTriedFor_ == mesh_.version || !render::GlyphAtlas::takesText(w, h, atlas.pageSize())) {
@@ -169,6 +180,8 @@ bool Image::pictureCurrent(const Rect& r, float ppu) {
     picture_ = g;
     pictureKey_ = std::move(key);
     hasPicture_ = true;
+    pictureMeshVersion_ = mesh_.version;
+    picturePpu_ = ppu;
     return true;
 }
 

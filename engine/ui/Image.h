@@ -81,6 +81,8 @@ private:
     std::string pictureKey_;
     render::AtlasGlyph picture_;
     bool hasPicture_ = false;
+    uint64_t pictureMeshVersion_ = 0;  // the mesh the picture was last found for
+    float picturePpu_ = 0;
     uint64_t pictureTriedFor_ = ~uint64_t(0);  // mesh version a picture could not be made for
     GraphicMesh pictureMesh_;
     Rect pictureRect_;
