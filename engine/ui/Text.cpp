@@ -45,8 +45,7 @@ bool Text::layoutCurrent(int pixels, int wrapPx) {
 }
 
 void Text::relayout(int pixels, int wrapPx) {
-    bool sameString = laidOut_ && layoutText_ == text_ && layoutPixels_ == pixels && layoutWrap_ == wrapPx &&
-                      layoutBold_ == bold_;
+    const bool sameString = keyCurrent(pixels, wrapPx);
     render::TextLayout lay = render::TextRasterizer::shared().layout(text_, pixels, wrapPx, weight());
     missing_ = lay.missingGlyphs;
     if (missing_ > 0 && !warned_) {
